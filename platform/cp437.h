@@ -1,0 +1,28 @@
+// Code page 437: the character set of every text the programs hold.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Unicode code point of the glyph a PC shows for a CP437 byte (00h-1Fh and
+// 7Fh are the graphic glyphs of the video ROM; 00h is a blank).
+char32_t Cp437ToUnicode(uint8_t byte);
+
+// CP437 byte for a Unicode code point; 0 when the code point has no glyph.
+// Printable ASCII maps to itself; the 00h-1Fh glyphs map back to their bytes.
+uint8_t UnicodeToCp437(char32_t cp);
+
+// A UTF-8 string turned into CP437 bytes: characters without a CP437 glyph
+// and malformed bytes become `replacement`.
+std::string Utf8ToCp437(std::string_view utf8, char replacement = '_');
+
+// CP437 bytes turned into UTF-8 (for host names, logs and test output).
+std::string Cp437ToUtf8(std::string_view cp437);
+
+// One code point appended to a UTF-8 string.
+void AppendUtf8(std::string& out, char32_t cp);
+
+}  // namespace platform

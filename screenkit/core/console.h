@@ -1,0 +1,33 @@
+// The face every program sees of its display and input: it presents the
+// cell screen and delivers key words, mouse reports and modifier changes.
+#pragma once
+
+#include "platform/term/input_event.h"
+#include "screenkit/core/screen.h"
+
+namespace screenkit {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Shows the screen (only what changed since the last call).
+  virtual void Present(const Screen& screen) = 0;
+  // Waits at most `timeout_ms` for one event; false when none came.
+  virtual bool Poll(platform::InputEvent& event, int timeout_ms) = 0;
+  // Held modifiers, as far as the terminal tells them.
+  virtual platform::ShiftState Shift() = 0;
+
+  virtual bool HasMouse() const = 0;
+  // A colour display (colour adapter with EGA/VGA); false means monochrome.
+  virtual bool HasColour() const = 0;
+  // The terminal bell: the speaker where no real tones can be made.
+  virtual void Bell() = 0;
+
+  // Hands the terminal to a child program (normal modes, screen left) and
+  // takes it back; the next Present draws everything anew.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+};
+
+}  // namespace screenkit

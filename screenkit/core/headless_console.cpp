@@ -1,0 +1,158 @@
+#include "screenkit/core/headless_console.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace screenkit {
+namespace {
+
+// Scan codes of the US keyboard for printable ASCII, by character.
+uint8_t ScanCodeFor(char c) {
+  static const char* const kRows[] = {
+      "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+  static const char* const kShifted[] = {
+      "!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+  static const uint8_t kFirst[] = {0x02, 0x10, 0x1E, 0x2B};
+  if (c == ' ') return 0x39;
+  for (int r = 0; r < 4; ++r) {
+    for (int i = 0; kRows[r][i] != 0; ++i) {
+      if (kRows[r][i] == c || kShifted[r][i] == c) return static_cast<uint8_t>(kFirst[r] + i);
+    }
+  }
+  return 0;
+}
+
+constexpr int kPollsAfterEndLimit = 100000;
+
+}  // namespace
+
+uint16_t KeyWordFor(char c) {
+  if (c == '\r') return 0x1C0D;
+  if (c == '\t') return 0x0F09;
+  if (c == '\b') return 0x0E08;
+  if (c == 27) return 0x011B;
+  return static_cast<uint16_t>((ScanCodeFor(c) << 8) | static_cast<uint8_t>(c));
+}
+
+HeadlessConsole& HeadlessConsole::Key(uint16_t key_word) {
+  Step s;
+  s.kind = StepKind::kEvent;
+  s.event.kind = platform::EventKind::kKey;
+  s.event.key = key_word;
+  steps_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessConsole& HeadlessConsole::Keys(std::initializer_list<uint16_t> key_words) {
+  for (uint16_t k : key_words) Key(k);
+  return *this;
+}
+
+HeadlessConsole& HeadlessConsole::Type(std::string_view text) {
+  for (char c : text) Key(KeyWordFor(c));
+  return *this;
+}
+
+HeadlessConsole& HeadlessConsole::Mouse(int col, int row, uint8_t buttons, int wheel) {
+  Step s;
+  s.kind = StepKind::kEvent;
+  s.event.kind = platform::EventKind::kMouse;
+  s.event.col = col;
+  s.event.row = row;
+  s.event.buttons = buttons;
+  s.event.wheel = wheel;
+  steps_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessConsole& HeadlessConsole::Hold(platform::ShiftState state) {
+  Step s;
+  s.kind = StepKind::kHold;
+  s.shift = state;
+  s.shift.known = true;
+  steps_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessConsole& HeadlessConsole::Wait(int ms) {
+  Step s;
+  s.kind = StepKind::kWait;
+  s.wait_ms = ms;
+  steps_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessConsole& HeadlessConsole::Snap() {
+  Step s;
+  s.kind = StepKind::kSnap;
+  steps_.push_back(std::move(s));
+  return *this;
+}
+
+HeadlessConsole& HeadlessConsole::Call(std::function<void(const Screen&)> fn) {
+  Step s;
+  s.kind = StepKind::kCall;
+  s.fn = std::move(fn);
+  steps_.push_back(std::move(s));
+  return *this;
+}
+
+void HeadlessConsole::Present(const Screen& screen) {
+  if (suspended_) return;
+  shown_ = screen;
+}
+
+void HeadlessConsole::Suspend() {
+  suspended_ = true;
+  ++suspends_;
+}
+
+bool HeadlessConsole::Poll(platform::InputEvent& event, int timeout_ms) {
+  while (!steps_.empty()) {
+    Step& s = steps_.front();
+    switch (s.kind) {
+      case StepKind::kEvent:
+        event = s.event;
+        steps_.pop_front();
+        return true;
+      case StepKind::kHold:
+        shift_ = s.shift;
+        steps_.pop_front();
+        event = platform::InputEvent{};
+        event.kind = platform::EventKind::kModifiers;
+        return true;
+      case StepKind::kWait: {
+        if (timeout_ms <= 0) return false;
+        int64_t step = s.wait_ms < timeout_ms ? s.wait_ms : timeout_ms;
+        clock_.Advance(step);
+        s.wait_ms -= step;
+        if (s.wait_ms <= 0) steps_.pop_front();
+        return false;
+      }
+      case StepKind::kSnap:
+        snaps_.push_back(shown_);
+        steps_.pop_front();
+        break;
+      case StepKind::kCall: {
+        auto fn = std::move(s.fn);
+        steps_.pop_front();
+        fn(shown_);
+        break;
+      }
+    }
+  }
+  if (++polls_after_end_ > kPollsAfterEndLimit) {
+    std::fprintf(stderr, "headless console: the script ended and the program does not\n%s",
+                 shown_.Snapshot().c_str());
+    std::abort();
+  }
+  shift_ = platform::ShiftState{};
+  clock_.Advance(timeout_ms > 0 ? timeout_ms : 0);
+  event = platform::InputEvent{};
+  event.kind = platform::EventKind::kKey;
+  event.key = 0x011B;
+  return true;
+}
+
+}  // namespace screenkit

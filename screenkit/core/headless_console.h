@@ -1,0 +1,86 @@
+// The in-memory backend: a scripted user in front of an 80 x 25 screen.
+//
+// The script is a queue of steps. Poll hands out key, mouse and modifier
+// steps one at a time; a wait step lets the injected clock run while the
+// program polls; snapshot and call steps run against the screen as last
+// presented. When the script is used up the user presses Esc, again and
+// again, so that every loop of the program finds its way out; a program that
+// still does not end is aborted with a message.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "screenkit/core/console.h"
+
+namespace screenkit {
+
+class HeadlessConsole final : public Console {
+ public:
+  explicit HeadlessConsole(platform::FakeClock& clock) : clock_(clock) {}
+
+  // Script steps.
+  HeadlessConsole& Key(uint16_t key_word);
+  HeadlessConsole& Keys(std::initializer_list<uint16_t> key_words);
+  // Plain characters typed as their BIOS words (scan codes of a US keyboard).
+  HeadlessConsole& Type(std::string_view text);
+  HeadlessConsole& Mouse(int col, int row, uint8_t buttons, int wheel = 0);
+  HeadlessConsole& Hold(platform::ShiftState state);
+  HeadlessConsole& Wait(int ms);
+  HeadlessConsole& Snap();
+  HeadlessConsole& Call(std::function<void(const Screen&)> fn);
+
+  // What the program showed.
+  const Screen& screen() const { return shown_; }
+  const std::vector<Screen>& snaps() const { return snaps_; }
+  int bells() const { return bells_; }
+  int suspends() const { return suspends_; }
+  bool suspended() const { return suspended_; }
+  bool script_done() const { return steps_.empty(); }
+  // Number of times the program asked for an event after the script ended.
+  int polls_after_end() const { return polls_after_end_; }
+
+  void SetMouse(bool present) { mouse_ = present; }
+  void SetColour(bool colour) { colour_ = colour; }
+
+  // Console.
+  void Present(const Screen& screen) override;
+  bool Poll(platform::InputEvent& event, int timeout_ms) override;
+  platform::ShiftState Shift() override { return shift_; }
+  bool HasMouse() const override { return mouse_; }
+  bool HasColour() const override { return colour_; }
+  void Bell() override { ++bells_; }
+  void Suspend() override;
+  void Resume() override { suspended_ = false; }
+
+ private:
+  enum class StepKind { kEvent, kHold, kWait, kSnap, kCall };
+  struct Step {
+    StepKind kind = StepKind::kEvent;
+    platform::InputEvent event{};
+    platform::ShiftState shift{};
+    int64_t wait_ms = 0;
+    std::function<void(const Screen&)> fn;
+  };
+
+  platform::FakeClock& clock_;
+  std::deque<Step> steps_;
+  Screen shown_;
+  std::vector<Screen> snaps_;
+  platform::ShiftState shift_{};
+  bool mouse_ = true;
+  bool colour_ = true;
+  bool suspended_ = false;
+  int bells_ = 0;
+  int suspends_ = 0;
+  int polls_after_end_ = 0;
+};
+
+// BIOS key word of a plain character as a US keyboard produces it.
+uint16_t KeyWordFor(char c);
+
+}  // namespace screenkit

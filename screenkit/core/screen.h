@@ -1,0 +1,71 @@
+// The 80 x 25 text screen: a CP437 character and an attribute byte per cell.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace screenkit {
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+// Attribute of a foreground on a background (background x 16 + foreground).
+constexpr uint8_t Attr(int fg, int bg) {
+  return static_cast<uint8_t>(((bg & 0x0F) << 4) | (fg & 0x0F));
+}
+
+// Columns and rows count from 1, as on the PC screen. Writes outside the
+// screen are dropped, reads outside it give a blank in 07h.
+class Screen {
+ public:
+  static constexpr int kCols = 80;
+  static constexpr int kRows = 25;
+
+  Cell Get(int col, int row) const;
+  uint8_t Char(int col, int row) const { return Get(col, row).ch; }
+  uint8_t AttrAt(int col, int row) const { return Get(col, row).attr; }
+  void Put(int col, int row, Cell c);
+  void PutChar(int col, int row, uint8_t ch, uint8_t attr) { Put(col, row, Cell{ch, attr}); }
+  // Writes the text from (col, row) on one row, cut at column 80.
+  void PutString(int col, int row, std::string_view text, uint8_t attr);
+  // Writes the characters, keeping the attributes already on the screen.
+  void PutStringPlain(int col, int row, std::string_view text);
+  void Fill(int col1, int row1, int col2, int row2, Cell c);
+  void Clear(uint8_t attr = 0x07) { Fill(1, 1, kCols, kRows, Cell{' ', attr}); }
+
+  // The CP437 characters of columns col1..col2 of a row.
+  std::string RowText(int row, int col1 = 1, int col2 = kCols) const;
+  // The whole screen as 25 lines of UTF-8, for test failures and golden files.
+  std::string Snapshot() const;
+
+  void SetCursor(int col, int row);
+  void ShowCursor(bool visible);
+  int cursor_col() const { return cursor_col_; }
+  int cursor_row() const { return cursor_row_; }
+  bool cursor_visible() const { return cursor_visible_; }
+
+  // Attribute bit 7: blinking (true) or a bright background (false).
+  void SetBlink(bool blink);
+  bool blink() const { return blink_; }
+
+  // Bumped by every change; the backends redraw only when it moved.
+  uint64_t generation() const { return generation_; }
+
+  const std::array<Cell, kCols * kRows>& cells() const { return cells_; }
+  void SetCells(const std::array<Cell, kCols * kRows>& cells);
+
+ private:
+  std::array<Cell, kCols * kRows> cells_{};
+  int cursor_col_ = 1;
+  int cursor_row_ = 1;
+  bool cursor_visible_ = true;
+  bool blink_ = true;
+  uint64_t generation_ = 1;
+};
+
+}  // namespace screenkit
