@@ -109,32 +109,48 @@ void HeadlessConsole::Suspend() {
 }
 
 bool HeadlessConsole::Poll(platform::InputEvent& event, int timeout_ms) {
+  if (!anchored_) {
+    anchor_ms_ = clock_.MonotonicMs();
+    anchored_ = true;
+  }
   while (!steps_.empty()) {
     Step& s = steps_.front();
     switch (s.kind) {
       case StepKind::kEvent:
-        event = s.event;
-        steps_.pop_front();
-        return true;
       case StepKind::kHold:
-        shift_ = s.shift;
+        if (timeout_ms <= 0 && !event_due_) return false;
+        event_due_ = false;
+        anchor_ms_ = clock_.MonotonicMs();
+        if (s.kind == StepKind::kHold) {
+          shift_ = s.shift;
+          event = platform::InputEvent{};
+          event.kind = platform::EventKind::kModifiers;
+        } else {
+          event = s.event;
+        }
         steps_.pop_front();
-        event = platform::InputEvent{};
-        event.kind = platform::EventKind::kModifiers;
         return true;
       case StepKind::kWait: {
-        if (timeout_ms <= 0) return false;
-        int64_t step = s.wait_ms < timeout_ms ? s.wait_ms : timeout_ms;
-        clock_.Advance(step);
-        s.wait_ms -= step;
-        if (s.wait_ms <= 0) steps_.pop_front();
-        return false;
+        const int64_t deadline = anchor_ms_ + s.wait_ms;
+        const int64_t now = clock_.MonotonicMs();
+        if (now < deadline) {
+          if (timeout_ms <= 0) return false;
+          const int64_t step = deadline - now < timeout_ms ? deadline - now : timeout_ms;
+          clock_.Advance(step);
+          if (clock_.MonotonicMs() < deadline) return false;
+        }
+        anchor_ms_ = deadline;
+        event_due_ = true;
+        steps_.pop_front();
+        break;
       }
       case StepKind::kSnap:
+        if (timeout_ms <= 0) return false;
         snaps_.push_back(shown_);
         steps_.pop_front();
         break;
       case StepKind::kCall: {
+        if (timeout_ms <= 0) return false;
         auto fn = std::move(s.fn);
         steps_.pop_front();
         fn(shown_);
@@ -142,13 +158,14 @@ bool HeadlessConsole::Poll(platform::InputEvent& event, int timeout_ms) {
       }
     }
   }
+  if (timeout_ms <= 0) return false;
   if (++polls_after_end_ > kPollsAfterEndLimit) {
     std::fprintf(stderr, "headless console: the script ended and the program does not\n%s",
                  shown_.Snapshot().c_str());
     std::abort();
   }
   shift_ = platform::ShiftState{};
-  clock_.Advance(timeout_ms > 0 ? timeout_ms : 0);
+  clock_.Advance(timeout_ms);
   event = platform::InputEvent{};
   event.kind = platform::EventKind::kKey;
   event.key = 0x011B;

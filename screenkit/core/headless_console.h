@@ -1,8 +1,13 @@
 // The in-memory backend: a scripted user in front of an 80 x 25 screen.
 //
-// The script is a queue of steps. Poll hands out key, mouse and modifier
-// steps one at a time; a wait step lets the injected clock run while the
-// program polls; snapshot and call steps run against the screen as last
+// The script is a queue of steps, played by a user who acts only while the
+// program waits for input: a key, mouse or modifier step is handed out by a
+// Poll that waits (timeout above 0), never by a mere look (timeout 0), so a
+// keyboard flush does not swallow the rest of the script. A wait step lets
+// the injected clock run for its time, counted from the previous event; an
+// event right after a wait arrives at that moment even while the program
+// does not wait (it is then "typed ahead" and a look sees it). Snapshot and
+// call steps run, when the program next waits, against the screen as last
 // presented. When the script is used up the user presses Esc, again and
 // again, so that every loop of the program finds its way out; a program that
 // still does not end is aborted with a message.
@@ -78,6 +83,9 @@ class HeadlessConsole final : public Console {
   int bells_ = 0;
   int suspends_ = 0;
   int polls_after_end_ = 0;
+  int64_t anchor_ms_ = 0;     // when the previous event came (or the script began)
+  bool anchored_ = false;
+  bool event_due_ = false;    // the front event follows a wait that has passed
 };
 
 // BIOS key word of a plain character as a US keyboard produces it.
