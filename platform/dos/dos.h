@@ -1,0 +1,146 @@
+// The DOS services both programs use, on the host's files: drives and
+// current directories, DOS names and paths, directory search, attributes,
+// file handles, file and directory operations, disk figures and programs.
+//
+// Paths are DOS paths ("C:\DIR\NAME.EXT", CP437, any case, '/' taken as
+// '\'); relative paths are taken from the current drive and directory.
+// Every operation returns a DOS error code (0 for success).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Settings;
+
+namespace dos_error {
+inline constexpr int kNone = 0;
+inline constexpr int kInvalidFunction = 1;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kNotSameDevice = 17;
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kGeneralFailure = 31;
+inline constexpr int kFileExists = 80;
+}  // namespace dos_error
+
+// DOS attribute bits.
+inline constexpr uint8_t kAttrReadOnly = 0x01;
+inline constexpr uint8_t kAttrHidden = 0x02;
+inline constexpr uint8_t kAttrSystem = 0x04;
+inline constexpr uint8_t kAttrVolume = 0x08;
+inline constexpr uint8_t kAttrDirectory = 0x10;
+inline constexpr uint8_t kAttrArchive = 0x20;
+inline constexpr uint8_t kAttrAll = 0x3F;
+
+// A local modification time, as DOS keeps it (seconds included).
+struct DosTime {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// One entry found by a directory search.
+struct FindData {
+  std::string name;       // DOS name: 8.3, capitals, CP437 ("." and ".." as they are)
+  std::string host_name;  // the entry's name on the host
+  uint8_t attr = 0;
+  uint64_t size = 0;
+  DosTime time;
+};
+
+// The progress of one directory search; opaque to the callers.
+struct FindState {
+  std::vector<FindData> matches;
+  size_t next = 0;
+};
+
+struct DiskFigures {
+  uint64_t total_bytes = 0;
+  uint64_t free_bytes = 0;
+  uint32_t cluster_bytes = 0;
+};
+
+enum class OpenMode { kRead, kWrite, kReadWrite };
+enum class SeekFrom { kStart, kCurrent, kEnd };
+
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  // Drives and current directories.
+  virtual std::string DriveLetters() const = 0;  // the mapped letters in order, "ACD"
+  virtual bool DriveExists(char letter) const = 0;
+  virtual char CurrentDrive() const = 0;
+  virtual int SetCurrentDrive(char letter) = 0;
+  // "C:\" or "C:\DIR\SUB" (no trailing backslash except at the root).
+  virtual std::string CurrentDirectory(char letter) const = 0;
+  virtual int ChangeDirectory(const std::string& path) = 0;
+
+  // Names and paths.
+  // The full, normalised DOS path ("c:dir/../x" -> "C:\X"); error 3 above a root, 15 unmapped drive.
+  virtual int FullPath(const std::string& path, std::string& full) const = 0;
+  // The host path of a DOS path, component by component by DOS name. A missing
+  // last component is resolved to the host name it would be created as and
+  // gives error 2; a missing directory on the way gives error 3.
+  virtual int ResolvePath(const std::string& path, std::string& host_path) = 0;
+  // The DOS path of a host path on a mapped drive (error 3 when on none).
+  virtual int HostToDosPath(const std::string& host_path, std::string& path) = 0;
+
+  // Directory search; `pattern` may hold wildcards in its last component.
+  virtual int FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
+                        FindData& found) = 0;
+  virtual int FindNext(FindState& state, FindData& found) = 0;
+
+  // Attributes.
+  virtual int GetAttributes(const std::string& path, uint8_t& attr) = 0;
+  virtual int SetAttributes(const std::string& path, uint8_t attr) = 0;
+
+  // File handles.
+  virtual int Open(const std::string& path, OpenMode mode, int& handle) = 0;
+  virtual int Create(const std::string& path, int& handle) = 0;     // truncates
+  virtual int CreateNew(const std::string& path, int& handle) = 0;  // 80 when it exists
+  virtual int Read(int handle, void* buffer, size_t count, size_t& done) = 0;
+  virtual int ReadAt(int handle, uint64_t offset, void* buffer, size_t count, size_t& done) = 0;
+  virtual int Write(int handle, const void* buffer, size_t count, size_t& done) = 0;
+  virtual int Seek(int handle, int64_t offset, SeekFrom from, uint64_t& position) = 0;
+  virtual int FileSize(int handle, uint64_t& size) = 0;
+  virtual int Close(int handle) = 0;
+  // Device information: the handle is a terminal (the console).
+  virtual bool IsConsole(int handle) = 0;
+  // Device and inode of an open file, to tell two names of one file apart.
+  virtual int FileIdentity(int handle, uint64_t& device, uint64_t& inode) = 0;
+
+  // Files and directories.
+  virtual int Delete(const std::string& path) = 0;
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int MakeDirectory(const std::string& path) = 0;
+  virtual int RemoveDirectory(const std::string& path) = 0;
+
+  // Disk figures of a drive (0 = the current drive).
+  virtual int DiskFree(char letter, DiskFigures& figures) = 0;
+
+  // Programs. Exec runs the program of a DOS path directly with the command
+  // tail as its one argument, in the DOS current directory, and waits.
+  virtual int Exec(const std::string& program, const std::string& tail, int& exit_code) = 0;
+  // Runs "/C " + text through COMSPEC in the DOS current directory, and waits.
+  virtual int RunCommand(const std::string& text, int& exit_code) = 0;
+  virtual std::string ComSpec() const = 0;
+};
+
+// The DOS services on the host's files, as the settings map them.
+std::unique_ptr<Dos> MakeHostDos(const Settings& settings);
+
+}  // namespace platform
