@@ -1,0 +1,324 @@
+#include "platform/dos/host_files.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+#include "platform/dos/cross_device_move.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/exec.h"
+#include "platform/pipe_write.h"
+
+namespace platform {
+namespace {
+
+constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY;
+
+bool IsReadOnlyFile(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
+// Opens without waiting for the other end of a FIFO, then makes the
+// descriptor blocking again for ordinary reads and writes.
+int OpenNoWait(const std::string& host_path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = open(host_path.c_str(), flags | kOpenFlags | O_NONBLOCK, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int status = fcntl(fd, F_GETFL);
+  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
+// A rename on a file system that cannot refuse an existing target by
+// itself: a new hard link is refused by the kernel when the name exists;
+// directories, and files where hard links are not to be had, are checked
+// first. Returns 0 or an errno value.
+int RenameWithoutReplacing(const std::string& from, const std::string& to, bool is_directory) {
+  struct stat target;
+  if (lstat(to.c_str(), &target) == 0) return EEXIST;
+  if (!is_directory) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (unlink(from.c_str()) == 0) return 0;
+      int err = errno;
+      unlink(to.c_str());
+      return err;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) return errno;
+  }
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+HostFiles::~HostFiles() {
+  for (OpenFile& file : files_) {
+    if (file.fd >= 0) close(file.fd);
+  }
+}
+
+HostFiles::OpenFile* HostFiles::Lookup(int handle) {
+  if (handle < kFirstHandle) return nullptr;
+  size_t index = static_cast<size_t>(handle - kFirstHandle);
+  if (index >= files_.size() || files_[index].fd < 0) return nullptr;
+  return &files_[index];
+}
+
+int HostFiles::Adopt(int fd, int& handle) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    close(fd);
+    return DosErrorFromErrno(err);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    close(fd);
+    return dos_error::kAccessDenied;
+  }
+  OpenFile file{fd, S_ISREG(st.st_mode)};
+  auto free_slot = std::find_if(files_.begin(), files_.end(),
+                                [](const OpenFile& f) { return f.fd < 0; });
+  if (free_slot == files_.end()) {
+    files_.push_back(file);
+    free_slot = files_.end() - 1;
+  } else {
+    *free_slot = file;
+  }
+  handle = kFirstHandle + static_cast<int>(free_slot - files_.begin());
+  return dos_error::kNone;
+}
+
+int HostFiles::Open(const std::string& host_path, OpenMode mode, int& handle) {
+  handle = -1;
+  int access = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
+  int fd = OpenNoWait(host_path, access);
+  if (fd < 0) return DosErrorForPath(errno, host_path);
+  if (mode != OpenMode::kRead) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && IsReadOnlyFile(st)) {
+      close(fd);
+      return dos_error::kAccessDenied;
+    }
+  }
+  return Adopt(fd, handle);
+}
+
+int HostFiles::Create(const std::string& host_path, int& handle) {
+  handle = -1;
+  int extra = O_TRUNC;
+  struct stat lst;
+  if (lstat(host_path.c_str(), &lst) == 0) {
+    if (S_ISDIR(lst.st_mode) || IsReadOnlyFile(lst)) return dos_error::kAccessDenied;
+    if (S_ISLNK(lst.st_mode)) {
+      struct stat st;
+      bool has_target = stat(host_path.c_str(), &st) == 0;
+      if (has_target && (S_ISDIR(st.st_mode) || IsReadOnlyFile(st))) {
+        return dos_error::kAccessDenied;
+      }
+      // A link to a file is overwritten as the link itself: it goes, and a
+      // new file takes its name. A link to a device is written through.
+      if (!has_target || S_ISREG(st.st_mode)) {
+        if (unlink(host_path.c_str()) != 0) return DosErrorForPath(errno, host_path);
+        extra = O_EXCL;
+      }
+    }
+  }
+  int fd = OpenNoWait(host_path, O_RDWR | O_CREAT | extra, 0666);
+  if (fd < 0) return DosErrorForPath(errno, host_path);
+  return Adopt(fd, handle);
+}
+
+int HostFiles::CreateNew(const std::string& host_path, int& handle) {
+  handle = -1;
+  int fd = OpenNoWait(host_path, O_RDWR | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return DosErrorForPath(errno, host_path, /*create_new=*/true);
+  return Adopt(fd, handle);
+}
+
+int HostFiles::Read(int handle, void* buf, size_t n, size_t& done) {
+  done = 0;
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  char* out = static_cast<char*>(buf);
+  while (done < n) {
+    ssize_t got = read(file->fd, out + done, n - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) break;
+      return DosErrorFromErrno(errno);
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+    // A pipe or device gives what it has; waiting for more could hang.
+    if (!file->regular) break;
+  }
+  return dos_error::kNone;
+}
+
+int HostFiles::ReadAt(int handle, uint64_t offset, void* buf, size_t n, size_t& done) {
+  done = 0;
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return dos_error::kNone;
+  char* out = static_cast<char*>(buf);
+  while (done < n) {
+    ssize_t got = pread(file->fd, out + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno);
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return dos_error::kNone;
+}
+
+int HostFiles::Write(int handle, const void* buf, size_t n, size_t& done) {
+  done = 0;
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  const char* in = static_cast<const char*>(buf);
+  while (done < n) {
+    ssize_t put = file->regular ? write(file->fd, in + done, n - done)
+                                : WriteNoSigpipe(file->fd, in + done, n - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      if (IsDiskFullErrno(errno)) break;  // short count: the disk is full
+      return DosErrorFromErrno(errno);
+    }
+    if (put == 0) break;
+    done += static_cast<size_t>(put);
+  }
+  return dos_error::kNone;
+}
+
+int HostFiles::Seek(int handle, int64_t offset, SeekFrom from, uint64_t& pos) {
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  int whence = from == SeekFrom::kStart ? SEEK_SET : from == SeekFrom::kCurrent ? SEEK_CUR : SEEK_END;
+  off_t at = lseek(file->fd, static_cast<off_t>(offset), whence);
+  if (at < 0) return DosErrorFromErrno(errno);
+  pos = static_cast<uint64_t>(at);
+  return dos_error::kNone;
+}
+
+int HostFiles::FileSize(int handle, uint64_t& size) {
+  size = 0;
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  struct stat st;
+  if (fstat(file->fd, &st) != 0) return DosErrorFromErrno(errno);
+  if (S_ISBLK(st.st_mode)) {
+    uint64_t bytes = 0;
+    if (ioctl(file->fd, BLKGETSIZE64, &bytes) == 0) size = bytes;
+    return dos_error::kNone;
+  }
+  size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  return dos_error::kNone;
+}
+
+int HostFiles::Close(int handle) {
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  int fd = file->fd;
+  file->fd = -1;
+  // The descriptor is gone after close(2) whatever it reports (EINTR too).
+  if (close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
+  return dos_error::kNone;
+}
+
+bool HostFiles::IsConsole(int handle) {
+  OpenFile* file = Lookup(handle);
+  return file != nullptr && isatty(file->fd) == 1;
+}
+
+int HostFiles::FileIdentity(int handle, uint64_t& device, uint64_t& inode) {
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  struct stat st;
+  if (fstat(file->fd, &st) != 0) return DosErrorFromErrno(errno);
+  device = static_cast<uint64_t>(st.st_dev);
+  inode = static_cast<uint64_t>(st.st_ino);
+  return dos_error::kNone;
+}
+
+int HostFiles::Delete(const std::string& host_path) {
+  struct stat lst;
+  if (lstat(host_path.c_str(), &lst) != 0) return DosErrorForPath(errno, host_path);
+  if (S_ISDIR(lst.st_mode) || IsReadOnlyFile(lst)) return dos_error::kAccessDenied;
+  if (S_ISLNK(lst.st_mode)) {
+    // The link shows its target's attributes, so a read-only target makes
+    // the link read-only too.
+    struct stat st;
+    if (stat(host_path.c_str(), &st) == 0 && IsReadOnlyFile(st)) return dos_error::kAccessDenied;
+  }
+  if (unlink(host_path.c_str()) != 0) return DosErrorForPath(errno, host_path);
+  return dos_error::kNone;
+}
+
+int HostFiles::Rename(const std::string& host_from, const std::string& host_to) {
+  struct stat lst;
+  if (lstat(host_from.c_str(), &lst) != 0) return DosErrorForPath(errno, host_from);
+  int err = renameat2(AT_FDCWD, host_from.c_str(), AT_FDCWD, host_to.c_str(), RENAME_NOREPLACE) == 0
+                ? 0
+                : errno;
+  if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+    err = RenameWithoutReplacing(host_from, host_to, S_ISDIR(lst.st_mode));
+  }
+  switch (err) {
+    case 0:
+      return dos_error::kNone;
+    case EXDEV:
+      return MoveAcrossDevices(host_from, host_to);
+    case EINVAL:  // a directory into itself
+      return dos_error::kAccessDenied;
+    default:
+      return DosErrorForPath(err, host_to);
+  }
+}
+
+int HostFiles::MakeDirectory(const std::string& host_path) {
+  if (mkdir(host_path.c_str(), 0777) != 0) return DosErrorForPath(errno, host_path);
+  return dos_error::kNone;
+}
+
+int HostFiles::RemoveDirectory(const std::string& host_path) {
+  if (rmdir(host_path.c_str()) != 0) return DosErrorForPath(errno, host_path);
+  return dos_error::kNone;
+}
+
+int HostFiles::DiskFree(const std::string& host_dir, DiskFigures& figures) {
+  figures = DiskFigures{};
+  struct statvfs vfs;
+  if (statvfs(host_dir.c_str(), &vfs) != 0) return DosErrorForPath(errno, host_dir);
+  uint64_t unit = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
+  figures.total_bytes = static_cast<uint64_t>(vfs.f_blocks) * unit;
+  figures.free_bytes = static_cast<uint64_t>(vfs.f_bavail) * unit;
+  figures.cluster_bytes =
+      static_cast<uint32_t>(std::min<uint64_t>(unit, std::numeric_limits<uint32_t>::max()));
+  return dos_error::kNone;
+}
+
+int HostFiles::Exec(const std::string& host_program, const std::string& tail,
+                    const std::string& host_cwd, int& exit_code) {
+  std::vector<std::string> argv{host_program};
+  if (!tail.empty()) argv.push_back(tail);
+  return RunProgram(argv, host_cwd, /*search_path=*/false, exit_code);
+}
+
+int HostFiles::RunShell(const std::string& comspec, const std::string& text,
+                        const std::string& host_cwd, int& exit_code) {
+  bool search_path = comspec.find('/') == std::string::npos;
+  return RunProgram(ShellArguments(comspec, text), host_cwd, search_path, exit_code);
+}
+
+}  // namespace platform

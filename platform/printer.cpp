@@ -1,0 +1,205 @@
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/errors.h"
+#include "platform/pipe_write.h"
+
+namespace platform {
+namespace {
+
+constexpr char kShell[] = "/bin/sh";
+constexpr char kNullDevice[] = "/dev/null";
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The program a shell command starts with: its first word, up to a blank or
+// an operator.
+std::string FirstWord(const std::string& command) {
+  size_t begin = command.find_first_not_of(" \t");
+  if (begin == std::string::npos) return "";
+  size_t end = command.find_first_of(" \t;&|<>()", begin);
+  return command.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+bool CommandExists(const std::string& command) {
+  std::string program = FirstWord(command);
+  if (program.empty()) return false;
+  if (program.find('/') != std::string::npos) return IsExecutableFile(program);
+  const char* path_env = std::getenv("PATH");
+  std::string search = path_env != nullptr ? path_env : "/usr/bin:/bin";
+  size_t begin = 0;
+  for (;;) {
+    size_t end = search.find(':', begin);
+    std::string dir = search.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    if (dir.empty()) dir = ".";
+    if (IsExecutableFile(dir + "/" + program)) return true;
+    if (end == std::string::npos) return false;
+    begin = end + 1;
+  }
+}
+
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// True when the file can be opened for appending, or created in its
+// directory. Nothing is created by the test.
+bool CanAppendTo(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    return errno == ENOENT && access(ParentOf(path).c_str(), W_OK | X_OK) == 0;
+  }
+  if (S_ISDIR(st.st_mode)) return false;
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return path;
+  std::string absolute = std::string(cwd) + "/" + path;
+  std::free(cwd);
+  return absolute;
+}
+
+// Only async-signal-safe calls from here to exec.
+[[noreturn]] void RunPrintCommand(const char* command, int input_fd) {
+  setpgid(0, 0);
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGPIPE, &dfl, nullptr);
+  sigaction(SIGINT, &dfl, nullptr);
+  sigaction(SIGQUIT, &dfl, nullptr);
+  sigset_t empty;
+  sigemptyset(&empty);
+  sigprocmask(SIG_SETMASK, &empty, nullptr);
+  dup2(input_fd, STDIN_FILENO);
+  // The command's messages would land on the program's screen.
+  int null_fd = open(kNullDevice, O_WRONLY);
+  if (null_fd >= 0) {
+    dup2(null_fd, STDOUT_FILENO);
+    dup2(null_fd, STDERR_FILENO);
+  }
+  execl(kShell, "sh", "-c", command, static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// Waits for the job's command; when aborting, ends its process group, first
+// asking, then after a second forcing.
+void EndCommand(pid_t pid, bool abort) {
+  if (abort) kill(-pid, SIGTERM);
+  int status = 0;
+  for (int waited_ms = 0;; waited_ms += 10) {
+    pid_t got = waitpid(pid, &status, abort ? WNOHANG : 0);
+    if (got == pid || (got < 0 && errno != EINTR)) break;
+    if (got == 0) {
+      if (waited_ms == 1000) kill(-pid, SIGKILL);
+      struct timespec pause = {0, 10 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+HostPrinter::HostPrinter(std::string spec) {
+  if (!spec.empty() && spec[0] == '|') {
+    command_ = spec.substr(1);
+  } else {
+    // Kept absolute: the working directory follows the DOS current directory.
+    path_ = AbsolutePath(spec);
+  }
+}
+
+HostPrinter::~HostPrinter() { FinishJob(/*abort=*/false); }
+
+uint8_t HostPrinter::StatusByte() {
+  if (job_fd_ >= 0) return job_failed_ ? kPrinterFailedStatus : kPrinterReadyStatus;
+  bool ready = !path_.empty() ? CanAppendTo(path_) : CommandExists(command_);
+  return ready ? kPrinterReadyStatus : kPrinterOffLineStatus;
+}
+
+int HostPrinter::StartJob() {
+  job_failed_ = false;
+  if (!path_.empty()) {
+    int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                  0666);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    job_fd_ = fd;
+    return dos_error::kNone;
+  }
+  if (!CommandExists(command_)) return dos_error::kGeneralFailure;
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return DosErrorFromErrno(errno);
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    return dos_error::kNotEnoughMemory;
+  }
+  if (pid == 0) {
+    close(pipe_fds[1]);
+    RunPrintCommand(command_.c_str(), pipe_fds[0]);
+  }
+  setpgid(pid, pid);  // also done by the child; whichever comes first
+  close(pipe_fds[0]);
+  job_fd_ = pipe_fds[1];
+  job_pid_ = pid;
+  return dos_error::kNone;
+}
+
+int HostPrinter::Write(const void* data, size_t n) {
+  if (job_fd_ < 0) {
+    if (int err = StartJob(); err != dos_error::kNone) return err;
+  }
+  if (job_failed_) return dos_error::kGeneralFailure;
+  const char* bytes = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t put = WriteNoSigpipe(job_fd_, bytes + done, n - done);
+    if (put <= 0) {
+      int err = put < 0 ? errno : ENOSPC;
+      job_failed_ = true;
+      return err == EPIPE ? dos_error::kGeneralFailure : DosErrorFromErrno(err);
+    }
+    done += static_cast<size_t>(put);
+  }
+  return dos_error::kNone;
+}
+
+void HostPrinter::FinishJob(bool abort) {
+  if (job_fd_ >= 0) close(job_fd_);
+  job_fd_ = -1;
+  if (job_pid_ > 0) EndCommand(job_pid_, abort);
+  job_pid_ = -1;
+  job_failed_ = false;
+}
+
+void HostPrinter::EndJob() { FinishJob(/*abort=*/false); }
+
+void HostPrinter::Reset() { FinishJob(/*abort=*/true); }
+
+}  // namespace platform

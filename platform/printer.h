@@ -1,0 +1,96 @@
+// LPT1: the printer status the BIOS reports and the jobs sent to it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Bits of the BIOS printer status byte.
+inline constexpr uint8_t kPrinterNotBusy = 0x80;
+inline constexpr uint8_t kPrinterPaperOut = 0x20;
+inline constexpr uint8_t kPrinterSelected = 0x10;
+inline constexpr uint8_t kPrinterIoError = 0x08;
+// The status byte of a printer ready to print, and of one that is off line.
+inline constexpr uint8_t kPrinterReadyStatus = kPrinterNotBusy | kPrinterSelected;
+inline constexpr uint8_t kPrinterOffLineStatus = kPrinterNotBusy;
+// Selected but failing: a job whose output could not be delivered.
+inline constexpr uint8_t kPrinterFailedStatus = kPrinterNotBusy | kPrinterSelected | kPrinterIoError;
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // The BIOS status byte of the printer port.
+  virtual uint8_t StatusByte() = 0;
+  // Appends to the current job, starting one if none is open. Returns a DOS
+  // error code (31 when the printer cannot take the bytes).
+  virtual int Write(const void* data, size_t n) = 0;
+  // Ends the current job: what was written is printed.
+  virtual void EndJob() = 0;
+  // The reset of a stopped printout: the current job ends at once.
+  virtual void Reset() = 0;
+};
+
+// LPT1 as the settings name it: a host file path (every job appended to the
+// file), "|command" (every job piped to the command's standard input through
+// /bin/sh -c, its output thrown away), or empty (no printer: off line).
+class HostPrinter final : public Printer {
+ public:
+  explicit HostPrinter(std::string spec);
+  ~HostPrinter() override;
+  HostPrinter(const HostPrinter&) = delete;
+  HostPrinter& operator=(const HostPrinter&) = delete;
+
+  // Ready when the file can be opened for appending, or when the command's
+  // first word names a program (on PATH or as a path); else off line. While
+  // a job that failed is open the status shows an I/O error.
+  uint8_t StatusByte() override;
+  int Write(const void* data, size_t n) override;
+  void EndJob() override;
+  void Reset() override;
+
+ private:
+  int StartJob();
+  void FinishJob(bool abort);
+
+  std::string path_;     // the file of a file printer
+  std::string command_;  // the command of a piped printer
+  int job_fd_ = -1;
+  pid_t job_pid_ = -1;  // the command of the open piped job
+  bool job_failed_ = false;
+};
+
+// A printer for tests: records what is printed, with a status to set.
+class FakePrinter final : public Printer {
+ public:
+  uint8_t StatusByte() override { return status; }
+  int Write(const void* data, size_t n) override {
+    if (write_result != 0) return write_result;
+    if (!in_job) job.clear();
+    in_job = true;
+    job.append(static_cast<const char*>(data), n);
+    printed.append(static_cast<const char*>(data), n);
+    return 0;
+  }
+  void EndJob() override {
+    if (in_job) ++jobs_ended;
+    in_job = false;
+  }
+  void Reset() override {
+    ++resets;
+    in_job = false;
+  }
+
+  uint8_t status = kPrinterReadyStatus;
+  int write_result = 0;  // the DOS code Write gives back
+  std::string printed;   // every byte of every job
+  std::string job;       // the bytes of the current (or last) job
+  bool in_job = false;
+  int jobs_ended = 0;
+  int resets = 0;
+};
+
+}  // namespace platform
