@@ -1,0 +1,94 @@
+// The message box, the prompt frame, the information window and the small
+// keyboard and sound services they use.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/services.h"
+
+namespace shelfwise {
+namespace {
+
+constexpr int kWhite = 15;
+constexpr int kYellow = 14;
+constexpr int kBlack = 0;
+
+// Widest title of the information window: the room between its sides.
+constexpr size_t kInfoTitleWidth = 49;
+
+// Centred on a row from column 40 minus half the length, but never left of
+// column 1, so that a full 80-character line keeps its first character.
+void PutCentredOnScreen(screenkit::ShelfKit& kit, int row, int fg, int bg, std::string_view text) {
+  const int col = std::max(1, 40 - static_cast<int>(text.size()) / 2);
+  kit.PutText(col, row, fg, bg, text);
+}
+
+}  // namespace
+
+void ShowError(ShelfState& state, std::string_view subject, int code) {
+  if (code == kNoMessage || code == kNoMessageToo) {
+    state.PendingIoResult = 0;
+    return;
+  }
+  const std::string message = MessageText(code, subject);
+  screenkit::ShelfKit& kit = state.machine.kit;
+  const int fg = Colour(state, 2);
+  const int bg = Colour(state, 7);
+  kit.OpenWindow(1, 21, 80, 25, kBlack, kBlack, 0);
+  kit.DrawBox(1, 21, 80, 24, fg, bg, 2);
+  Beep(state);
+  kit.PutCentred(21, fg, bg, " ERROR ");
+  PutCentredOnScreen(kit, 23, fg, bg, message);
+  WaitAnyKey(state, 25);
+  kit.CloseWindow();
+  state.PendingIoResult = 0;
+}
+
+void OpenPromptFrame(ShelfState& state, std::string_view title) {
+  screenkit::ShelfKit& kit = state.machine.kit;
+  const int fg = Colour(state, 2);
+  const int bg = Colour(state, 7);
+  if (kit.WindowCount() == 0) {
+    kit.OpenWindow(1, 21, 80, 25, fg, bg, 0);
+    kit.DrawFrame(1, 21, 80, 24, fg, bg, 2);
+    kit.ClearRow(25, kWhite, kBlack);
+    kit.PutHotKeyText(3, 25, kYellow, kBlack, kWhite, kBlack, "^Esc^-Quit");
+    kit.PutHotKeyText(65, 25, kYellow, kBlack, kWhite, kBlack, "^Enter^-Accept");
+  } else {
+    kit.DrawBox(1, 21, 80, 24, fg, bg, 2);
+  }
+  if (!title.empty()) {
+    std::string text = " " + std::string(title) + " ";
+    if (text.size() > kMessageWidth) text.resize(kMessageWidth);
+    PutCentredOnScreen(kit, 21, fg, bg, text);
+  }
+}
+
+void OpenInfoWindow(ShelfState& state, std::string_view title) {
+  screenkit::ShelfKit& kit = state.machine.kit;
+  const int fg = Colour(state, 2);
+  const int bg = Colour(state, 7);
+  kit.OpenWindow(15, 11, 65, 18, fg, bg, 7);
+  // A longer title would run over the frame and the shadow.
+  kit.PutBetween(16, 64, 12, fg, bg, title.substr(0, kInfoTitleWidth));
+  std::string separator(1, '\xCC');
+  separator.append(49, '\xCD');
+  separator += '\xB9';
+  kit.PutPlain(15, 13, separator);
+}
+
+void WaitAnyKey(ShelfState& state, int row) {
+  screenkit::ShelfKit& kit = state.machine.kit;
+  kit.PutCentred(row, kWhite, kBlack, "Press any key to continue");
+  kit.ReadKey();
+}
+
+void Beep(ShelfState& state) {
+  if (!state.SoundOn) return;
+  state.machine.kit.PlaySound({{800, 150}, {600, 100}});
+}
+
+void FlushKeyboard(ShelfState& state) { state.machine.kit.FlushKeyboard(); }
+
+}  // namespace shelfwise

@@ -1,0 +1,105 @@
+// The services every command of the file manager shares: the message box,
+// the prompt frame and the information window, number, time and date texts,
+// the parts of a file name, the file-existence test, the drive bar, the
+// printer status and the start-up defaults of the shared state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "shelfwise/shell/state.h"
+
+namespace shelfwise {
+
+// Message codes with a meaning of their own besides the table's.
+inline constexpr int kNoMessage = 0;
+inline constexpr int kNoMessageToo = 255;
+inline constexpr int kSubjectIsMessage = -1;
+// Longest message line and subject.
+inline constexpr size_t kMessageWidth = 80;
+
+// The message line for a code; `subject` is built in where the code's
+// wording names it. Cut at 80 characters. Codes 0 and 255 give "".
+std::string MessageText(int code, std::string_view subject);
+
+// The message box across rows 21 to 25: " ERROR ", the code's message, the
+// warning sound, "Press any key to continue"; waits for one key and gives
+// the screen back. Nothing is shown for 0 and 255. Clears PendingIoResult.
+void ShowError(ShelfState& state, std::string_view subject, int code);
+
+// Opens the prompt frame over rows 21 to 25 (or redraws its box when a kit
+// window is open already) with the title on its top border. The caller
+// closes it with the kit's CloseWindow.
+void OpenPromptFrame(ShelfState& state, std::string_view title);
+
+// Opens the information window (columns 15 to 65, rows 11 to 18) with the
+// title on row 12 and a separator on row 13; figures go on rows 14 to 17.
+void OpenInfoWindow(ShelfState& state, std::string_view title);
+
+// "Press any key to continue" centred on `row` in white on black, then one key.
+void WaitAnyKey(ShelfState& state, int row);
+
+// The value in decimal with "," between thousands, right-justified in a
+// field of `width` (a longer text widens the field, no digit is dropped);
+// kind 0 adds nothing, 1 " Bytes", 2 "K"; any other kind gives "".
+std::string FormatNumber(int64_t value, int width, int kind);
+
+// True when a directory search for `path` (wildcards allowed) with every
+// attribute bit finds an entry; the search's DOS error is left in DosError.
+bool FileExists(ShelfState& state, const std::string& path);
+
+// Parts of a file name, split as DOS splits a full name.
+std::string DirPart(std::string_view path);     // through the last '\' or ':'
+std::string NamePart(std::string_view path);    // name without the extension
+std::string ExtPart(std::string_view path);     // extension without its dot, <= 3
+std::string NameAndExt(std::string_view path);  // "NAME.EXT", or "NAME"
+
+// "9:05:03 a.m.", "12:00:00 p.m.", " 3:30:00 p.m." of a clock reading.
+std::string TimeText(const platform::ClockReading& at);
+std::string TimeText(ShelfState& state);
+// "Sunday January 5, 1997" of a clock reading.
+std::string DateText(const platform::ClockReading& at);
+std::string DateText(ShelfState& state);
+
+// Seconds from the earlier time of day to the later one (not corrected for
+// midnight: negative across it).
+double ElapsedSeconds(const platform::ClockReading& earlier,
+                      const platform::ClockReading& later);
+
+// The two-tone warning (800 Hz, then 600 Hz) while SoundOn is set.
+void Beep(ShelfState& state);
+// Discards every key waiting.
+void FlushKeyboard(ShelfState& state);
+
+// Printer states.
+inline constexpr int kPrinterReady = 0;
+inline constexpr int kPrinterOutOfPaper = 1;
+inline constexpr int kPrinterOffLine = 2;
+inline constexpr int kPrinterBusy = 3;
+inline constexpr int kPrinterIoError = 4;
+// The state of a BIOS printer status byte.
+int ClassifyPrinterStatus(uint8_t status);
+// The state of the first parallel printer.
+int PrinterStatus(ShelfState& state);
+bool PrinterReady(ShelfState& state);
+void ResetPrinter(ShelfState& state);
+
+// The drive bar of the letters: wide options "__A__ " below 14 letters,
+// compact options " A_" from 14 on.
+std::string DriveBarText(std::string_view letters);
+// The letters of a drive bar (every blank and underscore removed).
+std::string DriveLettersOf(std::string_view bar);
+// Fills DriveBar and DriveLetters from the drives that are mapped: A and B
+// when mapped (the floppies), then the mapped letters C to Z in order.
+void BuildDriveBar(ShelfState& state);
+
+// The defaults of the shared state at start-up: drive bar, sound on, date
+// line on, filter "*.*", sort by name ascending, column label "Time", the
+// remembered texts empty, every chooser on its first option, the tree to be
+// read from disk, MenuDirectory and CurrentPath from the current directory,
+// the cursor hidden and LastInputTime now.
+void InitDefaults(ShelfState& state);
+
+}  // namespace shelfwise
