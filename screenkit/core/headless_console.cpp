@@ -109,10 +109,6 @@ void HeadlessConsole::Suspend() {
 }
 
 bool HeadlessConsole::Poll(platform::InputEvent& event, int timeout_ms) {
-  if (!anchored_) {
-    anchor_ms_ = clock_.MonotonicMs();
-    anchored_ = true;
-  }
   while (!steps_.empty()) {
     Step& s = steps_.front();
     switch (s.kind) {
@@ -142,6 +138,7 @@ bool HeadlessConsole::Poll(platform::InputEvent& event, int timeout_ms) {
         anchor_ms_ = deadline;
         event_due_ = true;
         steps_.pop_front();
+        if (steps_.empty()) return false;  // the script ends after this wait
         break;
       }
       case StepKind::kSnap:

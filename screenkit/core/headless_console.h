@@ -26,7 +26,8 @@ namespace screenkit {
 
 class HeadlessConsole final : public Console {
  public:
-  explicit HeadlessConsole(platform::FakeClock& clock) : clock_(clock) {}
+  explicit HeadlessConsole(platform::FakeClock& clock)
+      : clock_(clock), anchor_ms_(clock.MonotonicMs()) {}
 
   // Script steps.
   HeadlessConsole& Key(uint16_t key_word);
@@ -84,7 +85,6 @@ class HeadlessConsole final : public Console {
   int suspends_ = 0;
   int polls_after_end_ = 0;
   int64_t anchor_ms_ = 0;     // when the previous event came (or the script began)
-  bool anchored_ = false;
   bool event_due_ = false;    // the front event follows a wait that has passed
 };
 

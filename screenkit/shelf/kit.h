@@ -1,0 +1,225 @@
+// The file manager's text-window kit: screen writes, boxes, saved windows,
+// screen slots, option bars, line input and the key reader with its idle
+// and key hooks. Columns and rows count from 1; colours are PC colour
+// numbers, an attribute being background x 16 + foreground.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bios/speaker.h"
+#include "platform/clock.h"
+#include "screenkit/core/console.h"
+#include "screenkit/core/screen.h"
+
+namespace screenkit {
+
+// Key codes of the kit's key reader: a key's character, or 128 + scan code.
+namespace key {
+inline constexpr uint8_t kCtrlEnter = 10;
+inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kEsc = 27;
+inline constexpr uint8_t kTab = 9;
+inline constexpr uint8_t kBackspace = 8;
+inline constexpr uint8_t kSpace = 32;
+inline constexpr uint8_t kShiftTab = 143;
+inline constexpr uint8_t kF1 = 187;
+inline constexpr uint8_t kF2 = 188;
+inline constexpr uint8_t kF3 = 189;
+inline constexpr uint8_t kF4 = 190;
+inline constexpr uint8_t kF5 = 191;
+inline constexpr uint8_t kF6 = 192;
+inline constexpr uint8_t kF7 = 193;
+inline constexpr uint8_t kF8 = 194;
+inline constexpr uint8_t kF9 = 195;
+inline constexpr uint8_t kF10 = 196;
+inline constexpr uint8_t kHome = 199;
+inline constexpr uint8_t kUp = 200;
+inline constexpr uint8_t kPgUp = 201;
+inline constexpr uint8_t kLeft = 203;
+inline constexpr uint8_t kRight = 205;
+inline constexpr uint8_t kEnd = 207;
+inline constexpr uint8_t kDown = 208;
+inline constexpr uint8_t kPgDn = 209;
+inline constexpr uint8_t kIns = 210;
+inline constexpr uint8_t kDel = 211;
+inline constexpr uint8_t kAltF2 = 233;
+inline constexpr uint8_t kAltF3 = 234;
+// Mouse actions.
+inline constexpr uint8_t kMouseUp = 128;
+inline constexpr uint8_t kMouseDown = 129;
+inline constexpr uint8_t kMouseLeft = 130;
+inline constexpr uint8_t kMouseRight = 131;
+inline constexpr uint8_t kMouseRightButton = 132;
+inline constexpr uint8_t kMouseLeftButton = 133;
+inline constexpr uint8_t kMouseMiddleButton = 28;
+inline constexpr uint8_t kMouseLeftRight = 29;
+inline constexpr uint8_t kMouseLeftMiddle = 30;
+inline constexpr uint8_t kMouseRightMiddle = 31;
+}  // namespace key
+
+// The kit's code of a BIOS key word; nullopt for keys the reader skips.
+std::optional<uint8_t> KeyCodeOf(uint16_t key_word);
+// True for the codes of mouse buttons (not of pointer moves).
+bool IsMouseButton(uint8_t code);
+
+// Frame styles: 0 none, 1 single, 2 double, 3 double vertical with single
+// horizontal, 4 single vertical with double horizontal; OpenWindow takes 5
+// to 9 for the same frames with a shadow.
+class ShelfKit {
+ public:
+  using IdleHook = std::function<void()>;
+  using KeyHook = std::function<void(uint8_t& key)>;
+
+  static constexpr int kMaxSavedWindows = 5;
+  static constexpr int kSlots = 4;
+
+  ShelfKit(Console& console, platform::Clock& clock, platform::Speaker& speaker);
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Console& console() { return console_; }
+  platform::Clock& clock() { return clock_; }
+
+  // Screen writes.
+  void PutText(int col, int row, int fg, int bg, std::string_view text);
+  void PutCentred(int row, int fg, int bg, std::string_view text);
+  void PutBetween(int col1, int col2, int row, int fg, int bg, std::string_view text);
+  void PutPlain(int col, int row, std::string_view text);
+  void ClearArea(int x1, int y1, int x2, int y2, int fg, int bg);
+  void ClearRow(int row, int fg, int bg) { ClearArea(1, row, Screen::kCols, row, fg, bg); }
+  void FillArea(int x1, int y1, int x2, int y2, uint8_t ch, int fg, int bg);
+  void PutHotKeyText(int col, int row, int hot_fg, int hot_bg, int fg, int bg,
+                     std::string_view text);
+
+  // Boxes and windows.
+  void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void DrawFrame(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void CloseWindow();
+  void CloseWindowsTo(int count);
+  int WindowCount() const { return static_cast<int>(windows_.size()); }
+
+  // Whole-screen slots 1 to kSlots.
+  void SaveScreen(int slot);
+  void RestoreScreen(int slot);
+  void FreeScreen(int slot);
+  bool SlotUsed(int slot) const;
+
+  enum class Direction { kUp, kDown, kLeft, kRight };
+  // Moves the rectangle's contents one cell; the freed line takes blanks in fg on bg.
+  void ScrollArea(int x1, int y1, int x2, int y2, Direction direction, int fg, int bg);
+
+  // A window round the text, closed after 3 seconds or at a key (the key stays).
+  void TimedMessage(int col, int row, int fg, int bg, std::string_view text);
+
+  // Option bars: options separated by blanks, underscores shown as blanks.
+  void SetOptionBarColours(int fg, int bg, int high_fg, int high_bg);
+  void SetOptionBarEndKeys(std::vector<uint8_t> keys) { option_end_keys_ = std::move(keys); }
+  // Draws the title and the options with `position` (1-based) highlighted;
+  // with `wait`, Left and Right move (wrapping) until Enter, Esc, a mouse
+  // button or an end key, which is returned. Without wait returns 0.
+  uint8_t OptionBar(int col, int row, std::string_view title, std::string_view options,
+                    int& position, bool wait);
+  static int OptionCount(std::string_view options);
+
+  // Line input: prompt, then a field of `length` pre-filled with `text`.
+  // Ends on Enter, Esc, a mouse button or an end key; stores the text unless Esc.
+  void SetReadLineEndKeys(std::vector<uint8_t> keys) { line_end_keys_ = std::move(keys); }
+  uint8_t ReadLine(int col, int row, int length, std::string_view prompt, std::string& text,
+                   bool capitals);
+
+  // Key reader.
+  uint8_t ReadKey();
+  bool KeyPressed();
+  void FlushKeyboard();
+  // Waits at most timeout_ms for input without reading a key: keys queue up
+  // for ReadKey, mouse and modifier reports update the state.
+  void WaitInput(int timeout_ms) { Pump(timeout_ms); }
+  void SetIdleHook(IdleHook hook) { idle_hook_ = std::move(hook); }
+  void SetKeyHook(KeyHook hook) { key_hook_ = std::move(hook); }
+  const KeyHook& key_hook() const { return key_hook_; }
+  const IdleHook& idle_hook() const { return idle_hook_; }
+  bool key_click() const { return key_click_; }
+  void SetKeyClick(bool on) { key_click_ = on; }
+
+  // Mouse, as the idle routine checks it.
+  bool MousePresent() const { return console_.HasMouse(); }
+  int mouse_col() const { return mouse_col_; }
+  int mouse_row() const { return mouse_row_; }
+  // Releases of the right and middle buttons so far.
+  int right_releases() const { return right_releases_; }
+  int middle_releases() const { return middle_releases_; }
+
+  bool CtrlHeld() { return console_.Shift().ctrl; }
+  bool AltHeld() { return console_.Shift().alt; }
+
+  void HideCursor() { screen_.ShowCursor(false); }
+  void RestoreCursor() { screen_.ShowCursor(true); }
+  // Back to the text mode of the start: a cleared screen, the cursor shown.
+  void RestoreStartMode();
+  bool EgaVgaPresent() const { return console_.HasColour(); }
+  void SetTextWindow(int x1, int y1, int x2, int y2);
+  void SetBlink(bool blink) { screen_.SetBlink(blink); }
+
+  // Shows the screen; waits while showing it.
+  void Present();
+  void Delay(int ms);
+  void PlaySound(std::initializer_list<platform::Tone> tones);
+
+ private:
+  struct SavedWindow {
+    int x1, y1, x2, y2;
+    std::array<Cell, Screen::kCols * Screen::kRows> cells;
+    int cursor_col, cursor_row;
+    bool cursor_visible;
+  };
+  struct Slot {
+    bool used = false;
+    std::array<Cell, Screen::kCols * Screen::kRows> cells{};
+    int cursor_col = 1, cursor_row = 1;
+    bool cursor_visible = true;
+  };
+
+  // Waits at most timeout_ms for one event and turns it into key codes.
+  void Pump(int timeout_ms);
+  void OnMouse(const platform::InputEvent& event);
+  void FinishMouseButtons();
+  void QueueCode(uint8_t code) { queue_.push_back(code); }
+
+  Console& console_;
+  platform::Clock& clock_;
+  platform::Speaker& speaker_;
+  Screen screen_;
+  std::vector<SavedWindow> windows_;
+  int unsaved_windows_ = 0;
+  std::array<Slot, kSlots> slots_{};
+
+  uint8_t bar_fg_ = 15, bar_bg_ = 0, bar_high_fg_ = 0, bar_high_bg_ = 7;
+  std::vector<uint8_t> option_end_keys_;
+  std::vector<uint8_t> line_end_keys_;
+
+  std::vector<uint8_t> queue_;
+  IdleHook idle_hook_;
+  KeyHook key_hook_;
+  bool key_click_ = false;
+
+  // Mouse: the reference cell of pointer moves, the current cell, the
+  // buttons of a click being gathered and when its first button went down.
+  int ref_col_ = 40, ref_row_ = 13;
+  int mouse_col_ = 40, mouse_row_ = 13;
+  uint8_t buttons_held_ = 0;
+  uint8_t click_buttons_ = 0;
+  int64_t click_start_ms_ = -1;
+  int right_releases_ = 0;
+  int middle_releases_ = 0;
+
+  int text_window_[4] = {1, 1, Screen::kCols, Screen::kRows};
+};
+
+}  // namespace screenkit

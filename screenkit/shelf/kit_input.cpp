@@ -1,0 +1,143 @@
+// The key reader of the file manager's kit: key words become key codes,
+// mouse reports become pointer moves and button codes, and the idle and key
+// hooks run around them.
+#include <cstdlib>
+
+#include "screenkit/shelf/kit.h"
+
+namespace screenkit {
+namespace {
+
+// How long one wait for input lasts; the idle hook runs between waits.
+constexpr int kPollMs = 20;
+// A click is read 200 ms after its first button went down, once released.
+constexpr int kClickPauseMs = 200;
+
+uint8_t ButtonCode(uint8_t buttons) {
+  switch (buttons & 7) {
+    case platform::kMouseLeft:
+      return key::kMouseLeftButton;
+    case platform::kMouseRight:
+      return key::kMouseRightButton;
+    case platform::kMouseLeft | platform::kMouseRight:
+      return key::kMouseLeftRight;
+    case platform::kMouseMiddle:
+      return key::kMouseMiddleButton;
+    case platform::kMouseLeft | platform::kMouseMiddle:
+      return key::kMouseLeftMiddle;
+    default:
+      return key::kMouseRightMiddle;
+  }
+}
+
+}  // namespace
+
+void ShelfKit::Present() { console_.Present(screen_); }
+
+void ShelfKit::Delay(int ms) {
+  Present();
+  clock_.SleepMs(ms);
+}
+
+void ShelfKit::PlaySound(std::initializer_list<platform::Tone> tones) {
+  Present();
+  speaker_.Play(std::span<const platform::Tone>(tones.begin(), tones.size()));
+}
+
+void ShelfKit::Pump(int timeout_ms) {
+  if (timeout_ms > 0) Present();
+  platform::InputEvent event;
+  if (console_.Poll(event, timeout_ms)) {
+    switch (event.kind) {
+      case platform::EventKind::kKey:
+        if (auto code = KeyCodeOf(event.key)) QueueCode(*code);
+        break;
+      case platform::EventKind::kMouse:
+        OnMouse(event);
+        break;
+      case platform::EventKind::kModifiers:
+      case platform::EventKind::kResize:
+        break;
+    }
+  }
+  FinishMouseButtons();
+}
+
+void ShelfKit::OnMouse(const platform::InputEvent& event) {
+  mouse_col_ = event.col;
+  mouse_row_ = event.row;
+  if (event.wheel != 0) {
+    QueueCode(event.wheel < 0 ? key::kMouseUp : key::kMouseDown);
+    return;
+  }
+  const uint8_t pressed = event.buttons & ~buttons_held_;
+  const uint8_t released = buttons_held_ & ~event.buttons;
+  if (released & platform::kMouseRight) ++right_releases_;
+  if (released & platform::kMouseMiddle) ++middle_releases_;
+  if (pressed != 0) {
+    if (click_start_ms_ < 0) click_start_ms_ = clock_.MonotonicMs();
+    click_buttons_ |= pressed;
+  }
+  buttons_held_ = event.buttons;
+  if (click_start_ms_ >= 0) return;
+  // Pointer moves count from the reference cell, which then follows.
+  const int dy = mouse_row_ - ref_row_;
+  const int dx = mouse_col_ - ref_col_;
+  if (std::abs(dy) > 1) {
+    QueueCode(dy < 0 ? key::kMouseUp : key::kMouseDown);
+    ref_col_ = mouse_col_;
+    ref_row_ = mouse_row_;
+  } else if (std::abs(dx) > 1) {
+    QueueCode(dx < 0 ? key::kMouseLeft : key::kMouseRight);
+    ref_col_ = mouse_col_;
+    ref_row_ = mouse_row_;
+  }
+}
+
+void ShelfKit::FinishMouseButtons() {
+  if (click_start_ms_ < 0 || buttons_held_ != 0) return;
+  if (clock_.MonotonicMs() - click_start_ms_ < kClickPauseMs) return;
+  QueueCode(ButtonCode(click_buttons_));
+  click_buttons_ = 0;
+  click_start_ms_ = -1;
+  ref_col_ = mouse_col_;
+  ref_row_ = mouse_row_;
+}
+
+uint8_t ShelfKit::ReadKey() {
+  for (;;) {
+    if (!queue_.empty()) {
+      uint8_t code = queue_.front();
+      queue_.erase(queue_.begin());
+      if (key_click_) PlaySound({{1000, 5}, {50, 5}});
+      if (key_hook_) {
+        KeyHook hook = key_hook_;  // the hook may replace itself
+        hook(code);
+      }
+      return code;
+    }
+    if (idle_hook_) {
+      IdleHook hook = idle_hook_;
+      hook();
+      if (!queue_.empty()) continue;
+    }
+    Pump(kPollMs);
+  }
+}
+
+bool ShelfKit::KeyPressed() {
+  if (queue_.empty()) Pump(0);
+  return !queue_.empty();
+}
+
+void ShelfKit::FlushKeyboard() {
+  // Bounded: a terminal that keeps sending must not hold the program here.
+  for (int i = 0; i < 256; ++i) {
+    platform::InputEvent event;
+    if (!console_.Poll(event, 0)) break;
+    if (event.kind == platform::EventKind::kMouse) OnMouse(event);
+  }
+  queue_.clear();
+}
+
+}  // namespace screenkit

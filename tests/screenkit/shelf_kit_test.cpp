@@ -1,0 +1,211 @@
+#include "screenkit/shelf/kit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "screenkit/core/headless_console.h"
+
+namespace screenkit {
+namespace {
+
+class RecordingSpeaker : public platform::Speaker {
+ public:
+  explicit RecordingSpeaker(platform::Clock& clock) : clock_(clock) {}
+  void Play(std::span<const platform::Tone> tones) override {
+    for (const auto& t : tones) {
+      played.push_back(t);
+      clock_.SleepMs(t.ms);
+    }
+  }
+  std::vector<platform::Tone> played;
+
+ private:
+  platform::Clock& clock_;
+};
+
+struct KitFixture : ::testing::Test {
+  platform::FakeClock clock;
+  HeadlessConsole console{clock};
+  RecordingSpeaker speaker{clock};
+  ShelfKit kit{console, clock, speaker};
+};
+
+TEST(KeyCodes, KeyWordsBecomeTheReaderCodes) {
+  struct Case {
+    uint16_t word;
+    int code;  // -1: skipped
+  } cases[] = {
+      {0x1C0D, 13},  {0x1C0A, 10},  {0x011B, 27},  {0x0F09, 9},    {0x0F00, 143},
+      {0x3B00, 187}, {0x4400, 196}, {0x6900, 233}, {0x6A00, 234},  {0x4800, 200},
+      {0x50E0, 208}, {0x1000, 144}, {0x3200, 178}, {0x7800, 248},  {0x7F00, 255},
+      {0x8000, 134}, {0x8100, 135}, {0x1E61, 'a'}, {0x2E03, 3},    {0x0100, -1},
+      {0x1A00, -1}, {0x2700, -1},  {0x8D00, -1},  {0x8C00, 146},  {0x5300, 211},
+  };
+  for (const auto& c : cases) {
+    auto code = KeyCodeOf(c.word);
+    if (c.code < 0) {
+      EXPECT_FALSE(code.has_value()) << std::hex << c.word;
+    } else {
+      ASSERT_TRUE(code.has_value()) << std::hex << c.word;
+      EXPECT_EQ(*code, c.code) << std::hex << c.word;
+    }
+  }
+}
+
+TEST_F(KitFixture, WindowsRestoreWhatWasUnderThemAndASixthIsNotSaved) {
+  kit.ClearArea(1, 1, 80, 25, 7, 1);
+  const auto before = kit.screen().cells();
+  for (int i = 0; i < 6; ++i) kit.OpenWindow(10 + i, 5 + i, 40 + i, 12 + i, 15, 4, 2);
+  EXPECT_EQ(kit.WindowCount(), 5);
+  EXPECT_EQ(kit.screen().Char(15, 10), 0xC9);  // the sixth window's corner
+  kit.CloseWindowsTo(0);
+  EXPECT_EQ(kit.WindowCount(), 0);
+  EXPECT_EQ(kit.screen().Get(10, 5), before[4 * 80 + 9]);  // under the first only
+  EXPECT_EQ(kit.screen().Char(45, 17), 0xBC);              // the unsaved one stays
+}
+
+TEST_F(KitFixture, ShadowedWindowDrawsBlocksLeftAndBelowAndTakesThemBack) {
+  kit.ClearArea(1, 1, 80, 25, 7, 1);
+  const auto before = kit.screen().cells();
+  kit.OpenWindow(15, 11, 65, 18, 15, 4, 7);
+  EXPECT_EQ(kit.screen().Char(15, 11), 0xC9);
+  EXPECT_EQ(kit.screen().Char(14, 12), 0xDB);
+  EXPECT_EQ(kit.screen().Char(14, 19), 0xDB);
+  EXPECT_EQ(kit.screen().Char(64, 19), 0xDB);
+  EXPECT_EQ(kit.screen().Char(65, 19), ' ');
+  EXPECT_EQ(kit.screen().Char(14, 11), ' ');
+  kit.CloseWindow();
+  EXPECT_EQ(kit.screen().cells(), before);
+}
+
+TEST_F(KitFixture, FrameStylesUseTheirLineCharacters) {
+  struct Case {
+    int style;
+    uint8_t tl, h, v, br;
+  } cases[] = {{1, 0xDA, 0xC4, 0xB3, 0xD9}, {2, 0xC9, 0xCD, 0xBA, 0xBC},
+               {3, 0xD6, 0xC4, 0xBA, 0xBD}, {4, 0xD5, 0xCD, 0xB3, 0xBE}};
+  for (const auto& c : cases) {
+    kit.DrawFrame(1, 1, 5, 4, 14, 1, c.style);
+    EXPECT_EQ(kit.screen().Char(1, 1), c.tl) << c.style;
+    EXPECT_EQ(kit.screen().Char(3, 4), c.h) << c.style;
+    EXPECT_EQ(kit.screen().Char(5, 2), c.v) << c.style;
+    EXPECT_EQ(kit.screen().Char(5, 4), c.br) << c.style;
+    EXPECT_EQ(kit.screen().AttrAt(1, 1), 0x1E);
+  }
+}
+
+TEST_F(KitFixture, HotKeyTextColoursTheMarkedParts) {
+  kit.PutHotKeyText(1, 25, 14, 0, 15, 0, "^F1^-^H^elp");
+  EXPECT_EQ(kit.screen().RowText(25, 1, 7), "F1-Help");
+  EXPECT_EQ(kit.screen().AttrAt(1, 25), 0x0E);
+  EXPECT_EQ(kit.screen().AttrAt(3, 25), 0x0F);
+  EXPECT_EQ(kit.screen().AttrAt(4, 25), 0x0E);
+  EXPECT_EQ(kit.screen().AttrAt(5, 25), 0x0F);
+}
+
+TEST_F(KitFixture, PutCentredAndBetweenPlaceAsTheScreenCounts) {
+  kit.PutCentred(6, 7, 0, "abcde");  // 40 - 5 div 2 = 38
+  EXPECT_EQ(kit.screen().RowText(6, 38, 42), "abcde");
+  kit.PutBetween(16, 64, 12, 7, 0, "Title");  // 49 wide, 44 left over
+  EXPECT_EQ(kit.screen().RowText(12, 38, 42), "Title");
+}
+
+TEST_F(KitFixture, OptionBarMovesWithWrapAndEndsOnEnter) {
+  kit.SetOptionBarColours(7, 1, 15, 0);
+  console.Keys({0x4B00, 0x4B00, 0x4D00}).Snap().Key(0x1C0D);
+  int position = 1;
+  uint8_t k = kit.OptionBar(4, 3, "", "_Yes_ _No_ _Maybe_", position, true);
+  EXPECT_EQ(k, 13);
+  EXPECT_EQ(position, 3);  // 1 -> 3 (wrap) -> 2 -> 3
+  EXPECT_EQ(kit.screen().RowText(3, 4, 18), " Yes   No   May");
+  ASSERT_EQ(console.snaps().size(), 1u);
+  EXPECT_EQ(console.snaps()[0].AttrAt(4, 3), 0x17);
+  EXPECT_EQ(console.snaps()[0].AttrAt(15, 3), 0x0F);  // " Maybe " highlighted
+  EXPECT_EQ(console.snaps()[0].AttrAt(14, 3), 0x17);  // the separator
+}
+
+TEST_F(KitFixture, ReadLineEditsAndEscKeepsTheOldText) {
+  std::string text = "abc";
+  console.Keys({0x4700, 0x5300}).Type("x").Keys({0x4F00, 0x0E08}).Type("yz").Key(0x1C0D);
+  EXPECT_EQ(kit.ReadLine(2, 23, 5, "Name: ", text, true), 13);
+  EXPECT_EQ(text, "XBYZ");
+  std::string kept = "keep";
+  console.Type("zzz").Key(0x011B);
+  EXPECT_EQ(kit.ReadLine(2, 23, 8, "Name: ", kept, false), 27);
+  EXPECT_EQ(kept, "keep");
+}
+
+TEST_F(KitFixture, ReadLineNeverGrowsPastItsLength) {
+  std::string text;
+  console.Type("abcdefgh").Key(0x1C0D);
+  kit.ReadLine(1, 1, 4, "", text, false);
+  EXPECT_EQ(text, "abcd");
+}
+
+TEST_F(KitFixture, KeyHookMayChangeTheKeyAndIdleHookRunsWhileWaiting) {
+  int idle_calls = 0;
+  kit.SetIdleHook([&] { ++idle_calls; });
+  kit.SetKeyHook([](uint8_t& k) {
+    if (k == 'x') k = 0;
+  });
+  console.Wait(100).Type("x");
+  EXPECT_EQ(kit.ReadKey(), 0);
+  EXPECT_GE(idle_calls, 5);
+}
+
+TEST_F(KitFixture, KeyClickSoundsBeforeEveryKey) {
+  kit.SetKeyClick(true);
+  console.Type("a");
+  kit.ReadKey();
+  ASSERT_EQ(speaker.played.size(), 2u);
+  EXPECT_EQ(speaker.played[0].hz, 1000);
+  EXPECT_EQ(speaker.played[1].hz, 50);
+  EXPECT_EQ(speaker.played[1].ms, 5);
+}
+
+TEST_F(KitFixture, MouseMovesOfMoreThanOneCellAndClicksAfterTheirPause) {
+  console.Mouse(40, 13, 0)
+      .Mouse(40, 14, 0)   // one row: nothing
+      .Mouse(40, 15, 0)   // two rows from the reference: down
+      .Mouse(43, 15, 0)   // right
+      .Mouse(43, 13, 0)   // up
+      .Mouse(43, 13, platform::kMouseLeft)
+      .Mouse(43, 13, platform::kMouseLeft | platform::kMouseRight)
+      .Mouse(43, 13, 0)
+      .Wait(250)
+      .Mouse(43, 13, platform::kMouseMiddle)
+      .Wait(300)
+      .Mouse(43, 13, 0);
+  std::vector<int> codes;
+  for (int i = 0; i < 5; ++i) codes.push_back(kit.ReadKey());
+  EXPECT_EQ(codes, (std::vector<int>{129, 131, 128, 29, 28}));
+  EXPECT_EQ(kit.middle_releases(), 1);
+}
+
+TEST_F(KitFixture, TimedMessageClosesAfterThreeSecondsOrAtAKey) {
+  kit.ClearArea(1, 1, 80, 25, 7, 0);
+  const auto before = kit.screen().cells();
+  const int64_t start = clock.MonotonicMs();
+  console.Call([](const Screen& s) { EXPECT_EQ(s.RowText(12, 32, 36), " Key "); }).Wait(3000);
+  kit.TimedMessage(32, 12, 15, 4, " Key click ON ");
+  EXPECT_EQ(clock.MonotonicMs() - start, 3000);
+  EXPECT_EQ(kit.screen().cells(), before);
+
+  const int64_t second = clock.MonotonicMs();
+  console.Wait(500).Type("q");
+  kit.TimedMessage(32, 12, 15, 4, " Sound OFF ");
+  EXPECT_EQ(clock.MonotonicMs() - second, 500);
+  EXPECT_EQ(kit.ReadKey(), 'q');  // the key that closed it stays to be read
+}
+
+TEST_F(KitFixture, FlushDropsTypedAheadKeysOnly) {
+  console.Wait(10).Type("a").Wait(0).Type("b");
+  clock.Advance(50);  // both keys were typed while the program was busy
+  kit.FlushKeyboard();
+  console.Type("c");
+  EXPECT_EQ(kit.ReadKey(), 'c');
+}
+
+}  // namespace
+}  // namespace screenkit
