@@ -5,31 +5,23 @@
 #include "shelfwise/commands/services.h"
 
 namespace shelfwise {
-namespace {
-
-// Bits of the BIOS printer status byte.
-constexpr uint8_t kNotBusy = 0x80;
-constexpr uint8_t kPaperOut = 0x20;
-constexpr uint8_t kSelected = 0x10;
-constexpr uint8_t kIoError = 0x08;
-
-}  // namespace
 
 int ClassifyPrinterStatus(uint8_t status) {
-  if ((status & (kNotBusy | kPaperOut | kSelected | kIoError)) == (kNotBusy | kSelected)) {
-    return kPrinterReady;
-  }
-  if (status & kPaperOut) return kPrinterOutOfPaper;
-  if (!(status & kSelected)) return kPrinterOffLine;
-  if (!(status & kNotBusy)) return kPrinterBusy;
-  return kPrinterIoError;  // selected, not busy, paper present: the error bit is set
+  using platform::kPrinterNotBusy, platform::kPrinterPaperOut, platform::kPrinterSelected;
+  constexpr uint8_t kTested = kPrinterNotBusy | kPrinterPaperOut | kPrinterSelected |
+                              platform::kPrinterIoError;
+  if ((status & kTested) == platform::kPrinterReadyStatus) return printer_state::kReady;
+  if (status & kPrinterPaperOut) return printer_state::kOutOfPaper;
+  if (!(status & kPrinterSelected)) return printer_state::kOffLine;
+  if (!(status & kPrinterNotBusy)) return printer_state::kBusy;
+  return printer_state::kIoError;  // selected, not busy, paper present: the error bit is set
 }
 
 int PrinterStatus(ShelfState& state) {
   return ClassifyPrinterStatus(state.machine.printer.StatusByte());
 }
 
-bool PrinterReady(ShelfState& state) { return PrinterStatus(state) == kPrinterReady; }
+bool PrinterReady(ShelfState& state) { return PrinterStatus(state) == printer_state::kReady; }
 
 void ResetPrinter(ShelfState& state) { state.machine.printer.Reset(); }
 

@@ -74,11 +74,13 @@ void Beep(ShelfState& state);
 void FlushKeyboard(ShelfState& state);
 
 // Printer states.
-inline constexpr int kPrinterReady = 0;
-inline constexpr int kPrinterOutOfPaper = 1;
-inline constexpr int kPrinterOffLine = 2;
-inline constexpr int kPrinterBusy = 3;
-inline constexpr int kPrinterIoError = 4;
+namespace printer_state {
+inline constexpr int kReady = 0;
+inline constexpr int kOutOfPaper = 1;
+inline constexpr int kOffLine = 2;
+inline constexpr int kBusy = 3;
+inline constexpr int kIoError = 4;
+}  // namespace printer_state
 // The state of a BIOS printer status byte.
 int ClassifyPrinterStatus(uint8_t status);
 // The state of the first parallel printer.

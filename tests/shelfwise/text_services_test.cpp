@@ -134,20 +134,20 @@ TEST(MessageText, CutAtEightyCharacters) {
 }
 
 TEST(PrinterStatus, ClassifiesEveryStatusByte) {
-  EXPECT_EQ(ClassifyPrinterStatus(0x90), kPrinterReady);
-  EXPECT_EQ(ClassifyPrinterStatus(0xD7), kPrinterReady);  // acknowledge and unused bits ignored
-  EXPECT_EQ(ClassifyPrinterStatus(0xB0), kPrinterOutOfPaper);
-  EXPECT_EQ(ClassifyPrinterStatus(0x20), kPrinterOutOfPaper);  // paper out beats off line
-  EXPECT_EQ(ClassifyPrinterStatus(0x80), kPrinterOffLine);
-  EXPECT_EQ(ClassifyPrinterStatus(0x00), kPrinterOffLine);
-  EXPECT_EQ(ClassifyPrinterStatus(0x10), kPrinterBusy);
-  EXPECT_EQ(ClassifyPrinterStatus(0x18), kPrinterBusy);
-  EXPECT_EQ(ClassifyPrinterStatus(0x98), kPrinterIoError);
+  EXPECT_EQ(ClassifyPrinterStatus(0x90), printer_state::kReady);
+  EXPECT_EQ(ClassifyPrinterStatus(0xD7), printer_state::kReady);  // acknowledge and unused bits ignored
+  EXPECT_EQ(ClassifyPrinterStatus(0xB0), printer_state::kOutOfPaper);
+  EXPECT_EQ(ClassifyPrinterStatus(0x20), printer_state::kOutOfPaper);  // paper out beats off line
+  EXPECT_EQ(ClassifyPrinterStatus(0x80), printer_state::kOffLine);
+  EXPECT_EQ(ClassifyPrinterStatus(0x00), printer_state::kOffLine);
+  EXPECT_EQ(ClassifyPrinterStatus(0x10), printer_state::kBusy);
+  EXPECT_EQ(ClassifyPrinterStatus(0x18), printer_state::kBusy);
+  EXPECT_EQ(ClassifyPrinterStatus(0x98), printer_state::kIoError);
   for (int s = 0; s < 256; ++s) {
     const int state = ClassifyPrinterStatus(static_cast<uint8_t>(s));
-    EXPECT_GE(state, kPrinterReady);
-    EXPECT_LE(state, kPrinterIoError);
-    EXPECT_EQ(state == kPrinterReady, (s & 0xB8) == 0x90) << s;
+    EXPECT_GE(state, printer_state::kReady);
+    EXPECT_LE(state, printer_state::kIoError);
+    EXPECT_EQ(state == printer_state::kReady, (s & 0xB8) == 0x90) << s;
   }
 }
 

@@ -1,0 +1,149 @@
+// A DOS for the file manager's tests: drives, a current directory and files
+// held in memory. Only what the shared services use does anything; the
+// rest answers "invalid function".
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/dos/dos.h"
+
+namespace shelfwise::fakes {
+
+class FakeDos : public platform::Dos {
+ public:
+  // Mapped drive letters, and files by full DOS path in capitals.
+  std::set<char> drives{'C'};
+  char current_drive = 'C';
+  std::string current_directory = "C:\\MENU";
+  std::map<std::string, std::string> files;
+  // Opening or reading fails with these codes when not 0.
+  int open_error = 0;
+  int read_error = 0;
+  // Every byte handed out by Read, and the files still open.
+  size_t bytes_read = 0;
+  int open_handles = 0;
+
+  static std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+  // A bare or relative name is taken from the current directory.
+  std::string Full(const std::string& path) const {
+    std::string p = Upper(path);
+    if (p.size() >= 2 && p[1] == ':') return p;
+    std::string dir = current_directory;
+    if (dir.back() != '\\') dir += '\\';
+    return dir + p;
+  }
+
+  std::string DriveLetters() const override { return std::string(drives.begin(), drives.end()); }
+  bool DriveExists(char letter) const override { return drives.count(letter) > 0; }
+  char CurrentDrive() const override { return current_drive; }
+  int SetCurrentDrive(char letter) override {
+    if (!DriveExists(letter)) return platform::dos_error::kInvalidDrive;
+    current_drive = letter;
+    return 0;
+  }
+  std::string CurrentDirectory(char) const override { return current_directory; }
+  int ChangeDirectory(const std::string& path) override {
+    current_directory = Full(path);
+    return 0;
+  }
+
+  int FullPath(const std::string& path, std::string& full) const override {
+    full = Full(path);
+    return 0;
+  }
+  int ResolvePath(const std::string&, std::string&) override { return kNo; }
+  int HostToDosPath(const std::string&, std::string&) override { return kNo; }
+
+  // Exact names, or "*.*" / "*" for every file of a directory.
+  int FindFirst(const std::string& pattern, uint8_t, platform::FindState& state,
+                platform::FindData& found) override {
+    state = {};
+    const std::string full = Full(pattern);
+    const size_t cut = full.rfind('\\') + 1;
+    const std::string dir = full.substr(0, cut);
+    const std::string name = full.substr(cut);
+    if (!DriveExists(full[0])) return platform::dos_error::kNoMoreFiles;
+    for (const auto& [path, bytes] : files) {
+      const bool in_dir = path.compare(0, cut, dir) == 0 && path.find('\\', cut) == std::string::npos;
+      if (!in_dir) continue;
+      if (name == "*.*" || name == "*" || path.substr(cut) == name) {
+        platform::FindData d;
+        d.name = path.substr(cut);
+        d.host_name = d.name;
+        d.size = bytes.size();
+        state.matches.push_back(d);
+      }
+    }
+    return FindNext(state, found);
+  }
+  int FindNext(platform::FindState& state, platform::FindData& found) override {
+    if (state.next >= state.matches.size()) return platform::dos_error::kNoMoreFiles;
+    found = state.matches[state.next++];
+    return 0;
+  }
+
+  int GetAttributes(const std::string&, uint8_t&) override { return kNo; }
+  int SetAttributes(const std::string&, uint8_t) override { return kNo; }
+
+  int Open(const std::string& path, platform::OpenMode, int& handle) override {
+    if (open_error != 0) return open_error;
+    auto it = files.find(Full(path));
+    if (it == files.end()) return platform::dos_error::kFileNotFound;
+    handle = static_cast<int>(handles_.size()) + 5;
+    handles_[handle] = {it->first, 0};
+    ++open_handles;
+    return 0;
+  }
+  int Create(const std::string&, int&) override { return kNo; }
+  int CreateNew(const std::string&, int&) override { return kNo; }
+  int Read(int handle, void* buffer, size_t count, size_t& done) override {
+    done = 0;
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return platform::dos_error::kInvalidHandle;
+    if (read_error != 0) return read_error;
+    const std::string& bytes = files[it->second.path];
+    done = std::min(count, bytes.size() - std::min(bytes.size(), it->second.pos));
+    std::memcpy(buffer, bytes.data() + it->second.pos, done);
+    it->second.pos += done;
+    bytes_read += done;
+    return 0;
+  }
+  int ReadAt(int, uint64_t, void*, size_t, size_t&) override { return kNo; }
+  int Write(int, const void*, size_t, size_t&) override { return kNo; }
+  int Seek(int, int64_t, platform::SeekFrom, uint64_t&) override { return kNo; }
+  int FileSize(int, uint64_t&) override { return kNo; }
+  int Close(int handle) override {
+    if (handles_.erase(handle) == 0) return platform::dos_error::kInvalidHandle;
+    --open_handles;
+    return 0;
+  }
+  bool IsConsole(int) override { return false; }
+  int FileIdentity(int, uint64_t&, uint64_t&) override { return kNo; }
+
+  int Delete(const std::string&) override { return kNo; }
+  int Rename(const std::string&, const std::string&) override { return kNo; }
+  int MakeDirectory(const std::string&) override { return kNo; }
+  int RemoveDirectory(const std::string&) override { return kNo; }
+  int DiskFree(char, platform::DiskFigures&) override { return kNo; }
+  int Exec(const std::string&, const std::string&, int&) override { return kNo; }
+  int RunCommand(const std::string&, int&) override { return kNo; }
+  std::string ComSpec() const override { return "/bin/sh"; }
+
+ private:
+  static constexpr int kNo = platform::dos_error::kInvalidFunction;
+  struct OpenFile {
+    std::string path;
+    size_t pos = 0;
+  };
+  std::map<int, OpenFile> handles_;
+};
+
+}  // namespace shelfwise::fakes
