@@ -1,0 +1,103 @@
+// The key hook: global commands and the option bar, before any pane sees the key.
+#include <cctype>
+
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/services.h"
+#include "shelfwise/shell/main_screen.h"
+
+namespace shelfwise {
+namespace {
+
+namespace key = screenkit::key;
+
+constexpr uint8_t kCtrlC = 3;
+constexpr uint8_t kCtrlS = 19;
+
+bool IsAltLetter(uint8_t k) {
+  return (k >= 144 && k <= 153) || (k >= 158 && k <= 166) || (k >= 172 && k <= 178);
+}
+
+bool IsAltDigit(uint8_t k) { return k >= 248 || k == 134 || k == 135; }
+
+// Runs the global command of a hot key; false when the key is none.
+bool RunHotKey(ShelfState& s, uint8_t& k) {
+  auto& kit = s.machine.kit;
+  switch (k) {
+    case kCtrlC:
+      kit.SetKeyClick(!kit.key_click());
+      kit.TimedMessage(32, 12, Colour(s, 2), Colour(s, 7),
+                       kit.key_click() ? "     Key click  ON      " : "     Key click  OFF     ");
+      return true;
+    case kCtrlS:
+      s.SoundOn = !s.SoundOn;
+      kit.TimedMessage(27, 12, Colour(s, 2), Colour(s, 7),
+                       s.SoundOn ? "        Sound ON        " : "       Sound  OFF       ");
+      return true;
+    case key::kCtrlEnter:
+    case key::kF4:
+    case key::kMouseRightMiddle:
+    case 'A':
+    case key::kF3:
+    case 'E':
+    case key::kF7:
+    case 'L':
+    case key::kF2:
+    case 'T':
+    case key::kF8:
+    case key::kF5:
+    case key::kF9:
+    case key::kF10:
+    case key::kAltF3:
+    case key::kAltF2:
+    case 'H':
+    case key::kF1:
+    case 'V':
+    case key::kF6:
+      return true;
+    default:
+      return IsAltLetter(k) || IsAltDigit(k);
+  }
+}
+
+void RunOption(ShelfState& s, uint8_t& k) {
+  (void)k;
+  s.machine.kit.CloseWindowsTo(0);
+  if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) k = 0;
+}
+
+void RunOptionBar(ShelfState& s, uint8_t& k) {
+  bool moved = true;
+  bool run = false;
+  if (k == key::kTab || k == key::kMouseRight) {
+    s.OptionIndex = s.OptionIndex == 10 ? 1 : s.OptionIndex + 1;
+  } else if (k == key::kShiftTab || k == key::kMouseLeft) {
+    s.OptionIndex = s.OptionIndex == 1 ? 10 : s.OptionIndex - 1;
+  } else if (int option = OptionOfLetter(k); option != 0) {
+    s.OptionIndex = option;
+    run = true;
+  } else if (k == key::kEsc) {
+    s.OptionIndex = kExitOption;
+    run = true;
+  } else {
+    moved = false;
+  }
+  if (moved) DrawMainOptionBar(s);
+  if (run || k == key::kEnter || k == key::kMouseLeftButton) RunOption(s, k);
+}
+
+}  // namespace
+
+void DispatchKey(ShelfState& s, uint8_t& k) {
+  auto& kit = s.machine.kit;
+  if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
+  kit.SetKeyHook(nullptr);
+  if (!RunHotKey(s, k)) RunOptionBar(s, k);
+  InstallHooks(s);
+  kit.CloseWindowsTo(0);
+  kit.FlushKeyboard();
+  s.LastInputTime = s.machine.clock.Now();
+  kit.SetTextWindow(1, 1, 80, 25);
+  s.DateLineOn = true;
+}
+
+}  // namespace shelfwise

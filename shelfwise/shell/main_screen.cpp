@@ -1,0 +1,131 @@
+#include "shelfwise/shell/main_screen.h"
+
+#include <array>
+#include <string>
+
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/services.h"
+
+namespace shelfwise {
+namespace {
+
+constexpr std::array<std::string_view, 10> kDescriptions = {
+    " Copy selected files or a directory to any drive",
+    " Delete selected files or a directory",
+    " Rename selected files or a directory",
+    " Move selected files or a directory anywhere on the current drive",
+    " Add a new directory or create a new file in the current directory",
+    " Show available disk space for any disk drive",
+    " Change the current file filter",
+    " Print the current file, directory listing or the directory tree",
+    " Execute a DOS command from the current directory",
+    " Exit SHELFWISE",
+};
+
+constexpr std::string_view kOptionLetters = "CDRMNSFPO";
+
+constexpr std::string_view kKeyLine =
+    "^F1^-^H^elp  ^F2^-^L^ocate  ^F3^-^A^ttributes  ^F4^-Drive  ^F5^-Sort  ^F6^-^V^iew  "
+    "^F7^-^E^dit  ^F8^-Info  ";
+
+// The pattern behind the main screen: a light shade.
+constexpr uint8_t kPatternChar = 0xB0;
+
+constexpr int kWhite = 15, kBlack = 0, kYellow = 14, kLightGrey = 7;
+
+}  // namespace
+
+std::string_view OptionDescription(int index) {
+  return index >= 1 && index <= 10 ? kDescriptions[static_cast<size_t>(index - 1)] : "";
+}
+
+int OptionOfLetter(uint8_t key) {
+  auto pos = kOptionLetters.find(static_cast<char>(key));
+  return key != 0 && pos != std::string_view::npos ? static_cast<int>(pos) + 1 : 0;
+}
+
+void DrawMainOptionBar(ShelfState& s) {
+  auto& kit = s.machine.kit;
+  kit.SetOptionBarColours(Colour(s, 3), Colour(s, 5), Colour(s, 2), Colour(s, 7));
+  int position = s.OptionIndex;
+  kit.OptionBar(4, 3, "", kMainOptions, position, false);
+  std::string description(OptionDescription(s.OptionIndex));
+  description.resize(73, ' ');
+  kit.PutText(4, 4, Colour(s, 3), Colour(s, 5), description);
+  kit.SetOptionBarColours(Colour(s, 2), Colour(s, 7), kWhite, kBlack);
+}
+
+void PaintMainScreen(ShelfState& s) {
+  auto& kit = s.machine.kit;
+  kit.FillArea(1, 1, 80, 25, kPatternChar, Colour(s, 1), Colour(s, 6));
+  // Title box with its shadow.
+  kit.DrawBox(2, 3, 78, 6, kWhite, kBlack, 0);
+  kit.DrawBox(3, 2, 79, 5, Colour(s, 4), Colour(s, 5), 2);
+  kit.PutCentred(2, Colour(s, 3), Colour(s, 5), " S H E L F W I S E ");
+  s.OptionIndex = 1;
+  DrawMainOptionBar(s);
+  // The pane area with its shadow.
+  kit.DrawBox(2, 9, 78, 23, kWhite, kBlack, 0);
+  kit.DrawBox(3, 9, 79, 22, Colour(s, 3), Colour(s, 5), 0);
+  kit.PutHotKeyText(6, 23, kYellow, kBlack, kWhite, kBlack, "^\x1A \x1B^  Change Windows");
+  kit.PutHotKeyText(1, 25, Colour(s, 7), Colour(s, 5), Colour(s, 3), Colour(s, 5), kKeyLine);
+  InstallHooks(s);
+}
+
+void DrawPaneFrames(ShelfState& s, bool directory_focused) {
+  auto& kit = s.machine.kit;
+  // The frames share column 33: the focused one is drawn last.
+  if (directory_focused) {
+    kit.DrawFrame(33, 9, 79, 21, Colour(s, 4), Colour(s, 5), 1);
+    kit.DrawFrame(3, 9, 33, 21, Colour(s, 4), Colour(s, 5), 2);
+  } else {
+    kit.DrawFrame(3, 9, 33, 21, Colour(s, 3), Colour(s, 5), 1);
+    kit.DrawFrame(33, 9, 79, 21, Colour(s, 4), Colour(s, 5), 2);
+  }
+}
+
+void DrawPaneHeadings(ShelfState& s, bool directory_focused) {
+  auto& kit = s.machine.kit;
+  const int on_fg = Colour(s, 2), on_bg = Colour(s, 7);
+  const int off_fg = Colour(s, 3), off_bg = Colour(s, 5);
+  std::string heading = s.ListedPath + s.FileFilter;
+  if (heading.size() > 30) heading = heading.substr(heading.size() - 30);
+  kit.FillArea(3, 8, 33, 8, kPatternChar, Colour(s, 1), Colour(s, 6));
+  kit.PutBetween(3, 33, 8, directory_focused ? on_fg : off_fg, directory_focused ? on_bg : off_bg,
+                 heading);
+  const std::string label = s.ColumnLabel + "   ";
+  kit.FillArea(33, 8, 80, 8, kPatternChar, Colour(s, 1), Colour(s, 6));
+  if (directory_focused) {
+    kit.PutText(34, 8, off_fg, off_bg, "    Filename        Size     Date      " + label);
+  } else {
+    kit.PutText(33, 8, on_fg, on_bg, "     Filename        Size     Date      " + label);
+  }
+}
+
+void DrawKeyLineEnd(ShelfState& s, bool directory_focused) {
+  s.machine.kit.PutHotKeyText(73, 25, Colour(s, 7), Colour(s, 5), Colour(s, 3), Colour(s, 5),
+                              directory_focused ? "^F8^-Info  " : "^F8^-^T^ag  ");
+}
+
+void DrawAlarmMark(ShelfState& s) {
+  s.machine.kit.PutText(37, 6, kYellow, kBlack, s.MenuSettings.AlarmArmed ? "\x0E" : " ");
+}
+
+void DrawDateLine(ShelfState& s) {
+  auto& kit = s.machine.kit;
+  kit.PutCentred(6, kLightGrey, kBlack, s.MenuSettings.TodayText + "      " + TimeText(s) + "   ");
+  kit.PutHotKeyText(3, 6, kYellow, kBlack, kWhite, kBlack, "^Tab^ Select");
+  kit.PutHotKeyText(65, 6, kYellow, kBlack, kWhite, kBlack, "^Enter^ Execute");
+  // The date line covers column 37: the note goes on top of it again.
+  if (s.MenuSettings.AlarmArmed) DrawAlarmMark(s);
+}
+
+void InstallHooks(ShelfState& s) {
+  auto& kit = s.machine.kit;
+  kit.SetKeyHook([&s](uint8_t& key) { DispatchKey(s, key); });
+  kit.SetIdleHook([&s] { IdleRoutine(s); });
+}
+
+void SetBrightBackgrounds(ShelfState& s, bool blink) { s.machine.kit.SetBlink(blink); }
+
+}  // namespace shelfwise

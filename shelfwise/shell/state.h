@@ -1,0 +1,99 @@
+// The shared state of one run of the file manager, and the services it runs
+// on. One plain struct, owned by the program's entry and passed by reference.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace platform {
+class Dos;
+class Printer;
+}  // namespace platform
+namespace screenkit {
+class ShelfKit;
+}  // namespace screenkit
+
+namespace shelfwise {
+
+// What Menu.sys holds, and what is derived from it at start.
+struct MenuSettingsRecord {
+  double SaverIdleSeconds = 0;
+  int32_t SaverStepMs = 0;
+  std::array<int, 7> Colours{};  // colour 1 to colour 7
+  uint16_t AlarmMonth = 0;
+  uint16_t AlarmDay = 0;
+  uint16_t AlarmYear = 0;
+  uint16_t AlarmHour = 0;
+  uint16_t AlarmMinute = 0;
+  std::string AlarmText;  // at most 255 characters
+  std::string SaverText;  // at most 80 characters
+  bool AlarmArmed = false;
+  std::string TodayText;
+  int TodayYear = 0;
+  int TodayMonth = 0;
+  int TodayDay = 0;
+};
+
+// The services one run uses; tests put fakes behind them.
+struct Machine {
+  screenkit::ShelfKit& kit;
+  platform::Dos& dos;
+  platform::Clock& clock;
+  platform::Printer& printer;
+};
+
+enum class SortKey { kName, kExtension, kDate, kSize };
+
+struct ShelfState {
+  explicit ShelfState(Machine m) : machine(m) {}
+
+  Machine machine;
+
+  MenuSettingsRecord MenuSettings;
+
+  // Shared by the commands.
+  std::string MenuDirectory;
+  std::string CurrentPath;
+  std::string DriveLetters;
+  std::string DriveBar;
+  bool SoundOn = true;
+  int PendingIoResult = 0;
+  int DosError = 0;  // the error of the last DOS search
+
+  // Main screen.
+  bool DirPaneActive = true;
+  int OptionIndex = 1;
+  bool DateLineOn = true;
+  bool CommandBusy = false;
+  bool TreeWaiting = false;
+  platform::ClockReading LastInputTime;
+  int RememberedMouseCol = 0;
+  int RememberedMouseRow = 0;
+  int RememberedRightReleases = 0;
+  int RememberedMiddleReleases = 0;
+  int64_t LastIdleMs = -1;  // local time of the previous idle call, for the hourly beep
+
+  // File pane and choosers.
+  std::string FileFilter = "*.*";
+  SortKey SortOrder = SortKey::kName;
+  bool SortDescending = false;
+  std::string ColumnLabel = "Time";
+  std::string ListedPath;
+  std::string RememberedCommand;
+  std::string RememberedLocate;
+  int DriveChooserPosition = 1;
+  int AttributeChooserPosition = 1;
+  int LocateChooserPosition = 1;
+  int SortChooserPosition = 1;
+  int SortDirectionPosition = 1;
+  int TreeHighlight = 1;
+  bool RescanWanted = true;
+};
+
+// Colour n (1 to 7) of Menu.sys.
+inline int Colour(const ShelfState& s, int n) { return s.MenuSettings.Colours[n - 1] & 0x0F; }
+
+}  // namespace shelfwise

@@ -1,0 +1,38 @@
+// A whole file manager on the headless screen: scripted keys, an injected
+// clock, a DOS in memory and a printer that records.
+#pragma once
+
+#include <string>
+
+#include "fake_dos.h"
+#include "platform/bios/speaker.h"
+#include "platform/clock.h"
+#include "platform/printer.h"
+#include "screenkit/core/headless_console.h"
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/shell/main_screen.h"
+#include "shelfwise/shell/state.h"
+
+namespace shelfwise::testing {
+
+inline constexpr const char* kDefaultMenuSys = "300 200\r\n7 15 14 11 1 0 4\r\n1\r\nSHELFWISE\r\n";
+
+struct ShelfHarness {
+  explicit ShelfHarness(const platform::ClockReading& start = {2026, 12, 20, 0, 10, 30, 0, 0},
+                        const char* menu_sys = kDefaultMenuSys)
+      : clock(start) {
+    if (menu_sys != nullptr) dos.files["C:\\MENU\\MENU.SYS"] = menu_sys;
+  }
+
+  int Run() { return StartUp(state); }
+
+  platform::FakeClock clock;
+  screenkit::HeadlessConsole console{clock};
+  platform::FakeSpeaker speaker{clock};
+  fakes::FakeDos dos;
+  platform::FakePrinter printer;
+  screenkit::ShelfKit kit{console, clock, speaker};
+  ShelfState state{Machine{kit, dos, clock, printer}};
+};
+
+}  // namespace shelfwise::testing
