@@ -24,10 +24,15 @@ ssize_t WriteNoSigpipe(int fd, const void* data, size_t n) {
   } while (written < 0 && errno == EINTR);
   int saved_errno = errno;
 
-  if (written < 0 && saved_errno == EPIPE && !was_pending) {
-    // Take the SIGPIPE this write raised before the mask is given back.
-    struct timespec zero = {0, 0};
-    while (sigtimedwait(&pipe_set, nullptr, &zero) < 0 && errno == EINTR) {
+  // Take the SIGPIPE this write raised before the mask is given back. The
+  // kernel raises it also for a write cut short when the reader went away
+  // part way, which returns the count written, not EPIPE.
+  if (!was_pending) {
+    sigpending(&pending);
+    if (sigismember(&pending, SIGPIPE) == 1) {
+      struct timespec zero = {0, 0};
+      while (sigtimedwait(&pipe_set, nullptr, &zero) < 0 && errno == EINTR) {
+      }
     }
   }
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);

@@ -1,0 +1,138 @@
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "scratch_dir.h"
+
+namespace platform {
+namespace {
+
+using testing::Exists;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+// The classification the file manager makes of a status byte: 0 ready,
+// 1 out of paper, 2 off line, 3 busy, 4 I/O error.
+int Classify(uint8_t status) {
+  if ((status & 0xB8) == 0x90) return 0;
+  if (status & 0x20) return 1;
+  if (!(status & 0x10)) return 2;
+  if (!(status & 0x80)) return 3;
+  return 4;
+}
+
+int Print(Printer& printer, const std::string& text) {
+  return printer.Write(text.data(), text.size());
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  ScratchDir dir_;
+};
+
+TEST_F(PrinterTest, FilePrinterAppendsEveryJob) {
+  WriteFile(Path("lpt1"), "earlier\r\n");
+  HostPrinter printer(Path("lpt1"));
+  EXPECT_EQ(printer.StatusByte(), kPrinterReadyStatus);
+  EXPECT_EQ(Print(printer, "one\r\n"), 0);
+  EXPECT_EQ(Print(printer, "two\r\n"), 0);
+  printer.EndJob();
+  EXPECT_EQ(Print(printer, "three\r\n"), 0);
+  printer.EndJob();
+  EXPECT_EQ(ReadFile(Path("lpt1")), "earlier\r\none\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(PrinterTest, ReadinessOfEachKindOfSpec) {
+  mkdir(Path("dir").c_str(), 0755);
+  struct Case {
+    std::string spec;
+    int status;  // as classified
+  } cases[] = {
+      {Path("new-file"), 0},         {Path("nodir/file"), 2},     {Path("dir"), 2},
+      {"", 2},                       {"|cat > out", 0},            {"|/bin/cat", 0},
+      {"|  cat", 0},                 {"|no-such-program-xyz", 2}, {"|" + Path("nodir/prog"), 2},
+      {"|", 2},
+  };
+  for (const Case& c : cases) {
+    HostPrinter printer(c.spec);
+    EXPECT_EQ(Classify(printer.StatusByte()), c.status) << c.spec;
+    if (c.status != 0) {
+      EXPECT_NE(Print(printer, "x"), 0) << c.spec;
+      printer.EndJob();
+    }
+  }
+  EXPECT_FALSE(Exists(Path("new-file")));  // asking the status creates nothing
+}
+
+TEST_F(PrinterTest, RelativeFileIsTakenFromTheStartDirectory) {
+  char* start = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  HostPrinter printer("lpt.txt");
+  ASSERT_EQ(chdir("/"), 0);
+  EXPECT_EQ(Print(printer, "abc"), 0);
+  printer.EndJob();
+  ASSERT_EQ(chdir(start), 0);
+  free(start);
+  EXPECT_EQ(ReadFile(Path("lpt.txt")), "abc");
+}
+
+TEST_F(PrinterTest, PipedJobsReachTheCommand) {
+  HostPrinter printer("|cat >> " + Path("out"));
+  EXPECT_EQ(Print(printer, "page one\r\n"), 0);
+  EXPECT_EQ(Print(printer, "page two\r\n"), 0);
+  printer.EndJob();  // the command has read everything once the job ends
+  EXPECT_EQ(ReadFile(Path("out")), "page one\r\npage two\r\n");
+  {
+    HostPrinter other("|cat >> " + Path("out"));
+    EXPECT_EQ(Print(other, "last"), 0);
+  }  // an open job ends with the printer
+  EXPECT_EQ(ReadFile(Path("out")), "page one\r\npage two\r\nlast");
+}
+
+TEST_F(PrinterTest, CommandThatStopsReadingIsAnErrorNotADeath) {
+  HostPrinter printer("|true");
+  std::string lots(1 << 20, 'p');  // far more than a pipe holds
+  EXPECT_NE(Print(printer, lots), 0);
+  EXPECT_EQ(Classify(printer.StatusByte()), 4);
+  EXPECT_NE(Print(printer, "more"), 0);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+  printer.EndJob();
+  EXPECT_EQ(Classify(printer.StatusByte()), 0);
+}
+
+TEST_F(PrinterTest, ResetEndsAPipedJobAtOnce) {
+  HostPrinter printer("|echo $$ > " + Path("pid") + "; sleep 600 | sleep 600");
+  EXPECT_EQ(Print(printer, "stopped printout"), 0);
+  for (int i = 0; i < 500 && ReadFile(Path("pid")).empty(); ++i) {
+    struct timespec pause = {0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  pid_t group = static_cast<pid_t>(std::stol("0" + ReadFile(Path("pid"))));
+  ASSERT_GT(group, 0);
+  printer.Reset();
+  // Every process of the job has been told to end; give the system a moment
+  // to reap the ones that were not the printer's own children.
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = kill(-group, 0) == -1 && errno == ESRCH;
+    struct timespec pause = {0, 10 * 1000 * 1000};
+    if (!gone) nanosleep(&pause, nullptr);
+  }
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(Classify(printer.StatusByte()), 0);
+}
+
+}  // namespace
+}  // namespace platform
