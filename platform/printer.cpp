@@ -14,6 +14,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
 #include "platform/pipe_write.h"
+#include "platform/settings.h"
 
 namespace platform {
 namespace {
@@ -40,16 +41,7 @@ bool CommandExists(const std::string& command) {
   if (program.empty()) return false;
   if (program.find('/') != std::string::npos) return IsExecutableFile(program);
   const char* path_env = std::getenv("PATH");
-  std::string search = path_env != nullptr ? path_env : "/usr/bin:/bin";
-  size_t begin = 0;
-  for (;;) {
-    size_t end = search.find(':', begin);
-    std::string dir = search.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    if (dir.empty()) dir = ".";
-    if (IsExecutableFile(dir + "/" + program)) return true;
-    if (end == std::string::npos) return false;
-    begin = end + 1;
-  }
+  return IsOnPath(program, path_env != nullptr ? path_env : "/usr/bin:/bin");
 }
 
 std::string ParentOf(const std::string& path) {
@@ -201,5 +193,9 @@ void HostPrinter::FinishJob(bool abort) {
 void HostPrinter::EndJob() { FinishJob(/*abort=*/false); }
 
 void HostPrinter::Reset() { FinishJob(/*abort=*/true); }
+
+std::unique_ptr<Printer> MakeHostPrinter(const Settings& settings) {
+  return std::make_unique<HostPrinter>(settings.printer);
+}
 
 }  // namespace platform

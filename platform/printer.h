@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform {
+
+struct Settings;
 
 // Bits of the BIOS printer status byte.
 inline constexpr uint8_t kPrinterNotBusy = 0x80;
@@ -62,6 +65,9 @@ class HostPrinter final : public Printer {
   pid_t job_pid_ = -1;  // the command of the open piped job
   bool job_failed_ = false;
 };
+
+// LPT1 as the settings' printer names it.
+std::unique_ptr<Printer> MakeHostPrinter(const Settings& settings);
 
 // A printer for tests: records what is printed, with a status to set.
 class FakePrinter final : public Printer {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/settings.h"
 #include "scratch_dir.h"
 
 namespace platform {
@@ -42,13 +43,15 @@ class PrinterTest : public ::testing::Test {
 
 TEST_F(PrinterTest, FilePrinterAppendsEveryJob) {
   WriteFile(Path("lpt1"), "earlier\r\n");
-  HostPrinter printer(Path("lpt1"));
-  EXPECT_EQ(printer.StatusByte(), kPrinterReadyStatus);
-  EXPECT_EQ(Print(printer, "one\r\n"), 0);
-  EXPECT_EQ(Print(printer, "two\r\n"), 0);
-  printer.EndJob();
-  EXPECT_EQ(Print(printer, "three\r\n"), 0);
-  printer.EndJob();
+  Settings settings;
+  settings.printer = Path("lpt1");
+  std::unique_ptr<Printer> printer = MakeHostPrinter(settings);
+  EXPECT_EQ(printer->StatusByte(), kPrinterReadyStatus);
+  EXPECT_EQ(Print(*printer, "one\r\n"), 0);
+  EXPECT_EQ(Print(*printer, "two\r\n"), 0);
+  printer->EndJob();
+  EXPECT_EQ(Print(*printer, "three\r\n"), 0);
+  printer->EndJob();
   EXPECT_EQ(ReadFile(Path("lpt1")), "earlier\r\none\r\ntwo\r\nthree\r\n");
 }
 
