@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/services.h"
@@ -81,7 +82,12 @@ void OpenInfoWindow(ShelfState& state, std::string_view title) {
 void WaitAnyKey(ShelfState& state, int row) {
   screenkit::ShelfKit& kit = state.machine.kit;
   kit.PutCentred(row, kWhite, kBlack, "Press any key to continue");
+  // The key only dismisses what is shown: the key hook is set aside, so that
+  // it never starts a command from inside a message box.
+  screenkit::ShelfKit::KeyHook hook = kit.key_hook();
+  kit.SetKeyHook(nullptr);
   kit.ReadKey();
+  kit.SetKeyHook(std::move(hook));
 }
 
 void Beep(ShelfState& state) {

@@ -27,7 +27,9 @@ size_t ExtensionStart(std::string_view path) {
 
 }  // namespace
 
-std::string DirPart(std::string_view path) { return std::string(path.substr(0, ComponentStart(path))); }
+std::string DirPart(std::string_view path) {
+  return std::string(path.substr(0, ComponentStart(path)));
+}
 
 std::string NamePart(std::string_view path) {
   const size_t start = ComponentStart(path);

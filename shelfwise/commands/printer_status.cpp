@@ -8,8 +8,8 @@ namespace shelfwise {
 
 int ClassifyPrinterStatus(uint8_t status) {
   using platform::kPrinterNotBusy, platform::kPrinterPaperOut, platform::kPrinterSelected;
-  constexpr uint8_t kTested = kPrinterNotBusy | kPrinterPaperOut | kPrinterSelected |
-                              platform::kPrinterIoError;
+  constexpr uint8_t kTested =
+      kPrinterNotBusy | kPrinterPaperOut | kPrinterSelected | platform::kPrinterIoError;
   if ((status & kTested) == platform::kPrinterReadyStatus) return printer_state::kReady;
   if (status & kPrinterPaperOut) return printer_state::kOutOfPaper;
   if (!(status & kPrinterSelected)) return printer_state::kOffLine;

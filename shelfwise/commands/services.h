@@ -65,8 +65,7 @@ std::string DateText(ShelfState& state);
 
 // Seconds from the earlier time of day to the later one (not corrected for
 // midnight: negative across it).
-double ElapsedSeconds(const platform::ClockReading& earlier,
-                      const platform::ClockReading& later);
+double ElapsedSeconds(const platform::ClockReading& earlier, const platform::ClockReading& later);
 
 // The two-tone warning (800 Hz, then 600 Hz) while SoundOn is set.
 void Beep(ShelfState& state);

@@ -83,7 +83,8 @@ bool ParseReal(std::string_view token, double& value) {
 class TextReader {
  public:
   // The data end at the first Ctrl+Z.
-  TextReader(std::string_view data, int error) : data_(data.substr(0, data.find(kCtrlZ))), error_(error) {}
+  TextReader(std::string_view data, int error)
+      : data_(data.substr(0, data.find(kCtrlZ))), error_(error) {}
 
   // A real number: blanks and line ends first, then the characters up to
   // the next blank or control character. Nothing left gives 0.

@@ -72,7 +72,8 @@ class FakeDos : public platform::Dos {
     const std::string name = full.substr(cut);
     if (!DriveExists(full[0])) return platform::dos_error::kNoMoreFiles;
     for (const auto& [path, bytes] : files) {
-      const bool in_dir = path.compare(0, cut, dir) == 0 && path.find('\\', cut) == std::string::npos;
+      const bool in_dir =
+          path.compare(0, cut, dir) == 0 && path.find('\\', cut) == std::string::npos;
       if (!in_dir) continue;
       if (name == "*.*" || name == "*" || path.substr(cut) == name) {
         platform::FindData d;

@@ -77,10 +77,10 @@ TEST_F(MachineServices, InitDefaultsResetsTheSharedState) {
   EXPECT_EQ(state.ColumnLabel, "Time");
   EXPECT_EQ(state.RememberedCommand, "");
   EXPECT_EQ(state.RememberedLocate, "");
-  for (int position : {state.OptionIndex, state.DriveChooserPosition,
-                       state.AttributeChooserPosition, state.LocateChooserPosition,
-                       state.SortChooserPosition, state.SortDirectionPosition,
-                       state.TreeHighlight}) {
+  for (int position :
+       {state.OptionIndex, state.DriveChooserPosition, state.AttributeChooserPosition,
+        state.LocateChooserPosition, state.SortChooserPosition, state.SortDirectionPosition,
+        state.TreeHighlight}) {
     EXPECT_EQ(position, 1);
   }
   EXPECT_TRUE(state.RescanWanted);

@@ -84,6 +84,18 @@ TEST_F(MessageBox, WithSoundOffNothingPlaysAndNoTimePasses) {
   EXPECT_TRUE(console.script_done());
 }
 
+TEST_F(MessageBox, TheDismissingKeyNeverReachesTheKeyHook) {
+  int hooked = 0;
+  kit.SetKeyHook([&](uint8_t&) { ++hooked; });
+  console.Key(0x011B);  // Esc would end the program if the dispatch saw it
+  ShowError(state, "X.TXT", 2);
+  EXPECT_EQ(hooked, 0);
+  ASSERT_TRUE(kit.key_hook());
+  console.Key(kEnter);
+  kit.ReadKey();
+  EXPECT_EQ(hooked, 1);
+}
+
 TEST_F(MessageBox, CodesZeroAndTwoFiftyFiveShowNothing) {
   for (int code : {0, 255}) {
     state.PendingIoResult = 5;

@@ -23,15 +23,15 @@ TEST(FormatNumber, GroupsPadsAndAppendsTheUnit) {
       {1000, 0, 0, "1,000"},
       {1234567, 0, 0, "1,234,567"},
       {-1000, 0, 0, "-1,000"},
-      {-100, 0, 0, "-100"},          // no separator after the sign
+      {-100, 0, 0, "-100"},  // no separator after the sign
       {-100000, 0, 0, "-100,000"},
       {-999999, 8, 0, "-999,999"},
       {640, 6, 2, "   640K"},
-      {1234, 3, 0, "1,234"},         // a longer text widens the field
+      {1234, 3, 0, "1,234"},  // a longer text widens the field
       {5'000'000'000'000, 10, 1, "5,000,000,000,000 Bytes"},
       {std::numeric_limits<int64_t>::max(), 0, 0, "9,223,372,036,854,775,807"},
       {std::numeric_limits<int64_t>::min(), 0, 0, "-9,223,372,036,854,775,808"},
-      {12, 5, 3, ""},                // unknown kind
+      {12, 5, 3, ""},  // unknown kind
       {12, 5, -1, ""},
   };
   for (const Case& c : cases) {
@@ -49,9 +49,9 @@ TEST(TimeText, TwelveHourClock) {
     int h, m, s;
     std::string want;
   } cases[] = {
-      {0, 15, 0, "12:15:00 a.m."},  {9, 5, 3, "9:05:03 a.m."},   {11, 59, 59, "11:59:59 a.m."},
+      {0, 15, 0, "12:15:00 a.m."},  {9, 5, 3, "9:05:03 a.m."},    {11, 59, 59, "11:59:59 a.m."},
       {12, 0, 0, "12:00:00 p.m."},  {12, 30, 0, "12:30:00 p.m."}, {13, 5, 9, " 1:05:09 p.m."},
-      {15, 30, 0, " 3:30:00 p.m."}, {22, 0, 1, "10:00:01 p.m."}, {23, 59, 59, "11:59:59 p.m."},
+      {15, 30, 0, " 3:30:00 p.m."}, {22, 0, 1, "10:00:01 p.m."},  {23, 59, 59, "11:59:59 p.m."},
   };
   for (const Case& c : cases) EXPECT_EQ(TimeText(At(c.h, c.m, c.s)), c.want);
 }
@@ -135,7 +135,8 @@ TEST(MessageText, CutAtEightyCharacters) {
 
 TEST(PrinterStatus, ClassifiesEveryStatusByte) {
   EXPECT_EQ(ClassifyPrinterStatus(0x90), printer_state::kReady);
-  EXPECT_EQ(ClassifyPrinterStatus(0xD7), printer_state::kReady);  // acknowledge and unused bits ignored
+  EXPECT_EQ(ClassifyPrinterStatus(0xD7),
+            printer_state::kReady);  // acknowledge and unused bits ignored
   EXPECT_EQ(ClassifyPrinterStatus(0xB0), printer_state::kOutOfPaper);
   EXPECT_EQ(ClassifyPrinterStatus(0x20), printer_state::kOutOfPaper);  // paper out beats off line
   EXPECT_EQ(ClassifyPrinterStatus(0x80), printer_state::kOffLine);
