@@ -21,7 +21,8 @@ inline constexpr uint8_t kPrinterIoError = 0x08;
 inline constexpr uint8_t kPrinterReadyStatus = kPrinterNotBusy | kPrinterSelected;
 inline constexpr uint8_t kPrinterOffLineStatus = kPrinterNotBusy;
 // Selected but failing: a job whose output could not be delivered.
-inline constexpr uint8_t kPrinterFailedStatus = kPrinterNotBusy | kPrinterSelected | kPrinterIoError;
+inline constexpr uint8_t kPrinterFailedStatus =
+    kPrinterNotBusy | kPrinterSelected | kPrinterIoError;
 
 class Printer {
  public:

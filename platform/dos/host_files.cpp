@@ -85,8 +85,8 @@ int HostFiles::Adopt(int fd, int& handle) {
     return dos_error::kAccessDenied;
   }
   OpenFile file{fd, S_ISREG(st.st_mode)};
-  auto free_slot = std::find_if(files_.begin(), files_.end(),
-                                [](const OpenFile& f) { return f.fd < 0; });
+  auto free_slot =
+      std::find_if(files_.begin(), files_.end(), [](const OpenFile& f) { return f.fd < 0; });
   if (free_slot == files_.end()) {
     files_.push_back(file);
     free_slot = files_.end() - 1;
@@ -204,7 +204,9 @@ int HostFiles::Write(int handle, const void* buf, size_t n, size_t& done) {
 int HostFiles::Seek(int handle, int64_t offset, SeekFrom from, uint64_t& pos) {
   OpenFile* file = Lookup(handle);
   if (file == nullptr) return dos_error::kInvalidHandle;
-  int whence = from == SeekFrom::kStart ? SEEK_SET : from == SeekFrom::kCurrent ? SEEK_CUR : SEEK_END;
+  int whence = from == SeekFrom::kStart     ? SEEK_SET
+               : from == SeekFrom::kCurrent ? SEEK_CUR
+                                            : SEEK_END;
   off_t at = lseek(file->fd, static_cast<off_t>(offset), whence);
   if (at < 0) return DosErrorFromErrno(errno);
   pos = static_cast<uint64_t>(at);

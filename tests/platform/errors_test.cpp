@@ -16,12 +16,12 @@ TEST(DosErrorFromErrno, MapsHostErrorsToDosCodes) {
     bool create_new;
     int code;
   } cases[] = {
-      {0, false, 0},       {ENOENT, false, 2},  {ENOTDIR, false, 3},    {ENAMETOOLONG, false, 3},
-      {ELOOP, false, 3},   {EACCES, false, 5},  {EPERM, false, 5},      {EISDIR, false, 5},
-      {EROFS, false, 5},   {EBUSY, false, 5},   {ENOTEMPTY, false, 5},  {EEXIST, false, 5},
-      {EEXIST, true, 80},  {ENOSPC, false, 4},  {EDQUOT, false, 4},     {EXDEV, false, 17},
-      {EMFILE, false, 4},  {ENFILE, false, 4},  {EBADF, false, 6},      {EIO, false, 31},
-      {EINVAL, false, 31}, {ENXIO, false, 31},  {ENOENT, true, 2},
+      {0, false, 0},       {ENOENT, false, 2}, {ENOTDIR, false, 3},   {ENAMETOOLONG, false, 3},
+      {ELOOP, false, 3},   {EACCES, false, 5}, {EPERM, false, 5},     {EISDIR, false, 5},
+      {EROFS, false, 5},   {EBUSY, false, 5},  {ENOTEMPTY, false, 5}, {EEXIST, false, 5},
+      {EEXIST, true, 80},  {ENOSPC, false, 4}, {EDQUOT, false, 4},    {EXDEV, false, 17},
+      {EMFILE, false, 4},  {ENFILE, false, 4}, {EBADF, false, 6},     {EIO, false, 31},
+      {EINVAL, false, 31}, {ENXIO, false, 31}, {ENOENT, true, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DosErrorFromErrno(c.err, c.create_new), c.code)

@@ -71,13 +71,18 @@ TEST_F(ExecTest, FailedStartsGiveDosErrors) {
     std::string cwd;
     int code;
   } cases[] = {
-      {Path("missing"), "", 2},   {Path("nodir/prog"), "", 2}, {Path("plain"), "", 5},
-      {Path("noformat"), "", 5},  {Path("dir"), "", 5},        {ok, Path("nodir"), 3},
+      {Path("missing"), "", 2},
+      {Path("nodir/prog"), "", 2},
+      {Path("plain"), "", 5},
+      {Path("noformat"), "", 5},
+      {Path("dir"), "", 5},
+      {ok, Path("nodir"), 3},
       {"", "", 2},
   };
   for (const Case& c : cases) {
     int exit_code = -1;
-    EXPECT_EQ(files_.Exec(c.program, "arg", c.cwd, exit_code), c.code) << c.program << " in " << c.cwd;
+    EXPECT_EQ(files_.Exec(c.program, "arg", c.cwd, exit_code), c.code)
+        << c.program << " in " << c.cwd;
   }
 }
 
@@ -120,7 +125,8 @@ TEST_F(ExecTest, InterruptsAreIgnoredWhileTheChildRunsThenRestored) {
   sigaction(SIGQUIT, &count, &old_quit);
   interrupts_seen = 0;
   int exit_code = -1;
-  int code = files_.Exec(Script("poke", "kill -INT $PPID; kill -QUIT $PPID; exit 0"), "", "", exit_code);
+  int code =
+      files_.Exec(Script("poke", "kill -INT $PPID; kill -QUIT $PPID; exit 0"), "", "", exit_code);
   struct sigaction now_int = {}, now_quit = {};
   sigaction(SIGINT, &old_int, &now_int);
   sigaction(SIGQUIT, &old_quit, &now_quit);
@@ -146,8 +152,8 @@ TEST(ShellArguments, DosInterpretersKeepSlashC) {
     const char* comspec;
     const char* flag;
   } cases[] = {
-      {"/bin/sh", "-c"},         {"/usr/bin/bash", "-c"},           {"zsh", "-c"},
-      {"/usr/bin/cmdx", "-c"},   {"C:\\DOS\\COMMAND.COM", "/C"},    {"/opt/cmd.exe", "/C"},
+      {"/bin/sh", "-c"},       {"/usr/bin/bash", "-c"},        {"zsh", "-c"},
+      {"/usr/bin/cmdx", "-c"}, {"C:\\DOS\\COMMAND.COM", "/C"}, {"/opt/cmd.exe", "/C"},
       {"cmd", "/C"},
   };
   for (const Case& c : cases) {
@@ -166,8 +172,9 @@ TEST(ShellQuote, PlainNamesStayAndEveryOtherNameSurvivesTheShell) {
   ScratchDir dir;
   ASSERT_TRUE(dir.ok());
   const std::string names[] = {
-      "with space", "it's", "$HOME", "a\"b", "back\\slash", "*?[x]", "semi;colon|pipe&",
-      "new\nline", "tab\t", "~tilde", "a=b", "", "\xc3\x9cml\xc3\xa4ut", "''", "`cmd`", "#hash",
+      "with space",           "it's",      "$HOME", "a\"b",   "back\\slash", "*?[x]",
+      "semi;colon|pipe&",     "new\nline", "tab\t", "~tilde", "a=b",         "",
+      "\xc3\x9cml\xc3\xa4ut", "''",        "`cmd`", "#hash",
   };
   for (const std::string& name : names) {
     std::string quoted = ShellQuote(name);

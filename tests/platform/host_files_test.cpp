@@ -115,10 +115,10 @@ TEST_F(HostFilesTest, OpenAndCreateRefusals) {
     const char* name;
     int code;
   } cases[] = {
-      {kRead, "missing", 2},       {kRead, "nodir/x", 3},     {kRead, "plain/x", 3},
-      {kRead, "sub", 5},           {kWrite, "locked", 5},     {kReadWrite, "locked", 5},
-      {kCreate, "locked", 5},      {kCreate, "sub", 5},       {kCreate, "nodir/x", 3},
-      {kCreateNew, "plain", 80},   {kCreateNew, "nodir/x", 3}, {kCreateNew, "sub", 80},
+      {kRead, "missing", 2},     {kRead, "nodir/x", 3},      {kRead, "plain/x", 3},
+      {kRead, "sub", 5},         {kWrite, "locked", 5},      {kReadWrite, "locked", 5},
+      {kCreate, "locked", 5},    {kCreate, "sub", 5},        {kCreate, "nodir/x", 3},
+      {kCreateNew, "plain", 80}, {kCreateNew, "nodir/x", 3}, {kCreateNew, "sub", 80},
   };
   for (const Case& c : cases) {
     int h = 42;
@@ -253,8 +253,8 @@ TEST_F(HostFilesTest, DeleteKeepsReadOnlyFilesAndRemovesLinksThemselves) {
     int code;
     bool gone;
   } cases[] = {
-      {"plain", 0, true},       {"locked", 5, false}, {"link", 0, true},     {"locked_link", 5, false},
-      {"dangling", 0, true},    {"sub", 5, false},    {"missing", 2, false}, {"nodir/x", 3, false},
+      {"plain", 0, true},    {"locked", 5, false}, {"link", 0, true},     {"locked_link", 5, false},
+      {"dangling", 0, true}, {"sub", 5, false},    {"missing", 2, false}, {"nodir/x", 3, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files_.Delete(Path(c.name)), c.code) << c.name;
@@ -341,7 +341,8 @@ TEST_F(CrossDeviceTest, FileIsCopiedWithModeAndTimeThenRemoved) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(st.st_mtim.tv_sec, 981173106);
   char value[16] = {};
-  if (with_xattr && getxattr((other_ / "dst").c_str(), "user.DOSATTRIB", value, sizeof value) >= 0) {
+  if (with_xattr &&
+      getxattr((other_ / "dst").c_str(), "user.DOSATTRIB", value, sizeof value) >= 0) {
     EXPECT_STREQ(value, "0x22");
   }
 }
@@ -375,7 +376,8 @@ TEST_F(HostFilesTest, CrossDeviceMoveOntoAFullDiskKeepsTheSource) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", Path("small").c_str(), "tmpfs", 0, "size=64k") != 0) {
       _exit(77);
     }

@@ -61,9 +61,15 @@ TEST_F(PrinterTest, ReadinessOfEachKindOfSpec) {
     std::string spec;
     int status;  // as classified
   } cases[] = {
-      {Path("new-file"), 0},         {Path("nodir/file"), 2},     {Path("dir"), 2},
-      {"", 2},                       {"|cat > out", 0},            {"|/bin/cat", 0},
-      {"|  cat", 0},                 {"|no-such-program-xyz", 2}, {"|" + Path("nodir/prog"), 2},
+      {Path("new-file"), 0},
+      {Path("nodir/file"), 2},
+      {Path("dir"), 2},
+      {"", 2},
+      {"|cat > out", 0},
+      {"|/bin/cat", 0},
+      {"|  cat", 0},
+      {"|no-such-program-xyz", 2},
+      {"|" + Path("nodir/prog"), 2},
       {"|", 2},
   };
   for (const Case& c : cases) {
