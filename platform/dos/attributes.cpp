@@ -1,0 +1,203 @@
+#include "platform/dos/attributes.h"
+
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/errors.h"
+
+namespace platform {
+namespace {
+
+constexpr uint32_t kSettable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+constexpr uint32_t kValidAttrib = 0x1;  // the valid-fields flag of the attribute word
+
+uint32_t Le(std::string_view bytes, size_t at, size_t width) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < width; ++i) {
+    v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  }
+  return v;
+}
+
+bool ParseHexText(std::string_view text, uint32_t& attr) {
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+  if (text.empty() || text.size() > 8) return false;
+  uint32_t v = 0;
+  for (char c : text) {
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
+    if (d < 0) return false;
+    v = v << 4 | static_cast<uint32_t>(d);
+  }
+  attr = v;
+  return true;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool ParseDosAttrib(std::string_view value, uint32_t& attr) {
+  size_t nul = value.find('\0');
+  std::string_view text = value.substr(0, nul);
+  if (nul != std::string_view::npos) {
+    // Binary form: the text, then the version twice (16 and 32 bits), then
+    // for versions 3 to 5 the valid-fields flags and the attribute word.
+    std::string_view rest = value.substr(nul + 1);
+    if (rest.size() >= 14) {
+      uint32_t version = Le(rest, 0, 2);
+      if (version >= 3 && version <= 5 && Le(rest, 2, 4) == version) {
+        if (Le(rest, 6, 4) & kValidAttrib) {
+          attr = Le(rest, 10, 4);
+          return true;
+        }
+      }
+    }
+  }
+  return ParseHexText(text, attr);
+}
+
+std::string FormatDosAttrib(uint32_t attr) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%x", attr);
+  return buf;
+}
+
+mode_t ProcessUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+  }
+  mode_t old = umask(022);
+  umask(old);
+  return old;
+}
+
+AttributeStore::AttributeStore(AttributeRules rules) : rules_(rules) {}
+
+AttributeStore::XattrState AttributeStore::ReadXattr(const std::string& host_path, uint64_t device,
+                                                     uint32_t& value) {
+  if (!rules_.user_xattrs || no_xattr_devices_.count(device) != 0) return XattrState::kUnsupported;
+  char buf[256];
+  ssize_t n = getxattr(host_path.c_str(), kDosAttribXattr, buf, sizeof buf);
+  std::vector<char> big;
+  if (n < 0 && errno == ERANGE) {
+    ssize_t size = getxattr(host_path.c_str(), kDosAttribXattr, nullptr, 0);
+    if (size > 0) {
+      big.resize(static_cast<size_t>(size));
+      n = getxattr(host_path.c_str(), kDosAttribXattr, big.data(), big.size());
+    }
+  }
+  if (n < 0) {
+    if (errno == ENOTSUP) {
+      no_xattr_devices_.insert(device);
+      return XattrState::kUnsupported;
+    }
+    return XattrState::kAbsent;
+  }
+  std::string_view bytes(big.empty() ? buf : big.data(), static_cast<size_t>(n));
+  return ParseDosAttrib(bytes, value) ? XattrState::kPresent : XattrState::kAbsent;
+}
+
+uint8_t AttributeStore::Compose(const struct stat& st, std::string_view host_name,
+                                XattrState state, uint32_t value) const {
+  bool is_dir = S_ISDIR(st.st_mode);
+  uint8_t attr = state == XattrState::kPresent ? static_cast<uint8_t>(value & kSettable) : 0;
+  if (is_dir) {
+    attr |= kAttrDirectory;
+  } else {
+    attr = static_cast<uint8_t>(attr & ~kAttrReadOnly);
+    if ((st.st_mode & S_IWUSR) == 0) attr |= kAttrReadOnly;
+    if (state != XattrState::kPresent) attr |= kAttrArchive;
+  }
+  bool dot_entry = host_name == "." || host_name == "..";
+  if (rules_.hide_dotfiles && !dot_entry && !host_name.empty() && host_name[0] == '.') {
+    attr |= kAttrHidden;
+  }
+  return attr;
+}
+
+uint8_t AttributeStore::Of(const std::string& host_path, std::string_view host_name,
+                           const struct stat& st) {
+  uint32_t value = 0;
+  XattrState state = ReadXattr(host_path, st.st_dev, value);
+  return Compose(st, host_name, state, value);
+}
+
+int AttributeStore::Read(const std::string& host_path, uint8_t& attr) {
+  struct stat st{};
+  if (stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
+  attr = Of(host_path, BaseName(host_path), st);
+  return dos_error::kNone;
+}
+
+int AttributeStore::Write(const std::string& host_path, uint8_t attr) {
+  struct stat st{};
+  if (stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
+  const uint8_t want = static_cast<uint8_t>(attr & kSettable);
+  const bool is_dir = S_ISDIR(st.st_mode);
+  const std::string name = BaseName(host_path);
+
+  // Read-only of a file lives in its write bits.
+  mode_t mode = st.st_mode & 07777;
+  mode_t new_mode = mode;
+  if (!is_dir) {
+    bool read_only = (mode & S_IWUSR) == 0;
+    if ((want & kAttrReadOnly) && !read_only) new_mode = mode & ~static_cast<mode_t>(0222);
+    if (!(want & kAttrReadOnly) && read_only) {
+      new_mode = mode | S_IWUSR | (((mode & 0444) >> 1) & ~rules_.umask);
+    }
+  }
+  auto apply_mode = [&]() -> int {
+    if (new_mode == mode) return 0;
+    if (chmod(host_path.c_str(), new_mode) != 0) return DosErrorFromErrno(errno);
+    st.st_mode = (st.st_mode & ~static_cast<mode_t>(07777)) | new_mode;
+    return 0;
+  };
+  // Clearing read-only comes first and setting it last, so that the xattr
+  // is written while the file is still writable.
+  int result = dos_error::kNone;
+  if (!(want & kAttrReadOnly)) result = apply_mode();
+
+  uint32_t value = 0;
+  XattrState state = ReadXattr(host_path, st.st_dev, value);
+  struct stat predicted = st;
+  if (!is_dir) {
+    predicted.st_mode = (st.st_mode & ~static_cast<mode_t>(07777)) | new_mode;
+  }
+  if ((Compose(predicted, name, state, value) & kSettable) != want &&
+      state != XattrState::kUnsupported) {
+    std::string text = FormatDosAttrib(want | (is_dir ? kAttrDirectory : 0));
+    if (setxattr(host_path.c_str(), kDosAttribXattr, text.data(), text.size(), 0) != 0) {
+      if (errno == ENOTSUP) {
+        no_xattr_devices_.insert(st.st_dev);
+      } else if (result == 0) {
+        result = DosErrorFromErrno(errno);
+      }
+    }
+  }
+  if (want & kAttrReadOnly) {
+    int err = apply_mode();
+    if (result == 0) result = err;
+  }
+  if (result != 0) return result;
+  uint8_t now = 0;
+  if (int err = Read(host_path, now); err != 0) return err;
+  return (now & kSettable) == want ? dos_error::kNone : dos_error::kAccessDenied;
+}
+
+}  // namespace platform

@@ -1,0 +1,180 @@
+#include "platform/dos/find.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/attributes.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/name_cache.h"
+#include "platform/dos/names.h"
+
+namespace platform {
+namespace {
+
+struct RawEntry {
+  std::string name;
+  unsigned char type;
+};
+
+FindData MakeFindData(const std::string& dos, const std::string& host, uint8_t attr,
+                      const struct stat& st) {
+  FindData d;
+  d.name = dos;
+  d.host_name = host;
+  d.attr = attr;
+  d.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  d.time = LocalDosTime(st.st_mtime);
+  return d;
+}
+
+}  // namespace
+
+std::string FcbPattern(std::string_view component) {
+  std::string out(11, ' ');
+  if (component == "." || component == "..") {
+    out.replace(0, component.size(), component);
+    return out;
+  }
+  size_t i = 0;
+  size_t pos = 0;
+  for (; i < component.size() && component[i] != '.'; ++i) {
+    char c = DosUpper(component[i]);
+    if (c == '*') {
+      while (pos < 8) out[pos++] = '?';
+    } else if (pos < 8) {
+      out[pos++] = c;
+    }
+  }
+  if (i < component.size()) {
+    pos = 8;
+    for (++i; i < component.size() && component[i] != '.'; ++i) {
+      char c = DosUpper(component[i]);
+      if (c == '*') {
+        while (pos < 11) out[pos++] = '?';
+      } else if (pos < 11) {
+        out[pos++] = c;
+      }
+    }
+  }
+  return out;
+}
+
+std::string FcbName(std::string_view dos_name) {
+  std::string out(11, ' ');
+  if (dos_name == "." || dos_name == "..") {
+    out.replace(0, dos_name.size(), dos_name);
+    return out;
+  }
+  size_t dot = dos_name.find('.');
+  std::string_view base = dos_name.substr(0, std::min<size_t>(dot, 8));
+  out.replace(0, base.size(), base);
+  if (dot != std::string_view::npos) {
+    std::string_view ext = dos_name.substr(dot + 1, 3);
+    out.replace(8, ext.size(), ext);
+  }
+  return out;
+}
+
+bool FcbMatch(std::string_view pattern11, std::string_view name11) {
+  if (pattern11.size() != 11 || name11.size() != 11) return false;
+  for (size_t i = 0; i < 11; ++i) {
+    if (pattern11[i] != '?' && pattern11[i] != name11[i]) return false;
+  }
+  return true;
+}
+
+bool MaskAdmits(uint8_t mask, uint8_t attr) {
+  constexpr uint8_t kExclusive = kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory;
+  return (attr & kExclusive & ~mask) == 0;
+}
+
+DosTime LocalDosTime(time_t t) {
+  struct tm tm{};
+  localtime_r(&t, &tm);
+  DosTime d;
+  d.year = tm.tm_year + 1900;
+  d.month = tm.tm_mon + 1;
+  d.day = tm.tm_mday;
+  d.hour = tm.tm_hour;
+  d.minute = tm.tm_min;
+  d.second = tm.tm_sec;
+  return d;
+}
+
+int ListDirectory(const std::string& host_dir, bool is_root, std::string_view pattern11,
+                  uint8_t mask, NameCache& names, AttributeStore& attrs,
+                  std::vector<FindData>& out) {
+  out.clear();
+  int64_t stat_ns = RealTimeNs();
+  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    return err == ENOENT || err == ENOTDIR ? dos_error::kPathNotFound : DosErrorFromErrno(err);
+  }
+  struct stat dir_st{};
+  if (fstat(fd, &dir_st) != 0) {
+    int err = errno;
+    close(fd);
+    return DosErrorFromErrno(err);
+  }
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    int err = errno;
+    close(fd);
+    return DosErrorFromErrno(err);
+  }
+  std::vector<RawEntry> raw;
+  std::vector<std::string> host_names;
+  while (struct dirent* e = readdir(dir)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    raw.push_back(RawEntry{n, e->d_type});
+    host_names.emplace_back(n);
+  }
+  if (mask == kAttrVolume) {  // the volume label only: there is none
+    closedir(dir);
+    return dos_error::kNone;
+  }
+  auto table = names.GetOrBuild(dir_st, stat_ns, host_names);
+
+  const bool want_dirs = (mask & kAttrDirectory) != 0;
+  if (!is_root && want_dirs) {
+    struct stat parent_st{};
+    if (FcbMatch(pattern11, FcbName("."))) {
+      out.push_back(MakeFindData(".", ".", kAttrDirectory, dir_st));
+    }
+    if (FcbMatch(pattern11, FcbName("..")) && fstatat(fd, "..", &parent_st, 0) == 0) {
+      out.push_back(MakeFindData("..", "..", kAttrDirectory, parent_st));
+    }
+  }
+  const bool skip_dotnames = attrs.rules().hide_dotfiles && (mask & kAttrHidden) == 0;
+  const std::string prefix = host_dir == "/" ? "/" : host_dir + "/";
+  for (const RawEntry& e : raw) {
+    if (e.type == DT_DIR && !want_dirs) continue;
+    if (skip_dotnames && e.name[0] == '.') continue;
+    const std::string* dos = table->DosName(e.name);
+    if (dos == nullptr || !FcbMatch(pattern11, FcbName(*dos))) continue;
+    struct stat st{};
+    bool known_plain = e.type == DT_REG || e.type == DT_DIR;
+    if (fstatat(fd, e.name.c_str(), &st, known_plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) continue;
+    if (!known_plain) {
+      // A link counts only when it leads to a file; fstatat has followed it.
+      struct stat own{};
+      if (fstatat(fd, e.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISLNK(own.st_mode) && !S_ISREG(st.st_mode)) continue;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+    if (S_ISDIR(st.st_mode) && !want_dirs) continue;
+    uint8_t attr = attrs.Of(prefix + e.name, e.name, st);
+    if (!MaskAdmits(mask, attr)) continue;
+    out.push_back(MakeFindData(*dos, e.name, attr, st));
+  }
+  closedir(dir);
+  return dos_error::kNone;
+}
+
+}  // namespace platform

@@ -1,0 +1,418 @@
+#include "platform/dos/host_dos.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/find.h"
+#include "platform/dos/names.h"
+
+namespace platform {
+namespace {
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+bool IsRealDirectory(const std::string& host_path) {
+  struct stat st{};
+  return lstat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HostExists(const std::string& host_path) {
+  struct stat st{};
+  return lstat(host_path.c_str(), &st) == 0;
+}
+
+std::string WorkingDirectory() {
+  std::vector<char> buf(PATH_MAX);
+  while (getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+bool HasPrefix(const std::vector<std::string>& parts, const std::vector<std::string>& prefix) {
+  if (prefix.size() > parts.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (parts[i] != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+HostDos::HostDos(const Settings& settings)
+    : settings_(settings),
+      drives_(DriveMap::Parse(settings.drives)),
+      attrs_(AttributeRules{settings.hide_dotfiles, ProcessUmask(), true}) {
+  std::string start = CanonicalHostPath(
+      settings.start_directory.empty() ? WorkingDirectory() : settings.start_directory);
+  char letter = drives_.MapStartDirectory(start);
+  if (letter == 0) letter = drives_.Letters()[0];
+  current_.drive = letter;
+  std::string dos;
+  DosPath start_path;
+  if (HostToDosPath(start, dos) == 0 &&
+      Normalize(dos, false, start_path) == 0 && start_path.drive == letter) {
+    current_.Of(letter) = start_path.parts;
+  }
+  FollowHostDirectory();
+}
+
+std::unique_ptr<Dos> MakeHostDos(const Settings& settings) {
+  return std::make_unique<HostDos>(settings);
+}
+
+// ---- Drives and current directories ----
+
+std::string HostDos::DriveLetters() const { return drives_.Letters(); }
+
+bool HostDos::DriveExists(char letter) const { return drives_.Has(letter); }
+
+char HostDos::CurrentDrive() const { return current_.drive; }
+
+int HostDos::SetCurrentDrive(char letter) {
+  letter = DosUpper(letter);
+  if (!drives_.Has(letter)) return dos_error::kInvalidDrive;
+  current_.drive = letter;
+  FollowHostDirectory();
+  return dos_error::kNone;
+}
+
+std::string HostDos::CurrentDirectory(char letter) const {
+  letter = letter == 0 ? current_.drive : DosUpper(letter);
+  if (!drives_.Has(letter)) return std::string();
+  return DosPath{letter, current_.Of(letter)}.ToString();
+}
+
+int HostDos::ChangeDirectory(const std::string& path) {
+  DosPath dos;
+  if (int err = Normalize(path, false, dos); err != 0) return err;
+  std::string host;
+  if (int err = ResolveDirectory(dos, dos.parts.size(), host); err != 0) return err;
+  if (dos.drive == current_.drive && chdir(host.c_str()) != 0) {
+    return errno == ENOENT ? dos_error::kPathNotFound : DosErrorFromErrno(errno);
+  }
+  current_.Of(dos.drive) = dos.parts;
+  return dos_error::kNone;
+}
+
+std::string HostDos::CurrentHostDirectory() {
+  DosPath dos{current_.drive, current_.Of(current_.drive)};
+  std::string host;
+  if (ResolveDirectory(dos, dos.parts.size(), host) != 0) host = drives_.Root(current_.drive);
+  return host;
+}
+
+void HostDos::FollowHostDirectory() {
+  std::string host = CurrentHostDirectory();
+  if (chdir(host.c_str()) != 0) {
+    // The directory is gone or closed to us: stay on the drive's root.
+    current_.Of(current_.drive).clear();
+    if (chdir(drives_.Root(current_.drive).c_str()) != 0) return;
+  }
+}
+
+void HostDos::RelocateCurrentDirectories(const DosPath& old_dir, const std::string& new_host_dir) {
+  std::vector<std::string> replacement(old_dir.parts.begin(), old_dir.parts.end() - 1);
+  if (!new_host_dir.empty()) {
+    std::string dos;
+    DosPath moved;
+    if (HostToDosPath(new_host_dir, dos) == 0 && Normalize(dos, false, moved) == 0 &&
+        moved.drive == old_dir.drive) {
+      replacement = moved.parts;
+    }
+  }
+  std::vector<std::string>& cwd = current_.Of(old_dir.drive);
+  if (old_dir.parts.empty() || !HasPrefix(cwd, old_dir.parts)) return;
+  std::vector<std::string> below(cwd.begin() + static_cast<long>(old_dir.parts.size()), cwd.end());
+  cwd = replacement;
+  if (!new_host_dir.empty()) cwd.insert(cwd.end(), below.begin(), below.end());
+  if (old_dir.drive == current_.drive) FollowHostDirectory();
+}
+
+// ---- Names and paths ----
+
+int HostDos::Normalize(const std::string& path, bool wildcards, DosPath& out) const {
+  return NormalizeDosPath(path, current_, drives_.Letters(), wildcards, out);
+}
+
+int HostDos::ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir) {
+  std::string host = drives_.Root(dos.drive);
+  if (host.empty()) return dos_error::kInvalidDrive;
+  if (!IsRealDirectory(host)) return dos_error::kPathNotFound;
+  for (size_t i = 0; i < count; ++i) {
+    std::shared_ptr<const NameTable> table;
+    if (names_.Get(host, table) != 0) return dos_error::kPathNotFound;
+    const std::string* name = table->HostName(dos.parts[i]);
+    if (name == nullptr) return dos_error::kPathNotFound;
+    std::string next = JoinHost(host, *name);
+    if (!IsRealDirectory(next)) return dos_error::kPathNotFound;
+    host = std::move(next);
+  }
+  host_dir = std::move(host);
+  return dos_error::kNone;
+}
+
+int HostDos::Locate(const std::string& path, Location& loc) {
+  loc = Location();
+  if (int err = Normalize(path, false, loc.dos); err != 0) return err;
+  if (loc.dos.IsRoot()) {
+    if (int err = ResolveDirectory(loc.dos, 0, loc.host_path); err != 0) return err;
+    loc.host_dir = loc.host_path;
+    loc.exists = true;
+    return dos_error::kNone;
+  }
+  const std::string& last = loc.dos.parts.back();
+  if (IsDeviceName(last.substr(0, last.find('.')))) return dos_error::kAccessDenied;
+  if (int err = ResolveDirectory(loc.dos, loc.dos.parts.size() - 1, loc.host_dir); err != 0) {
+    return err;
+  }
+  std::shared_ptr<const NameTable> table;
+  if (names_.Get(loc.host_dir, table) != 0) return dos_error::kPathNotFound;
+  if (const std::string* name = table->HostName(last)) {
+    loc.host_name = *name;
+    loc.exists = true;
+  } else {
+    loc.host_name = Cp437ToUtf8(last);  // created exactly as the DOS name reads
+  }
+  loc.host_path = JoinHost(loc.host_dir, loc.host_name);
+  return dos_error::kNone;
+}
+
+int HostDos::FullPath(const std::string& path, std::string& full) const {
+  DosPath dos;
+  if (int err = Normalize(path, true, dos); err != 0) return err;
+  full = dos.ToString();
+  return dos_error::kNone;
+}
+
+int HostDos::ResolvePath(const std::string& path, std::string& host_path) {
+  Location loc;
+  if (int err = Locate(path, loc); err != 0) return err;
+  host_path = loc.host_path;
+  return loc.exists ? dos_error::kNone : dos_error::kFileNotFound;
+}
+
+int HostDos::HostToDosPath(const std::string& host_path, std::string& path) {
+  std::string full = LexicalHostPath(host_path);
+  if (full != "/") {
+    // The directory's links are resolved; the last component stays itself.
+    size_t slash = full.find_last_of('/');
+    std::string parent = CanonicalHostPath(slash == 0 ? "/" : full.substr(0, slash));
+    full = JoinHost(parent, full.substr(slash + 1));
+  }
+  std::string rest;
+  char letter = drives_.DriveOf(full, &rest);
+  if (letter == 0) return dos_error::kPathNotFound;
+  DosPath dos;
+  dos.drive = letter;
+  std::string host = drives_.Root(letter);
+  size_t start = 0;
+  while (start < rest.size()) {
+    size_t end = rest.find('/', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string component = rest.substr(start, end - start);
+    bool last = end == rest.size();
+    start = end + 1;
+    std::shared_ptr<const NameTable> table;
+    const std::string* name = nullptr;
+    if (names_.Get(host, table) == 0) name = table->DosName(component);
+    if (name == nullptr) return last ? dos_error::kFileNotFound : dos_error::kPathNotFound;
+    dos.parts.push_back(*name);
+    host = JoinHost(host, component);
+  }
+  path = dos.ToString();
+  return dos_error::kNone;
+}
+
+// ---- Directory search ----
+
+int HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
+                       FindData& found) {
+  state = FindState();
+  std::string_view dir_text;
+  std::string_view last;
+  SplitLastComponent(pattern, dir_text, last);
+  DosPath dir;
+  if (int err = Normalize(std::string(dir_text), false, dir); err != 0) return err;
+  std::string host_dir;
+  if (int err = ResolveDirectory(dir, dir.parts.size(), host_dir); err != 0) return err;
+  if (int err = ListDirectory(host_dir, dir.IsRoot(), FcbPattern(last), mask, names_, attrs_,
+                              state.matches);
+      err != 0) {
+    return err;
+  }
+  return FindNext(state, found);
+}
+
+int HostDos::FindNext(FindState& state, FindData& found) {
+  if (state.next >= state.matches.size()) return dos_error::kNoMoreFiles;
+  found = state.matches[state.next++];
+  return dos_error::kNone;
+}
+
+// ---- Attributes ----
+
+int HostDos::GetAttributes(const std::string& path, uint8_t& attr) {
+  Location loc;
+  if (int err = Locate(path, loc); err != 0) return err;
+  if (!loc.exists) return dos_error::kFileNotFound;
+  if (loc.dos.IsRoot()) {
+    attr = kAttrDirectory;
+    return dos_error::kNone;
+  }
+  return attrs_.Read(loc.host_path, attr);
+}
+
+int HostDos::SetAttributes(const std::string& path, uint8_t attr) {
+  Location loc;
+  if (int err = Locate(path, loc); err != 0) return err;
+  if (!loc.exists) return dos_error::kFileNotFound;
+  if (loc.dos.IsRoot()) return dos_error::kAccessDenied;
+  return attrs_.Write(loc.host_path, attr);
+}
+
+// ---- File handles ----
+
+int HostDos::Open(const std::string& path, OpenMode mode, int& handle) {
+  Location loc;
+  if (int err = Locate(path, loc); err != 0) return err;
+  if (!loc.exists) return dos_error::kFileNotFound;
+  return files_.Open(loc.host_path, mode, handle);
+}
+
+int HostDos::Create(const std::string& path, int& handle) {
+  Location loc;
+  if (int err = Locate(path, loc); err != 0) return err;
+  if (loc.dos.IsRoot()) return dos_error::kAccessDenied;
+  int err = files_.Create(loc.host_path, handle);
+  if (!loc.exists) names_.Invalidate(loc.host_dir);
+  return err;
+}
+
+int HostDos::CreateNew(const std::string& path, int& handle) {
+  Location loc;
+  if (int err = Locate(path, loc); err != 0) return err;
+  if (loc.exists) return dos_error::kFileExists;
+  int err = files_.CreateNew(loc.host_path, handle);
+  names_.Invalidate(loc.host_dir);
+  return err;
+}
+
+int HostDos::Read(int handle, void* buffer, size_t count, size_t& done) {
+  return files_.Read(handle, buffer, count, done);
+}
+
+int HostDos::ReadAt(int handle, uint64_t offset, void* buffer, size_t count, size_t& done) {
+  return files_.ReadAt(handle, offset, buffer, count, done);
+}
+
+int HostDos::Write(int handle, const void* buffer, size_t count, size_t& done) {
+  return files_.Write(handle, buffer, count, done);
+}
+
+int HostDos::Seek(int handle, int64_t offset, SeekFrom from, uint64_t& position) {
+  return files_.Seek(handle, offset, from, position);
+}
+
+int HostDos::FileSize(int handle, uint64_t& size) { return files_.FileSize(handle, size); }
+
+int HostDos::Close(int handle) { return files_.Close(handle); }
+
+bool HostDos::IsConsole(int handle) { return files_.IsConsole(handle); }
+
+int HostDos::FileIdentity(int handle, uint64_t& device, uint64_t& inode) {
+  return files_.FileIdentity(handle, device, inode);
+}
+
+// ---- Files and directories ----
+
+int HostDos::Delete(const std::string& path) {
+  Location loc;
+  if (int err = Locate(path, loc); err != 0) return err;
+  if (!loc.exists) return dos_error::kFileNotFound;
+  if (loc.dos.IsRoot() || IsRealDirectory(loc.host_path)) return dos_error::kAccessDenied;
+  int err = files_.Delete(loc.host_path);
+  names_.Invalidate(loc.host_dir);
+  return err;
+}
+
+int HostDos::Rename(const std::string& from, const std::string& to) {
+  DosPath from_dos;
+  DosPath to_dos;
+  if (int err = Normalize(from, false, from_dos); err != 0) return err;
+  if (int err = Normalize(to, false, to_dos); err != 0) return err;
+  if (from_dos.drive != to_dos.drive) return dos_error::kNotSameDevice;
+  Location src;
+  Location dst;
+  if (int err = Locate(from, src); err != 0) return err;
+  if (!src.exists) return dos_error::kFileNotFound;
+  if (src.dos.IsRoot()) return dos_error::kAccessDenied;
+  if (int err = Locate(to, dst); err != 0) return err;
+  if (dst.exists || dst.dos.IsRoot()) return dos_error::kAccessDenied;
+  // A move that keeps the DOS name keeps the host name too.
+  std::string target = src.dos.parts.back() == dst.dos.parts.back()
+                           ? JoinHost(dst.host_dir, src.host_name)
+                           : dst.host_path;
+  if (HostExists(target)) return dos_error::kAccessDenied;
+  bool was_dir = IsRealDirectory(src.host_path);
+  int err = files_.Rename(src.host_path, target);
+  names_.Invalidate(src.host_dir);
+  names_.Invalidate(dst.host_dir);
+  if (err == 0 && was_dir) RelocateCurrentDirectories(src.dos, target);
+  return err;
+}
+
+int HostDos::MakeDirectory(const std::string& path) {
+  Location loc;
+  if (int err = Locate(path, loc); err != 0) return err;
+  if (loc.exists) return dos_error::kAccessDenied;
+  int err = files_.MakeDirectory(loc.host_path);
+  names_.Invalidate(loc.host_dir);
+  return err;
+}
+
+int HostDos::RemoveDirectory(const std::string& path) {
+  Location loc;
+  if (int err = Locate(path, loc); err != 0) return err;
+  if (!loc.exists || !IsRealDirectory(loc.host_path)) return dos_error::kPathNotFound;
+  if (loc.dos.IsRoot()) return dos_error::kAccessDenied;
+  int err = files_.RemoveDirectory(loc.host_path);
+  names_.Invalidate(loc.host_dir);
+  if (err == 0) RelocateCurrentDirectories(loc.dos, std::string());
+  return err;
+}
+
+int HostDos::DiskFree(char letter, DiskFigures& figures) {
+  letter = letter == 0 ? current_.drive : DosUpper(letter);
+  if (!drives_.Has(letter)) return dos_error::kInvalidDrive;
+  DosPath dos{letter, current_.Of(letter)};
+  std::string host;
+  if (ResolveDirectory(dos, dos.parts.size(), host) != 0) host = drives_.Root(letter);
+  return files_.DiskFree(host, figures);
+}
+
+// ---- Programs ----
+
+int HostDos::Exec(const std::string& program, const std::string& tail, int& exit_code) {
+  Location loc;
+  if (int err = Locate(program, loc); err != 0) return err;
+  if (!loc.exists) return dos_error::kFileNotFound;
+  return files_.Exec(loc.host_path, tail, CurrentHostDirectory(), exit_code);
+}
+
+int HostDos::RunCommand(const std::string& text, int& exit_code) {
+  return files_.RunShell(settings_.comspec, text, CurrentHostDirectory(), exit_code);
+}
+
+std::string HostDos::ComSpec() const { return settings_.comspec; }
+
+}  // namespace platform

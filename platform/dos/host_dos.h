@@ -1,0 +1,98 @@
+// The DOS services on the host's files: DOS paths are resolved, one
+// component at a time by DOS name, to host paths under the mapped drive roots,
+// and the file operations are handed to HostFiles.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dos/attributes.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/name_cache.h"
+#include "platform/dos/path.h"
+#include "platform/settings.h"
+
+namespace platform {
+
+class HostDos : public Dos {
+ public:
+  explicit HostDos(const Settings& settings);
+
+  std::string DriveLetters() const override;
+  bool DriveExists(char letter) const override;
+  char CurrentDrive() const override;
+  int SetCurrentDrive(char letter) override;
+  std::string CurrentDirectory(char letter) const override;
+  int ChangeDirectory(const std::string& path) override;
+
+  int FullPath(const std::string& path, std::string& full) const override;
+  int ResolvePath(const std::string& path, std::string& host_path) override;
+  int HostToDosPath(const std::string& host_path, std::string& path) override;
+
+  int FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
+                FindData& found) override;
+  int FindNext(FindState& state, FindData& found) override;
+
+  int GetAttributes(const std::string& path, uint8_t& attr) override;
+  int SetAttributes(const std::string& path, uint8_t attr) override;
+
+  int Open(const std::string& path, OpenMode mode, int& handle) override;
+  int Create(const std::string& path, int& handle) override;
+  int CreateNew(const std::string& path, int& handle) override;
+  int Read(int handle, void* buffer, size_t count, size_t& done) override;
+  int ReadAt(int handle, uint64_t offset, void* buffer, size_t count, size_t& done) override;
+  int Write(int handle, const void* buffer, size_t count, size_t& done) override;
+  int Seek(int handle, int64_t offset, SeekFrom from, uint64_t& position) override;
+  int FileSize(int handle, uint64_t& size) override;
+  int Close(int handle) override;
+  bool IsConsole(int handle) override;
+  int FileIdentity(int handle, uint64_t& device, uint64_t& inode) override;
+
+  int Delete(const std::string& path) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int MakeDirectory(const std::string& path) override;
+  int RemoveDirectory(const std::string& path) override;
+
+  int DiskFree(char letter, DiskFigures& figures) override;
+
+  int Exec(const std::string& program, const std::string& tail, int& exit_code) override;
+  int RunCommand(const std::string& text, int& exit_code) override;
+  std::string ComSpec() const override;
+
+  const DriveMap& drives() const { return drives_; }
+
+ private:
+  // Where a DOS path leads on the host.
+  struct Location {
+    DosPath dos;
+    std::string host_dir;   // the host directory that holds the last component
+    std::string host_name;  // the last component's host name (the created one when missing)
+    std::string host_path;  // host_dir + host_name; the root itself for a root
+    bool exists = false;
+  };
+
+  int Normalize(const std::string& path, bool wildcards, DosPath& out) const;
+  // The host directory of the first `count` components of `dos`: 0, or 3
+  // when one of them is missing or no real directory (links are not
+  // followed).
+  int ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir);
+  // A path without wildcards to its host location: 15, 3 for a missing
+  // directory on the way, 5 for a device name as the last component.
+  int Locate(const std::string& path, Location& loc);
+  std::string CurrentHostDirectory();
+  void FollowHostDirectory();
+  // After a directory moved or went away: the current directories that lay
+  // inside it move along (to `replacement`, or to its parent when empty).
+  void RelocateCurrentDirectories(const DosPath& old_dir, const std::string& new_host_dir);
+
+  Settings settings_;
+  DriveMap drives_;
+  CurrentDirectories current_;
+  NameCache names_;
+  AttributeStore attrs_;
+  HostFiles files_;
+};
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#include "platform/dos/name_cache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace platform {
+namespace {
+
+// A directory changed this shortly before its table was read may change
+// again within the same tick of the file system's clock without moving its
+// time; such a table is not trusted and is read again next time.
+constexpr int64_t kRacyMarginNs = 100'000'000;
+
+int64_t Nanoseconds(const struct timespec& ts) {
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+}  // namespace
+
+DirectoryStamp DirectoryStamp::Of(const struct stat& st) {
+  DirectoryStamp s;
+  s.device = st.st_dev;
+  s.inode = st.st_ino;
+  s.mtime_ns = Nanoseconds(st.st_mtim);
+  s.ctime_ns = Nanoseconds(st.st_ctim);
+  return s;
+}
+
+int64_t RealTimeNs() {
+  struct timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return Nanoseconds(ts);
+}
+
+int ReadDirectoryNames(const std::string& host_dir, std::vector<std::string>& names) {
+  names.clear();
+  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    int err = errno;
+    close(fd);
+    return err;
+  }
+  errno = 0;
+  while (struct dirent* e = readdir(dir)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    names.emplace_back(n);
+  }
+  int err = errno;
+  closedir(dir);
+  return err;
+}
+
+NameCache::NameCache(size_t max_directories, size_t max_names)
+    : max_directories_(max_directories), max_names_(max_names) {}
+
+std::shared_ptr<const NameTable> NameCache::Lookup(const DirectoryStamp& stamp) {
+  auto it = entries_.find(Key{stamp.device, stamp.inode});
+  if (it == entries_.end()) return nullptr;
+  Slot& slot = it->second;
+  if (!(slot.stamp == stamp) || slot.built_ns - stamp.mtime_ns < kRacyMarginNs) return nullptr;
+  lru_.splice(lru_.begin(), lru_, slot.lru);
+  return slot.table;
+}
+
+void NameCache::Store(const DirectoryStamp& stamp, int64_t built_ns,
+                      std::shared_ptr<const NameTable> table) {
+  Key key{stamp.device, stamp.inode};
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    names_held_ -= it->second.table->size();
+    lru_.erase(it->second.lru);
+    entries_.erase(it);
+  }
+  if (table->size() > max_names_) return;
+  names_held_ += table->size();
+  lru_.push_front(key);
+  entries_.emplace(key, Slot{stamp, built_ns, std::move(table), lru_.begin()});
+  Evict();
+}
+
+void NameCache::Evict() {
+  while (!lru_.empty() && (entries_.size() > max_directories_ || names_held_ > max_names_)) {
+    auto it = entries_.find(lru_.back());
+    names_held_ -= it->second.table->size();
+    entries_.erase(it);
+    lru_.pop_back();
+  }
+}
+
+int NameCache::Get(const std::string& host_dir, std::shared_ptr<const NameTable>& table) {
+  int64_t now = RealTimeNs();
+  struct stat st{};
+  if (stat(host_dir.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  DirectoryStamp stamp = DirectoryStamp::Of(st);
+  table = Lookup(stamp);
+  if (table) return 0;
+  std::vector<std::string> names;
+  if (int err = ReadDirectoryNames(host_dir, names); err != 0) return err;
+  auto built = std::make_shared<const NameTable>(names);
+  Store(stamp, now, built);
+  table = std::move(built);
+  return 0;
+}
+
+std::shared_ptr<const NameTable> NameCache::GetOrBuild(const struct stat& st, int64_t stat_ns,
+                                                       const std::vector<std::string>& names) {
+  DirectoryStamp stamp = DirectoryStamp::Of(st);
+  if (auto table = Lookup(stamp)) return table;
+  auto built = std::make_shared<const NameTable>(names);
+  Store(stamp, stat_ns, built);
+  return built;
+}
+
+void NameCache::Invalidate(const std::string& host_dir) {
+  struct stat st{};
+  if (stat(host_dir.c_str(), &st) != 0) return;
+  auto it = entries_.find(Key{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+  if (it == entries_.end()) return;
+  names_held_ -= it->second.table->size();
+  lru_.erase(it->second.lru);
+  entries_.erase(it);
+}
+
+void NameCache::Clear() {
+  entries_.clear();
+  lru_.clear();
+  names_held_ = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/dos/path.h"
+
+#include "platform/dos/dos.h"
+#include "platform/dos/names.h"
+
+namespace platform {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+std::string DosPath::ToString() const {
+  std::string out{drive, ':', '\\'};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '\\';
+    out += parts[i];
+  }
+  return out;
+}
+
+bool HasWildcards(std::string_view text) {
+  return text.find_first_of("?*") != std::string_view::npos;
+}
+
+int NormalizeComponent(std::string_view raw, bool allow_wildcards, std::string& out) {
+  out.clear();
+  std::string base;
+  std::string ext;
+  bool in_ext = false;
+  for (char c : raw) {
+    char up = DosUpper(c);
+    if (up == '.') {
+      if (in_ext) return dos_error::kPathNotFound;
+      in_ext = true;
+      continue;
+    }
+    bool wild = up == '?' || up == '*';
+    if (wild ? !allow_wildcards : !IsDosNameChar(up)) return dos_error::kPathNotFound;
+    std::string& part = in_ext ? ext : base;
+    if (part.size() < (in_ext ? 3u : 8u)) part += up;
+  }
+  if (base.empty()) return dos_error::kPathNotFound;
+  out = ext.empty() ? base : base + "." + ext;
+  return dos_error::kNone;
+}
+
+int NormalizeDosPath(std::string_view text, const CurrentDirectories& current,
+                     std::string_view mapped, bool allow_wildcards, DosPath& out) {
+  char drive = current.drive;
+  if (text.size() >= 2 && text[1] == ':') {
+    drive = DosUpper(text[0]);
+    if (drive < 'A' || drive > 'Z' || mapped.find(drive) == std::string_view::npos) {
+      return dos_error::kInvalidDrive;
+    }
+    text.remove_prefix(2);
+  }
+  DosPath path;
+  path.drive = drive;
+  if (text.empty() || !IsSeparator(text.front())) path.parts = current.Of(drive);
+
+  std::vector<std::string_view> raw;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = start;
+    while (end < text.size() && !IsSeparator(text[end])) ++end;
+    if (end > start) raw.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  for (size_t i = 0; i < raw.size(); ++i) {
+    std::string_view c = raw[i];
+    if (c == ".") continue;
+    if (c == "..") {
+      if (path.parts.empty()) return dos_error::kPathNotFound;
+      path.parts.pop_back();
+      continue;
+    }
+    std::string name;
+    bool last = i + 1 == raw.size();
+    if (int err = NormalizeComponent(c, allow_wildcards && last, name); err != 0) return err;
+    path.parts.push_back(std::move(name));
+  }
+  out = std::move(path);
+  return dos_error::kNone;
+}
+
+void SplitLastComponent(std::string_view text, std::string_view& dir, std::string_view& last) {
+  size_t sep = text.find_last_of("\\/");
+  if (sep == std::string_view::npos) {
+    sep = text.size() >= 2 && text[1] == ':' ? 1 : std::string_view::npos;
+  }
+  if (sep == std::string_view::npos) {
+    dir = std::string_view();
+    last = text;
+    return;
+  }
+  dir = text.substr(0, sep + 1);
+  last = text.substr(sep + 1);
+}
+
+}  // namespace platform
