@@ -1,0 +1,104 @@
+// The screen on the terminal, drawn with ncursesw: 80 x 25 cells of a CP437
+// character and a PC attribute byte, at the top left of the terminal.
+//
+// CP437 goes to Unicode through platform/cp437.h. The 16 PC colours are the
+// exact VGA colours through xterm-256 indices where the terminal has 256
+// colours, else the 16 ANSI colours, else the 8 (bright foregrounds as bold);
+// a terminal without colours shows reverse, bold and underline as a
+// monochrome adapter would. Attribute bit 7 is a bright background while
+// blinking is off and a blinking character on the dark background while it
+// is on. Only cells that changed since the last draw are handed to ncurses,
+// which sends only what differs on the terminal. A terminal smaller than the
+// screen shows a short notice instead, until it is large enough.
+//
+// Nothing here reads input: the keys come from the terminal device through
+// the decoder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace platform {
+
+struct TermCell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const TermCell&) const = default;
+};
+
+struct TermFrame {
+  static constexpr int kCols = 80;
+  static constexpr int kRows = 25;
+  std::span<const TermCell> cells;  // kCols x kRows, row by row
+  int cursor_col = 1;               // 1-based
+  int cursor_row = 1;
+  bool show_cursor = true;
+  bool blink = true;
+};
+
+// How colours reach the terminal.
+enum class ColourMode : uint8_t { kMono, kAnsi8, kAnsi16, kVga256 };
+
+// The terminal colour index of a PC colour in a mode (for kAnsi8 the low
+// three bits; brightness is bold there).
+int TerminalColour(ColourMode mode, int pc_colour);
+
+class TermOutput {
+ public:
+  // Starts ncursesw on the terminal (TERM names its type). On failure returns
+  // null and says why in `error`.
+  static std::unique_ptr<TermOutput> Open(int in_fd, int out_fd, std::string& error);
+  ~TermOutput();  // ends ncurses: normal screen, cursor shown
+
+  TermOutput(const TermOutput&) = delete;
+  TermOutput& operator=(const TermOutput&) = delete;
+
+  // Sends what ncurses did not send yet (the alternate screen after the
+  // start), so that later bytes written to the terminal land after it.
+  void Start();
+  void Draw(const TermFrame& frame);
+  // The next Draw sends every cell (after a resize, a stop, a child).
+  void Invalidate();
+  // The terminal has this size now.
+  void Resize(int cols, int rows);
+  // Hands the terminal over (normal screen, cursor shown) and takes it back.
+  void Suspend();
+  void Resume();
+
+  ColourMode colour_mode() const { return mode_; }
+  bool too_small() const { return cols_ < TermFrame::kCols || rows_ < TermFrame::kRows; }
+
+  // Control strings of the terminal type: entering the program's screen
+  // (alternate screen), and leaving it with the cursor shown and the
+  // attributes reset. Used for the restore path of the signal handlers.
+  const std::string& enter_sequence() const { return enter_; }
+  const std::string& leave_sequence() const { return leave_; }
+
+ private:
+  TermOutput() = default;
+  void SetUpColours();
+  void PutCell(int index, TermCell cell, bool blink);
+  void ShowNotice();
+
+  struct ScreenDeleter {
+    void operator()(void* screen) const;
+  };
+  std::unique_ptr<void, ScreenDeleter> screen_;
+  FILE* out_file_ = nullptr;
+  FILE* in_file_ = nullptr;
+  ColourMode mode_ = ColourMode::kMono;
+  int cols_ = TermFrame::kCols;
+  int rows_ = TermFrame::kRows;
+  std::array<TermCell, TermFrame::kCols * TermFrame::kRows> shown_{};
+  bool blink_shown_ = true;
+  bool full_ = true;
+  bool ended_ = false;
+  int cursor_state_ = -1;  // what curs_set was last given
+  std::string enter_;
+  std::string leave_;
+};
+
+}  // namespace platform

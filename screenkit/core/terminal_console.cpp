@@ -1,0 +1,282 @@
+#include "screenkit/core/terminal_console.h"
+
+#include <errno.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+namespace screenkit {
+namespace {
+
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view kModifyOtherKeysOn = "\x1b[>4;2m";
+constexpr std::string_view kModifyOtherKeysOff = "\x1b[>4m";
+// Flags 1 + 2 + 8 + 16: disambiguate, event types, all keys as sequences,
+// with their text.
+constexpr std::string_view kKittyPush = "\x1b[>27u";
+constexpr std::string_view kKittyPop = "\x1b[<u";
+constexpr std::string_view kKittyQuery = "\x1b[?u\x1b[c";
+// What is undone before the terminal library has said how.
+constexpr std::string_view kGenericLeave = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr int kQueryWaitMs = 300;
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The drawing needs UTF-8; only the character type is touched, so that
+// number formats stay as the program expects.
+void EnsureUtf8Locale() {
+  setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || strcmp(codeset, "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+std::string_view TerminalErrorText(int error) {
+  switch (error) {
+    case kTerminalOk: return "";
+    case kNoTerminal: return "No terminal: run the program in a terminal.";
+    case kUnknownTerminalType: return "Unknown terminal type: check the TERM variable.";
+    case kTerminalModeFailed: return "The terminal cannot be switched to raw mode.";
+    default: return "The terminal cannot be used.";
+  }
+}
+
+bool TerminalTakesMouse(std::string_view term) {
+  static constexpr std::string_view kWith[] = {
+      "xterm", "screen", "tmux", "rxvt", "urxvt", "kitty", "alacritty", "foot", "wezterm", "st-", "vte",
+      "gnome", "konsole", "putty", "mlterm", "contour", "ghostty", "iterm", "mintty", "terminator", "eterm",
+  };
+  if (term == "st") return true;
+  for (std::string_view prefix : kWith) {
+    if (StartsWith(term, prefix)) return true;
+  }
+  return false;  // linux, dumb, vt100 and the unknown
+}
+
+std::unique_ptr<TerminalConsole> OpenTerminalConsole(int& error) {
+  EnsureUtf8Locale();
+  std::string message;
+  auto tty = platform::Tty::Open(message);
+  if (!tty) {
+    error = kNoTerminal;
+    return nullptr;
+  }
+  tty->SetUndoSequence(kGenericLeave);
+  if (!tty->EnterRawMode()) {
+    error = kTerminalModeFailed;
+    return nullptr;
+  }
+  auto output = platform::TermOutput::Open(tty->in_fd(), tty->out_fd(), message);
+  if (!output) {
+    error = kUnknownTerminalType;
+    return nullptr;
+  }
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::move(tty), std::move(output)));
+  const char* term = getenv("TERM");
+  console->mouse_ = TerminalTakesMouse(term != nullptr ? term : "");
+  console->UpdateRestoreSequences();
+  console->output_->Start();  // on the alternate screen before the key modes go on
+  console->EnableModes(true);
+  error = kTerminalOk;
+  return console;
+}
+
+TerminalConsole::TerminalConsole(std::unique_ptr<platform::Tty> tty, std::unique_ptr<platform::TermOutput> output)
+    : tty_(std::move(tty)), output_(std::move(output)) {
+  frame_.cells = frame_cells_;
+}
+
+TerminalConsole::~TerminalConsole() {
+  if (!suspended_) DisableModes();
+  output_.reset();  // normal screen, cursor shown
+  tty_->SetUndoSequence("");
+  tty_.reset();  // the modes found at the start
+}
+
+std::string TerminalConsole::ModesOn() const {
+  std::string on;
+  if (mouse_) on += kMouseOn;
+  on += kitty_ ? kKittyPush : kModifyOtherKeysOn;
+  return on;
+}
+
+std::string TerminalConsole::ModesOff() const {
+  std::string off(kitty_ ? kKittyPop : kModifyOtherKeysOff);
+  if (mouse_) off += kMouseOff;
+  return off;
+}
+
+void TerminalConsole::UpdateRestoreSequences() {
+  tty_->SetUndoSequence(ModesOff() + output_->leave_sequence());
+  tty_->SetRedoSequence(output_->enter_sequence() + ModesOn());
+}
+
+void TerminalConsole::EnableModes(bool ask_kitty) {
+  if (ask_kitty) {
+    // The kitty answer comes before the DA1 answer, which every terminal
+    // gives: no long wait for a protocol that is not there.
+    tty_->Write(kKittyQuery);
+    const int64_t deadline = NowMs() + kQueryWaitMs;
+    while (!decoder_.replies().device_attributes_seen && !hung_up_) {
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) break;
+      WaitForInput(static_cast<int>(left));
+    }
+    kitty_ = decoder_.replies().kitty_flags_seen;
+    decoder_.SetModifiersKnown(kitty_);
+  }
+  tty_->Write(ModesOn());
+  UpdateRestoreSequences();
+}
+
+void TerminalConsole::DisableModes() { tty_->Write(ModesOff()); }
+
+bool TerminalConsole::WaitForInput(int timeout_ms) {
+  pollfd fds[2] = {{tty_->in_fd(), POLLIN, 0}, {tty_->wake_fd(), POLLIN, 0}};
+  const int r = poll(fds, 2, timeout_ms);
+  if (r <= 0) return false;  // timeout, or a signal (its wakeup is in the pipe)
+  bool got = false;
+  if (fds[1].revents & POLLIN) {
+    HandleWakeups();
+    got = true;
+  }
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char buffer[4096];
+    const ssize_t n = tty_->Read(buffer, sizeof buffer);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+      last_input_ms_ = NowMs();
+      got = true;
+    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      hung_up_ = true;
+    }
+  }
+  return got;
+}
+
+void TerminalConsole::HandleWakeups() {
+  const platform::Tty::Wakeups w = tty_->TakeWakeups();
+  if (!w.resized && !w.continued) return;
+  resize_pending_ = true;
+  if (suspended_) return;  // Resume draws everything anyway
+  int cols = 0;
+  int rows = 0;
+  if (tty_->Size(cols, rows)) output_->Resize(cols, rows);
+  Redraw();
+}
+
+void TerminalConsole::Redraw() {
+  output_->Invalidate();
+  if (last_screen_ != nullptr) output_->Draw(frame_);
+}
+
+bool TerminalConsole::Poll(platform::InputEvent& event, int timeout_ms) {
+  const int64_t start = NowMs();
+  bool looked = false;
+  for (;;) {
+    if (resize_pending_ && !suspended_) {
+      resize_pending_ = false;
+      event = platform::InputEvent{};
+      event.kind = platform::EventKind::kResize;
+      return true;
+    }
+    if (decoder_.Next(event)) return true;
+    if (hung_up_) {
+      // The terminal is gone: Esc, so that every loop finds its way out.
+      usleep(10000);
+      event = platform::InputEvent{};
+      event.key = 0x011B;
+      return true;
+    }
+    const int64_t now = NowMs();
+    int wait = -1;
+    if (decoder_.HasPending()) {
+      const int pause = decoder_.PendingIsEscape() ? kEscWaitMs : kSequenceWaitMs;
+      const int64_t left = last_input_ms_ + pause - now;
+      if (left <= 0) {
+        decoder_.Flush();
+        continue;
+      }
+      wait = static_cast<int>(left);
+    }
+    if (timeout_ms >= 0) {
+      const int64_t remaining = start + timeout_ms - now;
+      if (remaining <= 0) {
+        if (looked) return false;
+        looked = true;  // a zero timeout still takes in what is waiting
+        WaitForInput(0);
+        continue;
+      }
+      wait = wait < 0 ? static_cast<int>(remaining) : std::min(wait, static_cast<int>(remaining));
+    }
+    WaitForInput(wait);
+    looked = true;
+  }
+}
+
+void TerminalConsole::Present(const Screen& screen) {
+  if (suspended_) return;
+  if (!force_draw_ && &screen == last_screen_ && screen.generation() == last_generation_) return;
+  const auto& cells = screen.cells();
+  for (size_t i = 0; i < cells.size(); ++i) frame_cells_[i] = platform::TermCell{cells[i].ch, cells[i].attr};
+  frame_.cursor_col = screen.cursor_col();
+  frame_.cursor_row = screen.cursor_row();
+  frame_.show_cursor = screen.cursor_visible();
+  frame_.blink = screen.blink();
+  output_->Draw(frame_);
+  last_screen_ = &screen;
+  last_generation_ = screen.generation();
+  force_draw_ = false;
+}
+
+platform::ShiftState TerminalConsole::Shift() {
+  if (tty_->is_linux_console()) return tty_->ConsoleShift();
+  return decoder_.shift();
+}
+
+bool TerminalConsole::HasColour() const { return output_->colour_mode() != platform::ColourMode::kMono; }
+
+void TerminalConsole::Bell() {
+  if (!suspended_) tty_->Write("\a");
+}
+
+void TerminalConsole::Suspend() {
+  if (suspended_) return;
+  DisableModes();
+  tty_->SetUndoSequence("");
+  output_->Suspend();
+  tty_->RestoreMode();
+  tty_->SetChildRunning(true);
+  decoder_.Flush();
+  suspended_ = true;
+}
+
+void TerminalConsole::Resume() {
+  if (!suspended_) return;
+  tty_->SetChildRunning(false);
+  tty_->EnterRawMode();
+  output_->Resume();
+  int cols = 0;
+  int rows = 0;
+  if (tty_->Size(cols, rows)) output_->Resize(cols, rows);
+  output_->Start();
+  EnableModes(false);
+  suspended_ = false;
+  force_draw_ = true;
+  Redraw();
+}
+
+}  // namespace screenkit

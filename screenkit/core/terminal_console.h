@@ -1,0 +1,93 @@
+// The console on a real terminal: the tty device, ncursesw output and the
+// input decoder together.
+//
+// Poll waits with poll(2) on the terminal and on the wake pipe of the signal
+// handlers, so it never spins; it resolves a lone ESC after a short wait and
+// reports a resize after redrawing. Present draws only when the screen moved
+// on (its generation) or the terminal needs a full redraw.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/term/decoder.h"
+#include "platform/term/output.h"
+#include "platform/term/tty.h"
+#include "screenkit/core/console.h"
+
+namespace screenkit {
+
+// Why OpenTerminalConsole failed.
+inline constexpr int kTerminalOk = 0;
+inline constexpr int kNoTerminal = 1;           // no tty to run in
+inline constexpr int kUnknownTerminalType = 2;  // TERM names no known terminal
+inline constexpr int kTerminalModeFailed = 3;   // the tty refused raw mode
+
+// A line the program can print for an error of OpenTerminalConsole.
+std::string_view TerminalErrorText(int error);
+
+class TerminalConsole final : public Console {
+ public:
+  ~TerminalConsole() override;  // the terminal is given back as it was found
+
+  void Present(const Screen& screen) override;
+  bool Poll(platform::InputEvent& event, int timeout_ms) override;
+  platform::ShiftState Shift() override;
+  bool HasMouse() const override { return mouse_; }
+  bool HasColour() const override;
+  void Bell() override;
+  void Suspend() override;
+  void Resume() override;
+
+  // The kitty keyboard protocol answered and is on.
+  bool kitty_keyboard() const { return kitty_; }
+  platform::ColourMode colour_mode() const { return output_->colour_mode(); }
+
+  // Waits after a lone ESC, and after an unfinished longer sequence.
+  static constexpr int kEscWaitMs = 25;
+  static constexpr int kSequenceWaitMs = 200;
+
+ private:
+  friend std::unique_ptr<TerminalConsole> OpenTerminalConsole(int& error);
+  TerminalConsole(std::unique_ptr<platform::Tty> tty, std::unique_ptr<platform::TermOutput> output);
+
+  // Turns on mouse reports and the key protocols (asking for kitty's), and
+  // sets what the signal handlers undo and redo.
+  void EnableModes(bool ask_kitty);
+  void DisableModes();
+  std::string ModesOn() const;
+  std::string ModesOff() const;
+  void UpdateRestoreSequences();
+  // Waits up to `timeout_ms` for bytes or a wakeup and takes them in;
+  // false when nothing came.
+  bool WaitForInput(int timeout_ms);
+  void HandleWakeups();
+  void Redraw();
+
+  std::unique_ptr<platform::Tty> tty_;
+  std::unique_ptr<platform::TermOutput> output_;
+  platform::InputDecoder decoder_;
+  bool mouse_ = false;
+  bool kitty_ = false;
+  bool suspended_ = false;
+  bool hung_up_ = false;
+  bool resize_pending_ = false;
+  bool force_draw_ = true;
+  int64_t last_input_ms_ = 0;
+  const Screen* last_screen_ = nullptr;
+  uint64_t last_generation_ = 0;
+  std::array<platform::TermCell, Screen::kCols * Screen::kRows> frame_cells_{};
+  platform::TermFrame frame_{};
+};
+
+// Opens the console on the terminal this program runs in: null and an error
+// code (see TerminalErrorText) when there is none or it cannot be used.
+std::unique_ptr<TerminalConsole> OpenTerminalConsole(int& error);
+
+// Whether a terminal of this type takes SGR mouse reports.
+bool TerminalTakesMouse(std::string_view term);
+
+}  // namespace screenkit

@@ -1,0 +1,119 @@
+// TERMCHECK: shows what the terminal backend makes of this terminal. It
+// draws every CP437 glyph and the 16 colours on the 16 backgrounds, and
+// lists each event it decodes: key words, mouse reports, held modifiers,
+// resizes. Esc twice in a row quits.
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "screenkit/core/screen.h"
+#include "screenkit/core/terminal_console.h"
+
+namespace {
+
+using screenkit::Attr;
+using screenkit::Screen;
+
+constexpr int kLogFirstRow = 17;
+constexpr int kLogRows = 7;
+
+std::string Hex(unsigned value, int digits) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string s(static_cast<size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) s[static_cast<size_t>(i)] = kDigits[value & 0xF];
+  return s;
+}
+
+const char* ColourModeName(platform::ColourMode mode) {
+  switch (mode) {
+    case platform::ColourMode::kVga256: return "vga-256";
+    case platform::ColourMode::kAnsi16: return "ansi-16";
+    case platform::ColourMode::kAnsi8: return "ansi-8";
+    case platform::ColourMode::kMono: return "mono";
+  }
+  return "?";
+}
+
+std::string ShiftText(const platform::ShiftState& s) {
+  if (!s.known) return "unknown";
+  std::string t;
+  t += s.ctrl ? "ctrl " : "- ";
+  t += s.alt ? "alt " : "- ";
+  t += s.shift ? "shift " : "- ";
+  t += s.num_lock ? "num" : "-";
+  return t;
+}
+
+std::string EventText(const platform::InputEvent& e, const platform::ShiftState& shift) {
+  switch (e.kind) {
+    case platform::EventKind::kKey:
+      return "key " + Hex(e.key, 4) + "h";
+    case platform::EventKind::kMouse:
+      return "mouse col " + std::to_string(e.col) + " row " + std::to_string(e.row) + " buttons " +
+             std::to_string(e.buttons) + " wheel " + std::to_string(e.wheel);
+    case platform::EventKind::kModifiers:
+      return "modifiers " + ShiftText(shift);
+    case platform::EventKind::kResize:
+      return "resize";
+  }
+  return "?";
+}
+
+void DrawPattern(Screen& screen, const screenkit::TerminalConsole& console) {
+  screen.SetBlink(false);  // bit 7: bright backgrounds
+  screen.Clear(0x07);
+  screen.Fill(1, 1, Screen::kCols, 1, screenkit::Cell{' ', Attr(15, 1)});
+  screen.PutString(2, 1, "TERMCHECK - the terminal as the programs see it.   Esc twice quits.", Attr(15, 1));
+  for (int r = 0; r < 8; ++r) {
+    screen.PutString(2, 3 + r, Hex(static_cast<unsigned>(r * 32), 2) + "h", Attr(8, 0));
+    for (int i = 0; i < 32; ++i) {
+      screen.PutChar(8 + i * 2, 3 + r, static_cast<uint8_t>(r * 32 + i), Attr(15, 0));
+    }
+  }
+  screen.PutString(2, 12, "fg", Attr(7, 0));
+  screen.PutString(2, 13, "bg", Attr(7, 0));
+  for (int c = 0; c < 16; ++c) {
+    screen.PutString(8 + c * 4, 12, " " + Hex(static_cast<unsigned>(c), 1) + "  ", Attr(c, 0));
+    screen.PutString(8 + c * 4, 13, " " + Hex(static_cast<unsigned>(c), 1) + "  ", Attr(c == 0 ? 15 : 0, c));
+  }
+  screen.PutString(2, 14, std::string("colours ") + ColourModeName(console.colour_mode()) + "   mouse " +
+                              (console.HasMouse() ? "yes" : "no") + "   kitty keys " +
+                              (console.kitty_keyboard() ? "yes" : "no"),
+                   Attr(7, 0));
+  screen.PutString(2, 16, "Events, newest last:", Attr(14, 0));
+  screen.ShowCursor(false);
+}
+
+}  // namespace
+
+int main() {
+  int error = 0;
+  auto console = screenkit::OpenTerminalConsole(error);
+  if (!console) {
+    std::fprintf(stderr, "termcheck: %s\n", std::string(screenkit::TerminalErrorText(error)).c_str());
+    return 1;
+  }
+  Screen screen;
+  DrawPattern(screen, *console);
+  std::deque<std::string> log;
+  int count = 0;
+  int escapes = 0;
+  for (;;) {
+    screen.Fill(1, 25, Screen::kCols, 25, screenkit::Cell{' ', Attr(0, 7)});
+    screen.PutString(2, 25, "held: " + ShiftText(console->Shift()), Attr(0, 7));
+    for (int i = 0; i < kLogRows; ++i) {
+      screen.Fill(1, kLogFirstRow + i, Screen::kCols, kLogFirstRow + i, screenkit::Cell{' ', 0x07});
+      if (i < static_cast<int>(log.size())) screen.PutString(4, kLogFirstRow + i, log[static_cast<size_t>(i)], 0x0F);
+    }
+    console->Present(screen);
+    platform::InputEvent event;
+    if (!console->Poll(event, 1000)) continue;
+    log.push_back("#" + std::to_string(++count) + " " + EventText(event, console->Shift()));
+    if (log.size() > kLogRows) log.pop_front();
+    if (event.kind == platform::EventKind::kKey) {
+      escapes = event.key == 0x011B ? escapes + 1 : 0;
+      if (escapes == 2) break;
+    }
+  }
+  return 0;
+}
