@@ -5,43 +5,61 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
+// The timer chip's input clock: the tone period is counted in its cycles.
 constexpr int kTimerHz = 1193180;
-
-// The Linux console answers KDGETMODE; other terminals do not.
-int OpenLinuxConsole() {
-  int fd = open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
-  int mode = 0;
-  if (ioctl(fd, KDGETMODE, &mode) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 }  // namespace
 
-RealSpeaker::RealSpeaker(Clock& clock, std::function<void()> bell)
-    : clock_(clock), bell_(std::move(bell)), console_fd_(OpenLinuxConsole()) {}
+RealSpeaker::RealSpeaker(Clock& clock, std::function<void()> bell, bool use_console)
+    : clock_(clock), bell_(std::move(bell)) {
+  if (!use_console) return;
+  const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  int kb_type = 0;
+  if (ioctl(fd, KDGKBTYPE, &kb_type) == 0) {
+    console_fd_ = fd;
+  } else {
+    close(fd);
+  }
+}
 
 RealSpeaker::~RealSpeaker() {
-  if (console_fd_ >= 0) close(console_fd_);
+  if (console_fd_ >= 0) {
+    ioctl(console_fd_, KDMKTONE, 0);
+    close(console_fd_);
+  }
+}
+
+bool RealSpeaker::Sound(int hz, int ms) {
+  const int period = std::clamp(kTimerHz / hz, 1, 0xFFFF);
+  const unsigned long arg = (static_cast<unsigned long>(std::min(ms, 0xFFFF)) << 16) |
+                            static_cast<unsigned long>(period);
+  return ioctl(console_fd_, KDMKTONE, arg) == 0;
 }
 
 void RealSpeaker::Play(std::span<const Tone> tones) {
-  if (tones.empty()) return;
-  if (console_fd_ < 0 && bell_) bell_();
-  for (const Tone& t : tones) {
-    if (console_fd_ >= 0 && t.hz > 0 && t.ms > 0) {
-      const unsigned long arg = (static_cast<unsigned long>(t.ms) << 16) |
-                                static_cast<unsigned long>(kTimerHz / t.hz);
-      ioctl(console_fd_, KDMKTONE, arg);
+  bool rang = false;
+  for (const Tone& tone : tones) {
+    const int ms = std::max(0, tone.ms);
+    if (tone.hz > 0 && ms > 0) {
+      if (console_fd_ >= 0 && !Sound(tone.hz, ms)) {
+        // Not allowed to make tones here: the bell from now on.
+        close(console_fd_);
+        console_fd_ = -1;
+      }
+      if (console_fd_ < 0 && !rang) {
+        if (bell_) bell_();
+        rang = true;
+      }
     }
-    clock_.SleepMs(t.ms);
+    if (ms > 0) clock_.SleepMs(ms);
   }
+  if (console_fd_ >= 0) ioctl(console_fd_, KDMKTONE, 0);
 }
 
 }  // namespace platform

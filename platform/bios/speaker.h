@@ -1,5 +1,8 @@
-// The PC speaker: tones with durations, or the terminal bell where no real
-// tones can be made.
+// The PC speaker: a sound is a run of tones, each a pitch held for a time.
+//
+// On the Linux console (with the right to) the tones are real (KDMKTONE);
+// elsewhere the terminal bell rings once for the whole sound. Either way the
+// durations pass as delays on the clock, so that a sound takes its time.
 #pragma once
 
 #include <functional>
@@ -13,47 +16,54 @@ namespace platform {
 struct Tone {
   int hz = 0;  // 0: a pause
   int ms = 0;
+  bool operator==(const Tone&) const = default;
 };
 
 class Speaker {
  public:
   virtual ~Speaker() = default;
-  // Plays one sound made of tones, each held for its duration.
+  // Plays the tones one after another and returns when the last has ended.
   virtual void Play(std::span<const Tone> tones) = 0;
 };
 
-// On the Linux console real tones (KDMKTONE); elsewhere the bell, once per
-// sound. The durations are kept as delays either way.
 class RealSpeaker final : public Speaker {
  public:
-  RealSpeaker(Clock& clock, std::function<void()> bell);
+  // `bell` rings the terminal bell. With `use_console` false the console is
+  // not tried (the bell is used everywhere).
+  RealSpeaker(Clock& clock, std::function<void()> bell, bool use_console = true);
   ~RealSpeaker() override;
   RealSpeaker(const RealSpeaker&) = delete;
   RealSpeaker& operator=(const RealSpeaker&) = delete;
+
   void Play(std::span<const Tone> tones) override;
+  // Real tones are made (the Linux console took the first one).
+  bool real_tones() const { return console_fd_ >= 0; }
 
  private:
+  bool Sound(int hz, int ms);
+
   Clock& clock_;
   std::function<void()> bell_;
   int console_fd_ = -1;
 };
 
-// Records what was played and lets the clock run for the durations.
+// Records what was played, for tests; takes no time.
 class FakeSpeaker final : public Speaker {
  public:
-  explicit FakeSpeaker(Clock& clock) : clock_(clock) {}
   void Play(std::span<const Tone> tones) override {
-    for (const Tone& t : tones) {
-      played.push_back(t);
-      clock_.SleepMs(t.ms);
-    }
-    ++sounds;
+    ++plays_;
+    tones_.insert(tones_.end(), tones.begin(), tones.end());
   }
-  std::vector<Tone> played;
-  int sounds = 0;
+  const std::vector<Tone>& tones() const { return tones_; }
+  int plays() const { return plays_; }
+  void Clear() {
+    tones_.clear();
+    plays_ = 0;
+  }
 
  private:
-  Clock& clock_;
+  std::vector<Tone> tones_;
+  int plays_ = 0;
 };
 
 }  // namespace platform
