@@ -1,0 +1,82 @@
+// A file buffer over a source the test keeps hold of, with the errors, status
+// redraws and progress questions it makes recorded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "viewer/file_buffer.h"
+#include "viewer/page_source.h"
+
+namespace lumapage::testing {
+
+// Hands the buffer a source that stays the test's.
+class BorrowedSource final : public PageSource {
+ public:
+  explicit BorrowedSource(PageSource& inner) : inner_(inner) {}
+  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override {
+    return inner_.ReadAt(offset, buf, n, done);
+  }
+  int Size(uint64_t& size) override { return inner_.Size(size); }
+
+ private:
+  PageSource& inner_;
+};
+
+struct ReportedError {
+  int code;
+  std::string message;
+  bool operator==(const ReportedError&) const = default;
+};
+
+class EngineFixture {
+ public:
+  explicit EngineFixture(uint64_t buffer_size = uint64_t{kMaxPages} * kPageCost, int width = 78) {
+    created = buffer.Create(buffer_size, width);
+    EngineHooks hooks;
+    hooks.report_error = [this](int code, const std::string& message) {
+      errors.push_back({code, message});
+    };
+    hooks.update_status = [this] { ++status_updates; };
+    hooks.keep_going = [this] {
+      ++polls;
+      return keep_going;
+    };
+    buffer.SetHooks(std::move(hooks));
+    buffer.SetOpener([this](const std::string& name, std::unique_ptr<PageSource>& out) {
+      opened_names.push_back(name);
+      if (open_code != 0) return open_code;
+      out = std::make_unique<BorrowedSource>(*source);
+      return 0;
+    });
+  }
+
+  // Opens `content` held in `memory`.
+  int Open(std::string content) {
+    memory.Replace(std::move(content));
+    source = &memory;
+    return buffer.OpenFile("test.txt");
+  }
+  int Open(PageSource& other) {
+    source = &other;
+    return buffer.OpenFile("test.txt");
+  }
+
+  LineReader& cursor() { return buffer.cursor(); }
+
+  FileBuffer buffer;
+  MemorySource memory;
+  PageSource* source = &memory;
+  int created = 0;
+  int open_code = 0;
+  bool keep_going = true;
+  int polls = 0;
+  int status_updates = 0;
+  std::vector<ReportedError> errors;
+  std::vector<std::string> opened_names;
+};
+
+}  // namespace lumapage::testing

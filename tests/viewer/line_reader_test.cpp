@@ -1,0 +1,335 @@
+// Text lines and hexadecimal rows walked with the reading cursor: line
+// totals, NextLine/PrevLine at page boundaries, long lines read ahead.
+#include "viewer/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace lumapage {
+namespace {
+
+using testing::EngineFixture;
+
+// The line starts of `text` as the line rules define them: offset 0 and the
+// offset behind every CR (behind its LF when one follows).
+std::vector<int64_t> LineStarts(const std::string& text, uint8_t mask) {
+  std::vector<int64_t> starts{0};
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<uint8_t>(text[i]) & mask) != kCr) continue;
+    size_t next = i + 1;
+    if (next < text.size() && (static_cast<uint8_t>(text[next]) & mask) == kLf) ++next;
+    starts.push_back(static_cast<int64_t>(next));
+  }
+  return starts;
+}
+
+// What a NextLine walk from offset 0 counts: one more than its steps while
+// the cursor is below the last offset.
+int64_t WalkTotal(const std::vector<int64_t>& starts, int64_t last_pos) {
+  int64_t total = 1;
+  for (int64_t s : starts) total += s < last_pos ? 1 : 0;
+  return total;
+}
+
+int64_t Walk(EngineFixture& f) {
+  LineReader& c = f.cursor();
+  c.MoveTo(0);
+  int64_t total = 1;
+  while (c.cur_pos() < f.buffer.last_pos()) {
+    EXPECT_EQ(c.NextLine(), kOk);
+    ++total;
+  }
+  return total;
+}
+
+int64_t Counted(EngineFixture& f) {
+  f.buffer.place.line_total = 0;
+  EXPECT_EQ(f.buffer.CountLines(), kOk);
+  return f.buffer.place.line_total;
+}
+
+std::string Page(size_t n, char c = 'x') { return std::string(n, c); }
+
+TEST(LineTotal, SmallFiles) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int64_t total;
+  };
+  const std::vector<Case> cases = {
+      {"one letter", "A", 1},
+      {"letter and CR LF", "A\r\n", 2},
+      {"no final line end", "A\r\nB", 2},
+      {"two letters, no line end", "AB", 2},
+      {"CR only", "A\rB\rC\r", 4},
+      {"LF only is one line", "A\nB\nC\n", 2},
+      {"CR LF", "one\r\ntwo\r\nthree\r\n", 4},
+      {"mixed", "a\rb\r\nc\nd\r\r\n", 5},
+      {"CR LF LF", "a\r\n\nb", 3},
+      {"lone CR", "\r", 1},
+      {"two CRs", "\r\r", 2},
+      {"LF at start", "\nA\r\nB", 2},
+      {"CR LF split at 4096", Page(4095) + "\r\n" + "tail", 3},
+      {"CR at 4095, no LF", Page(4095) + "\rtail", 3},
+      {"CR LF split at 8192", Page(8191) + "\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineFixture f;
+    ASSERT_EQ(f.Open(c.text), kOk);
+    EXPECT_EQ(Counted(f), c.total);
+    EXPECT_EQ(Walk(f), c.total);
+    EXPECT_EQ(WalkTotal(LineStarts(c.text, 0xFF), f.buffer.last_pos()), c.total);
+  }
+}
+
+TEST(LineTotal, StrippedHighBitMakes8DhALineEnd) {
+  EngineFixture f;
+  std::string text = "a\x8D\x8A" "b\x8D" "c";
+  ASSERT_EQ(f.Open(text), kOk);
+  EXPECT_EQ(Counted(f), 2);  // 8Dh is an ordinary character
+  f.buffer.OptionsOn(kOptionStripHighBit);
+  EXPECT_EQ(Counted(f), 3);
+  EXPECT_EQ(Walk(f), 3);
+  f.cursor().MoveTo(0);
+  ASSERT_EQ(f.cursor().NextLine(), kOk);
+  EXPECT_EQ(f.cursor().cur_pos(), 3);  // 8Ah after 8Dh belongs to the line end
+}
+
+// Random files of a few pages, full of line ends near the page boundaries:
+// every step forwards and backwards, and the totals, match the line rules.
+TEST(LineWalk, MatchesLineRulesAroundPageBoundaries) {
+  std::mt19937 rng(4096);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\t', '\x8D', '\x8A', '\x1A'};
+  for (int round = 0; round < 60; ++round) {
+    size_t size = (round % 3 == 0 ? 4088 : round % 3 == 1 ? 8185 : 12280) +
+                  static_cast<size_t>(rng() % 16);
+    std::string text(size, 'a');
+    for (char& ch : text) ch = alphabet[rng() % (round % 2 ? 8 : 4)];
+    // Line ends across the boundaries.
+    if (text.size() > 4096) {
+      text[4095] = '\r';
+      text[4096] = round % 4 < 2 ? '\n' : 'a';
+    }
+    uint8_t mask = round % 5 == 0 ? 0x7F : 0xFF;
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    EngineFixture f;
+    ASSERT_EQ(f.Open(text), kOk);
+    if (mask == 0x7F) f.buffer.OptionsOn(kOptionStripHighBit);
+    const int64_t last = f.buffer.last_pos();
+    std::vector<int64_t> starts = LineStarts(text, mask);
+    LineReader& c = f.cursor();
+
+    for (size_t i = 0; i < starts.size(); ++i) {
+      if (starts[i] > last) break;
+      c.MoveTo(starts[i]);
+      ASSERT_EQ(c.NextLine(), kOk);
+      int64_t want = i + 1 < starts.size() ? starts[i + 1] : last + 1;
+      ASSERT_EQ(c.cur_pos(), want) << "NextLine from " << starts[i];
+    }
+    // Backwards from every offset: the start of the line before the offset.
+    size_t before = 0;  // starts[before] is the last start below p
+    for (int64_t p = 1; p <= last + 1; ++p) {
+      while (before + 1 < starts.size() && starts[before + 1] < p) ++before;
+      c.MoveTo(p);
+      ASSERT_EQ(c.PrevLine(), kOk);
+      ASSERT_EQ(c.cur_pos(), starts[before]) << "PrevLine from " << p;
+    }
+    EXPECT_EQ(Counted(f), WalkTotal(starts, last));
+    EXPECT_EQ(Walk(f), WalkTotal(starts, last));
+  }
+}
+
+TEST(LineWalk, PrevLineAtStartAndNextLineAtEndStay) {
+  EngineFixture f;
+  ASSERT_EQ(f.Open("ab\r\ncd"), kOk);
+  LineReader& c = f.cursor();
+  c.MoveTo(0);
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 0);
+  c.MoveTo(6);  // LastPos + 1
+  ASSERT_EQ(c.NextLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 6);
+}
+
+// A LF at offset 0 follows no CR: it is the first character of line 1.
+TEST(LineWalk, LeadingLfBelongsToTheFirstLine) {
+  EngineFixture f;
+  ASSERT_EQ(f.Open("\nA\rB"), kOk);
+  LineReader& c = f.cursor();
+  c.MoveTo(3);
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 0);
+  c.MoveTo(1);
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 0);
+}
+
+TEST(LineWalk, HexRowsStepByRowLengthWithinTheFile) {
+  EngineFixture f;
+  ASSERT_EQ(f.Open(std::string(40, 'h')), kOk);
+  f.buffer.OptionsOn(kOptionHexMode);
+  LineReader& c = f.cursor();
+  c.MoveTo(0);
+  std::vector<int64_t> seen;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(c.NextLine(), kOk);
+    seen.push_back(c.cur_pos());
+  }
+  EXPECT_EQ(seen, (std::vector<int64_t>{16, 32, 40, 40}));
+  c.MoveTo(32);
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 16);
+  c.MoveTo(5);
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 0);
+  f.buffer.place.line_total = 0;
+  ASSERT_EQ(f.buffer.CountLines(), kOk);
+  EXPECT_EQ(f.buffer.place.line_total, 3);
+}
+
+// A long line is passed once: a few pages through the cache, then large
+// chunks straight from the source, in both directions.
+TEST(LongLine, IsPassedInChunksBothWays) {
+  EngineFixture f;
+  const size_t length = size_t{3} << 20;
+  std::string text = Page(length) + "\r\nnext\r\n";
+  ASSERT_EQ(f.Open(text), kOk);
+  LineReader& c = f.cursor();
+
+  f.memory.ClearReads();
+  c.MoveTo(0);
+  ASSERT_EQ(c.NextLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), static_cast<int64_t>(length + 2));
+  EXPECT_LT(f.memory.reads().size(), 40u);
+
+  f.memory.ClearReads();
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 0);
+  EXPECT_LT(f.memory.reads().size(), 40u);
+
+  c.MoveTo(static_cast<int64_t>(length + 2));
+  ASSERT_EQ(c.NextLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), static_cast<int64_t>(length + 8));
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), static_cast<int64_t>(length + 2));
+}
+
+TEST(LongLine, WithoutLineEndRunsToTheEndOfTheFile) {
+  EngineFixture f;
+  std::string text(size_t{2} << 20, '\0');
+  text[1000] = '\n';  // a LF alone ends nothing
+  ASSERT_EQ(f.Open(text), kOk);
+  LineReader& c = f.cursor();
+  c.MoveTo(0);
+  ASSERT_EQ(c.NextLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), static_cast<int64_t>(text.size()));
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 0);
+  EXPECT_EQ(Counted(f), 2);
+}
+
+TEST(LongLine, StopsWhenTheProgressHookSaysSo) {
+  EngineFixture f;
+  std::string text = Page(size_t{12} << 20) + "\r\nB";
+  ASSERT_EQ(f.Open(text), kOk);
+  f.keep_going = false;
+  LineReader& c = f.cursor();
+  c.MoveTo(0);
+  EXPECT_EQ(c.NextLine(), kStopped);
+  EXPECT_EQ(c.cur_pos(), 0);
+  const int64_t last_line = static_cast<int64_t>(text.size()) - 1;
+  c.MoveTo(last_line);
+  EXPECT_EQ(c.PrevLine(), kStopped);
+  EXPECT_EQ(c.cur_pos(), last_line);
+  EXPECT_EQ(f.buffer.CountLines(), kStopped);
+  EXPECT_EQ(f.buffer.place.line_total, 0);
+  EXPECT_GT(f.polls, 0);
+  EXPECT_TRUE(f.errors.empty());
+
+  f.keep_going = true;
+  c.MoveTo(0);
+  EXPECT_EQ(c.NextLine(), kOk);
+  EXPECT_EQ(f.buffer.CountLines(), kOk);
+  EXPECT_EQ(f.buffer.place.line_total, 2);
+}
+
+TEST(LineLength, CountsColumnsToTheLineEnd) {
+  EngineFixture f;
+  ASSERT_EQ(f.Open("a\tbc\r\n" + Page(5000)), kOk);
+  LineReader& c = f.cursor();
+  int64_t n = 0;
+  c.MoveTo(0);
+  ASSERT_EQ(c.LineLength(true, 10000, n), kOk);
+  EXPECT_EQ(n, 10);
+  EXPECT_EQ(c.cur_pos(), 4);  // at the CR
+  c.MoveTo(0);
+  ASSERT_EQ(c.LineLength(false, 10000, n), kOk);
+  EXPECT_EQ(n, 4);
+  c.MoveTo(6);
+  ASSERT_EQ(c.LineLength(true, 1077, n), kOk);
+  EXPECT_EQ(n, 1077);  // counting stops at the limit
+}
+
+TEST(WorkingIndicator, ArmsOnTheFirstReadAndShowsOnTheSecond) {
+  EngineFixture f(3 * kPageCost);
+  ASSERT_EQ(f.Open(Page(5 * kPageSize)), kOk);
+  LineReader& c = f.cursor();
+  c.MoveTo(0);
+  ASSERT_EQ(c.Fetch(), kOk);
+  EXPECT_EQ(c.working(), kWorkingArmed);
+  EXPECT_EQ(f.status_updates, 0);
+  c.MoveTo(10);
+  ASSERT_EQ(c.Fetch(), kOk);  // same page: no read
+  EXPECT_EQ(c.working(), kWorkingArmed);
+  c.MoveTo(kPageSize);
+  ASSERT_EQ(c.Fetch(), kOk);
+  EXPECT_EQ(c.working(), kWorkingShown);
+  EXPECT_EQ(f.status_updates, 1);
+  c.MoveTo(2 * kPageSize);
+  ASSERT_EQ(c.Fetch(), kOk);
+  EXPECT_EQ(f.status_updates, 1);
+
+  c.set_working(kWorkingIdle);
+  c.WorkingIndicator(true);
+  EXPECT_EQ(c.working(), kWorkingShown);
+  EXPECT_EQ(f.status_updates, 2);
+}
+
+// Offsets beyond 4 GB: a 6 GB file of 100-byte lines (99 letters and a CR).
+TEST(LargeFile, OffsetsBeyondFourGigabytes) {
+  const uint64_t size = uint64_t{6} * 1000 * 1000 * 1000;
+  FormulaSource big(size, [](uint64_t p) {
+    return static_cast<uint8_t>(p % 100 == 99 ? '\r' : 'a' + p / 100 % 26);
+  });
+  EngineFixture f;
+  ASSERT_EQ(f.Open(big), kOk);
+  EXPECT_EQ(f.buffer.last_pos(), static_cast<int64_t>(size - 1));
+  LineReader& c = f.cursor();
+  const int64_t line = int64_t{55} * 1000 * 1000 + 7;  // starts beyond 5 GB
+  c.MoveTo(line * 100);
+  ASSERT_EQ(c.NextLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), (line + 1) * 100);
+  ASSERT_EQ(c.PrevLine(), kOk);
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), (line - 1) * 100);
+  ASSERT_EQ(c.Fetch(), kOk);
+  EXPECT_EQ(c.cur_char(), 'a' + (line - 1) % 26);
+
+  // The last line ends with a CR: the walk ends behind it.
+  c.MoveTo(static_cast<int64_t>(size) - 100);
+  ASSERT_EQ(c.NextLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), static_cast<int64_t>(size));
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), static_cast<int64_t>(size) - 100);
+  EXPECT_LT(big.bytes_read(), uint64_t{1} << 20);  // nothing was read as a whole
+}
+
+}  // namespace
+}  // namespace lumapage

@@ -1,0 +1,255 @@
+#include "viewer/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "viewer/line_scan.h"
+
+namespace lumapage {
+
+void LineReader::Attach(PageSource* source, int64_t last_pos) {
+  source_ = source;
+  last_pos_ = source ? last_pos : -1;
+  cur_pos_ = 0;
+  cur_char_ = 0;
+  line_counter = 0;
+  unpolled_bytes_ = 0;
+  Invalidate();
+}
+
+void LineReader::SetCharMask(uint8_t mask) {
+  mask_ = mask;
+  if (cur_pos_ >= 0 && cur_pos_ <= last_pos_ &&
+      static_cast<uint64_t>(cur_pos_ - page_base_) < page_count_) {
+    cur_char_ = page_data_[cur_pos_ - page_base_] & mask_;
+  }
+}
+
+void LineReader::SetHexMode(bool hex, int row_length) {
+  hex_ = hex;
+  row_length_ = row_length;
+}
+
+void LineReader::Invalidate() {
+  page_base_ = 0;
+  page_count_ = 0;
+  page_data_ = nullptr;
+}
+
+int LineReader::ReadError(int code) {
+  Invalidate();
+  if (hooks_.report_error) hooks_.report_error(code, kMessageReadError);
+  return code;
+}
+
+int LineReader::FetchSlow() {
+  if (cur_pos_ < 0 || cur_pos_ > last_pos_ || source_ == nullptr) {
+    cur_char_ = 0;
+    return kOk;
+  }
+  int rc = LoadPage(cur_pos_ / static_cast<int64_t>(kPageSize));
+  if (rc != kOk) return rc;
+  cur_char_ = page_data_[cur_pos_ - page_base_] & mask_;
+  return kOk;
+}
+
+int LineReader::LoadPage(int64_t page) {
+  int index = cache_.Find(page);
+  if (index < 0) {
+    WorkingIndicator(false);
+    index = cache_.Victim();
+    int64_t base = page * static_cast<int64_t>(kPageSize);
+    size_t expected = static_cast<size_t>(std::min<int64_t>(kPageSize, last_pos_ + 1 - base));
+    int rc = cache_.Fill(index, page, *source_, expected);
+    if (rc != kOk) return ReadError(rc);
+  }
+  cache_.Touch(index);
+  const PageCache::Descriptor& d = cache_.descriptor(index);
+  page_base_ = page * static_cast<int64_t>(kPageSize);
+  page_count_ = d.count;
+  page_data_ = d.buffer;
+  return kOk;
+}
+
+void LineReader::WorkingIndicator(bool force) {
+  if (working_ == kWorkingShown) return;
+  if (working_ == kWorkingArmed || force) {
+    working_ = kWorkingShown;
+    if (hooks_.update_status) hooks_.update_status();
+  } else {
+    working_ = kWorkingArmed;
+  }
+}
+
+int LineReader::Charge(size_t bytes) {
+  unpolled_bytes_ += bytes;
+  if (unpolled_bytes_ < kPollBytes) return kOk;
+  unpolled_bytes_ = 0;
+  if (hooks_.keep_going && !hooks_.keep_going()) return kStopped;
+  return kOk;
+}
+
+int LineReader::NextLine() {
+  int64_t start = cur_pos_;
+  int rc;
+  if (hex_) {
+    cur_pos_ = std::min(std::max<int64_t>(cur_pos_, 0) + row_length_, last_pos_ + 1);
+    rc = Fetch();
+  } else {
+    rc = NextTextLine();
+  }
+  if (rc != kOk) cur_pos_ = start;
+  return rc;
+}
+
+int LineReader::NextTextLine() {
+  cur_pos_ = std::max<int64_t>(cur_pos_, 0);
+  size_t passed = 0;  // bytes tested through the cache in this walk
+  while (cur_pos_ <= last_pos_) {
+    int rc = Fetch();
+    if (rc != kOk) return rc;
+    size_t index = static_cast<size_t>(cur_pos_ - page_base_);
+    size_t avail = static_cast<size_t>(page_count_) - index;
+    size_t k = FindLineEnd(page_data_ + index, avail, mask_);
+    if (k < avail) {
+      cur_pos_ += static_cast<int64_t>(k);
+      Advance();
+      rc = Fetch();
+      if (rc != kOk) return rc;
+      if (cur_char_ == kLf) Advance();
+      return Charge(k + 1);
+    }
+    cur_pos_ += static_cast<int64_t>(avail);
+    passed += avail;
+    rc = Charge(avail);
+    if (rc != kOk) return rc;
+    if (passed >= kReadAheadAfter && cur_pos_ <= last_pos_) {
+      int64_t found = -1;
+      rc = ScanForward(cur_pos_, found);
+      if (rc != kOk) return rc;
+      cur_pos_ = found < 0 ? last_pos_ + 1 : found;  // the next round meets the CR at once
+      passed = 0;
+    }
+  }
+  cur_char_ = 0;
+  return kOk;
+}
+
+int LineReader::PrevLine() {
+  int64_t start = cur_pos_;
+  int rc;
+  if (hex_) {
+    cur_pos_ = std::max<int64_t>(std::min(cur_pos_, last_pos_ + 1) - row_length_, 0);
+    rc = Fetch();
+  } else {
+    rc = PrevTextLine();
+  }
+  if (rc != kOk) cur_pos_ = start;
+  return rc;
+}
+
+int LineReader::PrevTextLine() {
+  cur_pos_ = std::min(cur_pos_, last_pos_ + 1);
+  if (cur_pos_ <= 0) {
+    cur_pos_ = 0;
+    return kOk;
+  }
+  // Step back over the line end just before the cursor (LF, then CR).
+  Retreat();
+  int rc = Fetch();
+  if (rc != kOk) return rc;
+  if (cur_char_ == kLf) {
+    Retreat();
+    rc = Fetch();
+    if (rc != kOk) return rc;
+  }
+  if (cur_pos_ <= 0) {
+    cur_pos_ = 0;
+    return kOk;
+  }
+  if (cur_char_ == kCr) Retreat();
+  int64_t found = -1;
+  rc = FindLineEndBackward(cur_pos_, found);
+  if (rc != kOk) return rc;
+  if (found < 0) {
+    // No line end before: the line starts the file. A LF at offset 0
+    // follows no CR and belongs to the line.
+    cur_pos_ = 0;
+    return kOk;
+  }
+  cur_pos_ = found;
+  Advance();
+  rc = Fetch();
+  if (rc != kOk) return rc;
+  if (cur_char_ == kLf) Advance();
+  return kOk;
+}
+
+int LineReader::FindLineEndBackward(int64_t from, int64_t& found) {
+  found = -1;
+  int64_t pos = from;  // bytes [0, pos] are still to test
+  size_t passed = 0;
+  while (pos >= 0) {
+    cur_pos_ = pos;
+    int rc = Fetch();
+    if (rc != kOk) return rc;
+    size_t index = static_cast<size_t>(pos - page_base_);
+    size_t k = FindLastLineEnd(page_data_, index + 1, mask_);
+    rc = Charge(k <= index ? index + 1 - k : index + 1);
+    if (k <= index) {
+      found = page_base_ + static_cast<int64_t>(k);
+      return rc;
+    }
+    if (rc != kOk) return rc;
+    passed += index + 1;
+    pos = page_base_ - 1;
+    if (passed >= kReadAheadAfter && pos >= 0) return ScanBackward(pos, found);
+  }
+  return kOk;
+}
+
+int LineReader::LineLength(bool expand_tabs, int64_t limit, int64_t& length) {
+  length = 0;
+  while (length < limit) {
+    int rc = Fetch();
+    if (rc != kOk) return rc;
+    if (cur_pos_ > last_pos_ || cur_char_ == kCr) break;
+    if (cur_char_ == kTab && expand_tabs) {
+      length = (length + 8) / 8 * 8;
+    } else {
+      ++length;
+    }
+    Advance();
+  }
+  return kOk;
+}
+
+int LineReader::CopyBytes(uint8_t* out, size_t max, bool to_line_end, size_t& got) {
+  got = 0;
+  int64_t start = cur_pos_;
+  if (start < 0 || start > last_pos_) return kOk;
+  size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(max), last_pos_ + 1 - start));
+  int rc = kOk;
+  while (got < want) {
+    rc = Fetch();
+    if (rc != kOk) break;
+    size_t index = static_cast<size_t>(cur_pos_ - page_base_);
+    size_t n = std::min(want - got, static_cast<size_t>(page_count_) - index);
+    if (to_line_end) {
+      size_t k = FindLineEnd(page_data_ + index, n, mask_);
+      if (k < n) {
+        std::memcpy(out + got, page_data_ + index, k + 1);
+        got += k + 1;
+        break;
+      }
+    }
+    std::memcpy(out + got, page_data_ + index, n);
+    got += n;
+    cur_pos_ += static_cast<int64_t>(n);
+  }
+  cur_pos_ = start;
+  if (rc != kOk) got = 0;
+  return rc;
+}
+
+}  // namespace lumapage

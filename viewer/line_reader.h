@@ -1,0 +1,153 @@
+// The browser's reading cursor: one file offset (`CurPos`) that walks over
+// the file through the page cache, byte by byte in both directions, and the
+// walks built on it: to the next and the previous line start (text mode) or
+// row start (hexadecimal mode), the display length of a line, and the line
+// total of the whole file.
+//
+// Text lines: a line ends with a CR (the masked byte, so 8Dh too while high
+// bits are stripped); a LF directly behind that CR belongs to the line end,
+// also when the two lie on different pages. A LF anywhere else is an
+// ordinary character. The file's last line runs to `LastPos` + 1.
+//
+// Long walks test bytes in bulk inside the loaded page; a walk that has
+// crossed many pages without meeting a line end goes on reading large chunks
+// straight from the source, so a line of a gigabyte costs one pass over it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "viewer/engine_codes.h"
+#include "viewer/page_cache.h"
+#include "viewer/page_source.h"
+
+namespace lumapage {
+
+// How the engine reaches the rest of the browser.
+struct EngineHooks {
+  // Shows an error the way the window kit does (`ReportError`). A read error
+  // is reported here first; the failing operation then returns its code.
+  std::function<void(int code, const std::string& message)> report_error;
+  // Redraws the status line (`UpdateStatus`); called when the working text
+  // is to come up.
+  std::function<void()> update_status;
+  // Asked now and then during long walks and scans (about every 4 MB of bytes
+  // tested); false stops the walk, which then returns kStopped. It should not
+  // consume keys other than the one that stops.
+  std::function<bool()> keep_going;
+};
+
+class LineReader {
+ public:
+  // Bytes a walk tests between two questions to `keep_going`.
+  static constexpr size_t kPollBytes = size_t{4} << 20;
+  // Bytes a line walk passes through the cache before it reads ahead.
+  static constexpr size_t kReadAheadAfter = 16 * kPageSize;
+  // Size of one read-ahead chunk.
+  static constexpr size_t kChunkSize = size_t{256} << 10;
+
+  LineReader(PageCache& cache, EngineHooks& hooks) : cache_(cache), hooks_(hooks) {}
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The file to walk (none while `source` is null) and its last offset.
+  void Attach(PageSource* source, int64_t last_pos);
+  void SetCharMask(uint8_t mask);
+  // Hexadecimal mode walks rows of `row_length` bytes.
+  void SetHexMode(bool hex, int row_length);
+
+  // --- The cursor.
+  int64_t cur_pos() const { return cur_pos_; }
+  // `CurChar`: the masked byte at `CurPos` as of the last Fetch; 0 beyond
+  // either end of the file.
+  uint8_t cur_char() const { return cur_char_; }
+  void MoveTo(int64_t pos) { cur_pos_ = pos; }
+  void Advance() { ++cur_pos_; }
+  void Retreat() { --cur_pos_; }
+  // Reads the byte at `CurPos` into `CurChar`, loading its page when the
+  // cursor has left the loaded one. Returns 0 or the reported read error.
+  int Fetch() {
+    uint64_t index = static_cast<uint64_t>(cur_pos_ - page_base_);
+    if (index < page_count_) {
+      cur_char_ = page_data_[index] & mask_;
+      return kOk;
+    }
+    return FetchSlow();
+  }
+  // A line number carried along by walks (`LineCounter`).
+  int64_t line_counter = 0;
+
+  // --- Walks. Each returns 0, a reported read error or kStopped; on an
+  // error or a stop the cursor is back where the walk began.
+  // From the start of a line (row) to the start of the next one; from the
+  // last line to `LastPos` + 1.
+  int NextLine();
+  // From the start of a line (row) to the start of the one before it; from
+  // any other offset to the start of its own line. Nothing at offset 0.
+  int PrevLine();
+  // Display columns of the line from `CurPos` to its CR or the end of the
+  // file, a TAB moving on to the next multiple of 8 when `expand_tabs` is
+  // set. Counting stops once `limit` columns are reached. The cursor is left
+  // where counting stopped.
+  int LineLength(bool expand_tabs, int64_t limit, int64_t& length);
+  // The number of text lines as a walk with NextLine from offset 0 counts
+  // them: one more than the walk's steps while `CurPos` < `LastPos`.
+  // Bytes are counted in chunks read straight from the source. The cursor
+  // does not move.
+  int CountLineTotal(int64_t& total);
+  // Copies up to `max` raw bytes from `CurPos` on (fewer at the end of the
+  // file) through the cache; with `to_line_end`, no further than the first
+  // line end, which is copied. The cursor does not move.
+  int CopyBytes(uint8_t* out, size_t max, bool to_line_end, size_t& got);
+
+  // --- The working indicator (`Working`): the first disk read of a command
+  // arms it, the second shows it; `force` shows it at once.
+  void WorkingIndicator(bool force);
+  uint8_t working() const { return working_; }
+  void set_working(uint8_t value) { working_ = value; }
+
+  int64_t last_pos() const { return last_pos_; }
+  uint8_t char_mask() const { return mask_; }
+
+ private:
+  int FetchSlow();
+  int LoadPage(int64_t page);
+  void Invalidate();
+  int ReadError(int code);
+  // Counts tested bytes and asks `keep_going` every kPollBytes.
+  int Charge(size_t bytes);
+  // Reads [pos, pos + n) from the source into the chunk buffer.
+  int ReadChunk(int64_t pos, size_t n);
+  // The first line end at `from` or later (-1 when none), read ahead in chunks.
+  int ScanForward(int64_t from, int64_t& found);
+  // The last line end at `from` or earlier (-1 when none), likewise.
+  int ScanBackward(int64_t from, int64_t& found);
+  // The last line end at `from` or earlier, through the cache first.
+  int FindLineEndBackward(int64_t from, int64_t& found);
+  int NextTextLine();
+  int PrevTextLine();
+
+  PageCache& cache_;
+  EngineHooks& hooks_;
+  PageSource* source_ = nullptr;
+  int64_t last_pos_ = -1;
+  uint8_t mask_ = 0xFF;
+  bool hex_ = false;
+  int row_length_ = 16;
+
+  int64_t cur_pos_ = 0;
+  uint8_t cur_char_ = 0;
+  // The loaded page: file offset of its first byte, its valid bytes.
+  int64_t page_base_ = 0;
+  uint64_t page_count_ = 0;
+  const uint8_t* page_data_ = nullptr;
+
+  uint8_t working_ = kWorkingIdle;
+  size_t unpolled_bytes_ = 0;
+  std::unique_ptr<uint8_t[]> chunk_;
+};
+
+}  // namespace lumapage

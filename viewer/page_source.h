@@ -1,0 +1,99 @@
+// Where the browser engine reads the file's bytes from: a small interface
+// with a source over a host file descriptor, a source held in memory (with a
+// way to change it while it is viewed and to make reads fail) and a source
+// whose bytes are computed from their offset (files of any size in tests).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumapage {
+
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  // Reads up to `n` bytes at `offset`; `done` is the number read, fewer than
+  // `n` only at the end of the file. Returns 0 or a DOS error code.
+  virtual int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) = 0;
+  // The file's size now. Returns 0 or a DOS error code.
+  virtual int Size(uint64_t& size) = 0;
+};
+
+// Opens a source by file name (the name as the browser was given it).
+using SourceOpener = std::function<int(const std::string& name, std::unique_ptr<PageSource>& out)>;
+
+// A host file opened read-only (O_CLOEXEC); only regular files are taken.
+class HostFileSource final : public PageSource {
+ public:
+  // Returns 0 or the DOS error code of the failed open.
+  static int Open(const std::string& host_path, std::unique_ptr<PageSource>& out);
+  ~HostFileSource() override;
+  HostFileSource(const HostFileSource&) = delete;
+  HostFileSource& operator=(const HostFileSource&) = delete;
+
+  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
+  int Size(uint64_t& size) override;
+
+ private:
+  explicit HostFileSource(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// The DOS code of a host errno value, for the host file source.
+int DosErrorOfErrno(int err);
+
+// Bytes held in memory. Tests change the content while it is viewed and
+// make reads fail.
+class MemorySource final : public PageSource {
+ public:
+  explicit MemorySource(std::string content = {}) : content_(std::move(content)) {}
+
+  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
+  int Size(uint64_t& size) override;
+
+  void Replace(std::string content) { content_ = std::move(content); }
+  void Shrink(size_t size) { if (size < content_.size()) content_.resize(size); }
+  // Every read that touches a byte at `from` or later fails with `code`
+  // (0 stops the failures); Size fails with `size_code` while it is set.
+  void FailReadsFrom(uint64_t from, int code) { fail_from_ = from; fail_code_ = code; }
+  void FailSize(int code) { size_code_ = code; }
+
+  // What the engine asked for: one entry per ReadAt.
+  struct Read {
+    uint64_t offset;
+    size_t n;
+  };
+  const std::vector<Read>& reads() const { return reads_; }
+  void ClearReads() { reads_.clear(); }
+
+ private:
+  std::string content_;
+  uint64_t fail_from_ = 0;
+  int fail_code_ = 0;
+  int size_code_ = 0;
+  std::vector<Read> reads_;
+};
+
+// A file of `size` bytes whose byte at offset p is byte_at(p): large files
+// (beyond 4 GB) without the disk.
+class FormulaSource final : public PageSource {
+ public:
+  FormulaSource(uint64_t size, std::function<uint8_t(uint64_t)> byte_at)
+      : size_(size), byte_at_(std::move(byte_at)) {}
+
+  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
+  int Size(uint64_t& size) override;
+
+  uint64_t bytes_read() const { return bytes_read_; }
+
+ private:
+  uint64_t size_;
+  std::function<uint8_t(uint64_t)> byte_at_;
+  uint64_t bytes_read_ = 0;
+};
+
+}  // namespace lumapage
