@@ -68,6 +68,8 @@ DriveMap DriveMap::Parse(std::string_view text) {
     std::string_view letter = entry.substr(0, eq);
     while (!letter.empty() && (letter.back() == ' ' || letter.back() == '\t')) letter.remove_suffix(1);
     std::string_view root = entry.substr(eq + 1);
+    while (!root.empty() && (root.front() == ' ' || root.front() == '\t')) root.remove_prefix(1);
+    while (!root.empty() && (root.back() == ' ' || root.back() == '\t')) root.remove_suffix(1);
     if (letter.size() != 1 || root.empty()) continue;
     char l = Upper(letter[0]);
     if (l < 'A' || l > 'Z' || map.Has(l)) continue;

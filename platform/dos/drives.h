@@ -19,8 +19,9 @@ std::string LexicalHostPath(const std::string& path);
 class DriveMap {
  public:
   // "C=/;D=/home/ann;A=/media/floppy": letter (any case) '=' host directory,
-  // ';' between entries. Malformed entries and repeats of a letter are
-  // ignored; roots are made absolute and canonical.
+  // ';' between entries, blanks around letters and roots ignored. Malformed
+  // entries and repeats of a letter are ignored; roots are made absolute and
+  // canonical.
   static DriveMap Parse(std::string_view text);
 
   bool Has(char letter) const;

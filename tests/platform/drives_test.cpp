@@ -1,0 +1,150 @@
+#include "platform/dos/drives.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/bios/equipment.h"
+#include "platform/settings.h"
+#include "temp_tree.h"
+
+namespace platform {
+namespace {
+
+using test::KeepWorkingDirectory;
+using test::TempTree;
+
+TEST(DriveMapTest, ParsesEntriesAndIgnoresMalformedOnes) {
+  TempTree tree;
+  tree.Dir("d");
+  std::string text = "C=/;d=" + tree.Path("d") +
+                     ";A=/media/floppy;;X;=/;CC=/;1=/;E=;C=/tmp; F = /usr ";
+  DriveMap map = DriveMap::Parse(text);
+  EXPECT_EQ(map.Letters(), "ACDF");
+  EXPECT_EQ(map.Root('C'), "/");  // the first C wins
+  EXPECT_EQ(map.Root('d'), tree.Path("d"));
+  EXPECT_EQ(map.Root('A'), "/media/floppy");  // kept though missing
+  EXPECT_EQ(map.Root('F'), "/usr");
+  EXPECT_FALSE(map.Has('E'));
+  EXPECT_EQ(map.Root('E'), "");
+}
+
+TEST(DriveMapTest, RootsAreMadeAbsoluteAndCanonical) {
+  TempTree tree;
+  tree.Dir("real");
+  tree.Link(tree.Path("real"), "link");
+  KeepWorkingDirectory keep;
+  ASSERT_EQ(chdir(tree.root().c_str()), 0);
+  DriveMap map = DriveMap::Parse("C=link/;D=./real/../real;E=missing/../gone//x/");
+  EXPECT_EQ(map.Root('C'), tree.Path("real"));
+  EXPECT_EQ(map.Root('D'), tree.Path("real"));
+  EXPECT_EQ(map.Root('E'), tree.Path("gone/x"));
+}
+
+TEST(DriveMapTest, DriveOfTakesTheLongestRootOnComponentBoundaries) {
+  DriveMap map;
+  map.Map('C', "/");
+  map.Map('D', "/srv/data");
+  map.Map('E', "/srv/data/music");
+  map.Map('F', "/srv/data");  // same root as D: D is found first
+  struct Case {
+    const char* path;
+    char drive;
+    const char* rest;
+  } cases[] = {
+      {"/", 'C', ""},
+      {"/etc/passwd", 'C', "etc/passwd"},
+      {"/srv/data", 'D', ""},
+      {"/srv/data/x/y", 'D', "x/y"},
+      {"/srv/datax", 'C', "srv/datax"},
+      {"/srv/data/music/a.mp3", 'E', "a.mp3"},
+  };
+  for (const auto& c : cases) {
+    std::string rest = "?";
+    EXPECT_EQ(map.DriveOf(c.path, &rest), c.drive) << c.path;
+    EXPECT_EQ(rest, c.rest) << c.path;
+  }
+  DriveMap only_d;
+  only_d.Map('D', "/srv/data");
+  EXPECT_EQ(only_d.DriveOf("/etc"), 0);
+}
+
+TEST(DriveMapTest, StartDirectoryOnNoDriveGetsTheFirstFreeLetterFromC) {
+  DriveMap held = DriveMap::Parse("C=/");
+  EXPECT_EQ(held.MapStartDirectory("/usr/lib"), 'C');
+  EXPECT_EQ(held.Letters(), "C");
+
+  DriveMap map = DriveMap::Parse("C=/srv/a;D=/srv/b;A=/media/floppy");
+  EXPECT_EQ(map.MapStartDirectory("/usr/lib"), 'E');
+  EXPECT_EQ(map.Root('E'), CanonicalHostPath("/usr/lib"));
+
+  DriveMap none = DriveMap::Parse("");
+  EXPECT_EQ(none.MapStartDirectory("/usr"), 'C');
+}
+
+TEST(LoadSettingsTest, DefaultsAndFallbacks) {
+  TempTree tree;
+  tree.File("lp", "#!/bin/sh\n");
+  chmod(tree.Path("lp").c_str(), 0755);
+  tree.File("notexec");
+  std::map<std::string, std::string> env;
+  auto lookup = [&](const char* name) -> const char* {
+    auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  };
+
+  env = {{"PATH", "/nonexistent"}};
+  Settings s = LoadSettings(lookup);
+  EXPECT_EQ(s.drives, "C=/");
+  EXPECT_EQ(s.printer, "");
+  EXPECT_EQ(s.comspec, "/bin/sh");
+  EXPECT_TRUE(s.hide_dotfiles);
+
+  env = {{"PATH", "/nonexistent:" + tree.root()}, {"SHELL", "/bin/bash"},
+         {"DOS_HIDE_DOTFILES", "0"}, {"DOS_DRIVES", "C=/;D=/tmp"}};
+  s = LoadSettings(lookup);
+  EXPECT_EQ(s.printer, "|lp");
+  EXPECT_EQ(s.comspec, "/bin/bash");
+  EXPECT_FALSE(s.hide_dotfiles);
+  EXPECT_EQ(s.drives, "C=/;D=/tmp");
+
+  env = {{"PATH", tree.root()}, {"COMSPEC", "/bin/dash"}, {"SHELL", "/bin/bash"},
+         {"DOS_PRINTER", ""}, {"DOS_HIDE_DOTFILES", "1"}, {"DOS_DRIVES", ""}};
+  s = LoadSettings(lookup);
+  EXPECT_EQ(s.printer, "");  // set but empty: no printer
+  EXPECT_EQ(s.comspec, "/bin/dash");
+  EXPECT_TRUE(s.hide_dotfiles);
+  EXPECT_EQ(s.drives, "C=/");
+
+  env = {{"DOS_PRINTER", "/tmp/lpt1.txt"}, {"COMSPEC", ""}, {"SHELL", ""}};
+  s = LoadSettings(lookup);
+  EXPECT_EQ(s.printer, "/tmp/lpt1.txt");
+  EXPECT_EQ(s.comspec, "/bin/sh");
+
+  EXPECT_FALSE(IsOnPath("notexec", tree.root()));
+  EXPECT_TRUE(IsOnPath("lp", "/x::" + tree.root()));
+}
+
+TEST(EquipmentWordTest, FloppiesFromAAndBAndTheDisplay) {
+  struct Case {
+    const char* letters;
+    bool colour;
+    uint16_t word;
+    int floppies;
+  } cases[] = {
+      {"C", true, 0x0020, 0},
+      {"C", false, 0x0030, 0},
+      {"AC", true, 0x0021, 1},
+      {"ABC", true, 0x0061, 2},
+      {"BC", true, 0x0020, 0},
+      {"AB", false, 0x0071, 2},
+  };
+  for (const auto& c : cases) {
+    uint16_t word = EquipmentWord(c.letters, c.colour);
+    EXPECT_EQ(word, c.word) << c.letters;
+    EXPECT_EQ(FloppyCount(word), c.floppies) << c.letters;
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,228 @@
+#include "platform/dos/find.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/dos/attributes.h"
+#include "platform/dos/name_cache.h"
+#include "temp_tree.h"
+
+namespace platform {
+namespace {
+
+using test::TempTree;
+
+struct PatternCase {
+  const char* pattern;
+  std::vector<const char*> match;
+  std::vector<const char*> miss;
+};
+
+TEST(FcbMatchTest, PatternTable) {
+  const PatternCase cases[] = {
+      {"*.*", {"README.TXT", "A", "B.C", "ABCDEFGH.XYZ"}, {}},
+      {"*", {"README", "A"}, {"README.TXT", "A.B"}},
+      {"*.", {"README", "A"}, {"README.TXT"}},
+      {"*.BAK", {"A.BAK", "LONGNAME.BAK"}, {"A.BAX", "BAK", "A.BA"}},
+      {"BAK*.*", {"BAK", "BAKE.TXT", "BAKERY"}, {"ABAK", "BA.K", "BA"}},
+      {"A?C", {"ABC", "A_C"}, {"AC", "ABCD", "ABC.TXT"}},
+      {"AB?", {"AB", "ABX"}, {"ABXY", "AB.X", "A"}},
+      {"NAME", {"NAME"}, {"NAME.TXT", "NAMES", "NAM"}},
+      {"NAME.*", {"NAME", "NAME.TXT", "NAME.C"}, {"NAMES.TXT", "NAM.TXT"}},
+      // Text after '*' in its part is dropped; case is folded.
+      {"*A.TXT", {"B.TXT", "A.TXT"}, {"B.DOC"}},
+      {"*.t*", {"A.TXT", "B.T"}, {"A.DOC", "A"}},
+      // Text beyond 8 or 3 characters is dropped.
+      {"LONGFILENAME.TEXT", {"LONGFILE.TEX"}, {"LONGFILE.TXT"}},
+      {"????????.???", {"A", "ABCDEFGH.XYZ"}, {}},
+      {"?", {"A"}, {"AB", "A.B"}},
+      {".", {"."}, {"..", "A"}},
+      {"..", {".."}, {".", "A"}},
+  };
+  for (const auto& c : cases) {
+    std::string pattern = FcbPattern(c.pattern);
+    ASSERT_EQ(pattern.size(), 11u);
+    for (const char* name : c.match) {
+      EXPECT_TRUE(FcbMatch(pattern, FcbName(name))) << c.pattern << " should match " << name;
+    }
+    for (const char* name : c.miss) {
+      EXPECT_FALSE(FcbMatch(pattern, FcbName(name))) << c.pattern << " should not match " << name;
+    }
+  }
+  EXPECT_EQ(FcbPattern("*.*"), "???????????");
+  EXPECT_EQ(FcbPattern("a?c"), "A?C        ");
+  EXPECT_EQ(FcbName("README.TXT"), "README  TXT");
+  // "." and ".." are matched by the wildcard patterns.
+  EXPECT_TRUE(FcbMatch(FcbPattern("*"), FcbName("..")));
+  EXPECT_FALSE(FcbMatch(FcbPattern("*.TXT"), FcbName("..")));
+}
+
+TEST(MaskAdmitsTest, Table) {
+  struct Case {
+    uint8_t mask;
+    uint8_t attr;
+    bool admitted;
+  } cases[] = {
+      {0x00, 0x00, true},  {0x00, 0x01, true},  {0x00, 0x20, true},  {0x00, 0x21, true},
+      {0x00, 0x02, false}, {0x00, 0x04, false}, {0x00, 0x10, false}, {0x00, 0x08, false},
+      {0x02, 0x02, true},  {0x02, 0x12, false}, {0x12, 0x12, true},  {0x10, 0x10, true},
+      {0x10, 0x11, true},  {0x27, 0x10, false}, {0x37, 0x16, true},  {0x3F, 0x3F, true},
+      {0x04, 0x24, true},  {0x02, 0x06, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MaskAdmits(c.mask, c.attr), c.admitted)
+        << "mask " << int(c.mask) << " attr " << int(c.attr);
+  }
+}
+
+class ListDirectoryTest : public ::testing::Test {
+ protected:
+  std::vector<FindData> List(const std::string& rel, const char* pattern, uint8_t mask,
+                             bool is_root = false, int* error = nullptr) {
+    std::vector<FindData> out;
+    int err = ListDirectory(tree_.Path(rel), is_root, FcbPattern(pattern), mask, names_, attrs_, out);
+    if (error != nullptr) *error = err;
+    return out;
+  }
+  static std::vector<std::string> Names(const std::vector<FindData>& found) {
+    std::vector<std::string> out;
+    for (const auto& f : found) out.push_back(f.name);
+    return out;
+  }
+  static const FindData* Get(const std::vector<FindData>& found, const std::string& name) {
+    for (const auto& f : found) {
+      if (f.name == name) return &f;
+    }
+    return nullptr;
+  }
+
+  TempTree tree_;
+  NameCache names_;
+  AttributeStore attrs_;
+};
+
+TEST_F(ListDirectoryTest, DotEntriesOnlyInSubdirectoriesAndWithTheDirectoryBit) {
+  tree_.Dir("sub");
+  tree_.File("sub/a.txt", "x");
+  EXPECT_EQ(Names(List("sub", "*.*", kAttrDirectory)), (std::vector<std::string>{".", "..", "A.TXT"}));
+  EXPECT_EQ(Names(List("sub", "*.*", 0)), std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(Names(List("", "*.*", kAttrDirectory, true)), std::vector<std::string>{"SUB"});
+  EXPECT_EQ(Get(List("sub", "*.*", kAttrDirectory), "..")->attr, kAttrDirectory);
+}
+
+TEST_F(ListDirectoryTest, MaskSelectsHiddenSystemAndDirectories) {
+  tree_.Dir("d");
+  tree_.File("plain.txt");
+  tree_.File(".dotted");
+  tree_.Dir(".hiddendir");
+  bool xattrs = tree_.TakesXattrs();
+  if (xattrs) {
+    tree_.File("sys.bin");
+    ASSERT_TRUE(tree_.SetXattr("sys.bin", "0x24"));
+  }
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(sorted(Names(List("", "*.*", 0x21, true))), std::vector<std::string>{"PLAIN.TXT"});
+  EXPECT_EQ(sorted(Names(List("", "*.*", kAttrHidden, true))),
+            (std::vector<std::string>{"DOTTED~1", "PLAIN.TXT"}));
+  EXPECT_EQ(sorted(Names(List("", "*.*", kAttrDirectory, true))),
+            (std::vector<std::string>{"D", "PLAIN.TXT"}));
+  EXPECT_EQ(sorted(Names(List("", "*.*", kAttrDirectory | kAttrHidden, true))),
+            (std::vector<std::string>{"D", "DOTTED~1", "HIDDEN~1", "PLAIN.TXT"}));
+  EXPECT_TRUE(List("", "*.*", kAttrVolume, true).empty());
+  if (xattrs) {
+    EXPECT_EQ(Get(List("", "*.*", kAttrSystem, true), "SYS.BIN")->attr, kAttrSystem | kAttrArchive);
+    EXPECT_EQ(Get(List("", "*.*", 0, true), "SYS.BIN"), nullptr);
+  }
+}
+
+TEST_F(ListDirectoryTest, LinksToFilesAreFilesOtherLinksAndSpecialFilesAreNot) {
+  tree_.Dir("dir");
+  tree_.File("target.txt", "twelve bytes");
+  chmod(tree_.Path("target.txt").c_str(), 0444);
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  utimensat(AT_FDCWD, tree_.Path("target.txt").c_str(), times, 0);
+  tree_.Link("target.txt", "tolink.txt");
+  tree_.Link("dir", "dirlink");
+  tree_.Link("nowhere", "dangling");
+  ASSERT_EQ(mkfifo(tree_.Path("fifo").c_str(), 0644), 0);
+
+  auto found = List("", "*.*", kAttrAll & ~kAttrVolume, true);
+  auto names = Names(found);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"DIR", "TARGET.TXT", "TOLINK.TXT"}));
+  const FindData* link = Get(found, "TOLINK.TXT");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->host_name, "tolink.txt");
+  EXPECT_EQ(link->size, 12u);
+  EXPECT_EQ(link->attr, kAttrReadOnly | kAttrArchive);
+  const FindData* target = Get(found, "TARGET.TXT");
+  EXPECT_EQ(link->time.year, target->time.year);
+  EXPECT_EQ(link->time.minute, target->time.minute);
+  EXPECT_EQ(Get(found, "DIR")->size, 0u);
+}
+
+TEST_F(ListDirectoryTest, HostOrderSizesAndLocalTime) {
+  for (const char* n : {"one", "two", "three", "four", "five", "six"}) tree_.File(n);
+  int fd = open(tree_.Path("big").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, int64_t{5} << 30), 0);  // sparse, 5 GiB
+  close(fd);
+  struct tm tm{};
+  tm.tm_year = 2001 - 1900;
+  tm.tm_mon = 8;
+  tm.tm_mday = 9;
+  tm.tm_hour = 13;
+  tm.tm_min = 14;
+  tm.tm_sec = 15;
+  tm.tm_isdst = -1;
+  struct timespec times[2] = {{0, UTIME_OMIT}, {mktime(&tm), 0}};
+  utimensat(AT_FDCWD, tree_.Path("one").c_str(), times, 0);
+
+  std::vector<std::string> host_order;
+  DIR* d = opendir(tree_.root().c_str());
+  while (struct dirent* e = readdir(d)) {
+    if (e->d_name[0] != '.') host_order.push_back(e->d_name);
+  }
+  closedir(d);
+  auto found = List("", "*.*", 0, true);
+  std::vector<std::string> listed;
+  for (const auto& f : found) listed.push_back(f.host_name);
+  EXPECT_EQ(listed, host_order);
+  EXPECT_EQ(Get(found, "BIG")->size, uint64_t{5} << 30);
+  DosTime t = Get(found, "ONE")->time;
+  EXPECT_EQ(t.year, 2001);
+  EXPECT_EQ(t.month, 9);
+  EXPECT_EQ(t.day, 9);
+  EXPECT_EQ(t.hour, 13);
+  EXPECT_EQ(t.minute, 14);
+  EXPECT_EQ(t.second, 15);
+}
+
+TEST_F(ListDirectoryTest, MissingDirectoryIsPathNotFound) {
+  int err = 0;
+  List("nothing", "*.*", 0, false, &err);
+  EXPECT_EQ(err, dos_error::kPathNotFound);
+  tree_.File("file");
+  List("file", "*.*", 0, false, &err);
+  EXPECT_EQ(err, dos_error::kPathNotFound);
+}
+
+TEST_F(ListDirectoryTest, SeesChangesMadeRightAfterAListing) {
+  tree_.File("a");
+  EXPECT_EQ(List("", "*.*", 0, true).size(), 1u);
+  tree_.File("b");  // within the same tick of the file system's clock, most likely
+  EXPECT_EQ(List("", "*.*", 0, true).size(), 2u);
+  unlink(tree_.Path("a").c_str());
+  EXPECT_EQ(Names(List("", "*.*", 0, true)), std::vector<std::string>{"B"});
+}
+
+}  // namespace
+}  // namespace platform
