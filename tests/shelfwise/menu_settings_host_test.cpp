@@ -1,0 +1,85 @@
+// Menu.sys read through the real DOS layer from the start directory, by its
+// bare name, whatever case the host file's name has.
+#include <ftw.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/dos/dos.h"
+#include "platform/settings.h"
+#include "services_fixture.h"
+#include "shelfwise/shell/menu_settings.h"
+
+namespace shelfwise::fakes {
+namespace {
+
+// A scratch menu directory; the working directory is put back afterwards,
+// since the DOS layer makes the host's follow the DOS current directory.
+class HostMenuDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    cwd_ = cwd;
+    std::string pattern = "/tmp/sw-menu-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!cwd_.empty()) {
+      EXPECT_EQ(chdir(cwd_.c_str()), 0);
+    }
+    if (dir_.empty()) return;
+    nftw(
+        dir_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); },
+        16, FTW_DEPTH | FTW_PHYS);
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+  }
+  MenuSettingsRecord ReadThroughHostDos() {
+    platform::Settings settings;
+    settings.drives = "C=" + dir_;
+    settings.start_directory = dir_;
+    std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(settings);
+    platform::FakeClock clock;
+    screenkit::HeadlessConsole console{clock};
+    platform::FakeSpeaker speaker{clock};
+    screenkit::ShelfKit kit{console, clock, speaker};
+    platform::FakePrinter printer;
+    ShelfState state{Machine{kit, *dos, clock, printer}};
+    ReadMenuSettings(state);
+    return state.MenuSettings;
+  }
+
+  std::string cwd_;
+  std::string dir_;
+};
+
+TEST_F(HostMenuDirectory, ReadsTheFileOfTheStartDirectory) {
+  for (const char* name : {"Menu.sys", "MENU.SYS", "menu.sys"}) {
+    Write(name, "90 20\r\n7 15 14 11 1 0 4\r\n1\r\nHello from the menu\r\n");
+    const MenuSettingsRecord r = ReadThroughHostDos();
+    EXPECT_EQ(r.SaverIdleSeconds, 90) << name;
+    EXPECT_EQ(r.SaverStepMs, 20) << name;
+    EXPECT_EQ(r.Colours[6], 4) << name;
+    EXPECT_EQ(r.AlarmMonth, 0) << name;
+    EXPECT_EQ(r.SaverText, "Hello from the menu") << name;
+    std::remove((dir_ + "/" + name).c_str());
+  }
+}
+
+TEST_F(HostMenuDirectory, MissingFileGivesTheFallbackAlarm) {
+  const MenuSettingsRecord r = ReadThroughHostDos();
+  EXPECT_EQ(r.SaverIdleSeconds, 0);
+  EXPECT_EQ(r.AlarmText, "Merry Christmas");
+  EXPECT_EQ(r.AlarmYear, 1993);
+}
+
+}  // namespace
+}  // namespace shelfwise::fakes
