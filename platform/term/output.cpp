@@ -198,6 +198,11 @@ void TermOutput::Start() {
   full_ = true;
 }
 
+void TermOutput::KeepTerminalModes() {
+  set_term(AsScreen(screen_.get()));
+  def_prog_mode();
+}
+
 void TermOutput::Invalidate() { full_ = true; }
 
 void TermOutput::Resize(int cols, int rows) {

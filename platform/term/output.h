@@ -59,6 +59,9 @@ class TermOutput {
   // Sends what ncurses did not send yet (the alternate screen after the
   // start), so that later bytes written to the terminal land after it.
   void Start();
+  // The terminal modes now in force are the program's: the library goes
+  // back to them whenever it takes the terminal again.
+  void KeepTerminalModes();
   void Draw(const TermFrame& frame);
   // The next Draw sends every cell (after a resize, a stop, a child).
   void Invalidate();

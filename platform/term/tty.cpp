@@ -161,29 +161,43 @@ std::unique_ptr<Tty> Tty::Open(std::string& error) {
     error = "no terminal: the program needs a terminal to run in";
     return nullptr;
   }
-  if (tcgetattr(tty->in_fd_, &g_state.saved) != 0) {
-    error = std::string("cannot read the terminal modes: ") + strerror(errno);
-    if (tty->own_fd_) close(fd);
-    tty->in_fd_ = tty->out_fd_ = -1;
+  if (!tty->Start(error)) return nullptr;
+  return tty;
+}
+
+std::unique_ptr<Tty> Tty::OpenOn(int fd, std::string& error) {
+  if (g_state.active) {
+    error = "the terminal is already in use";
     return nullptr;
   }
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe: ") + strerror(errno);
-    if (tty->own_fd_) close(fd);
-    tty->in_fd_ = tty->out_fd_ = -1;
+  if (!isatty(fd)) {
+    error = "not a terminal";
     return nullptr;
+  }
+  std::unique_ptr<Tty> tty(new Tty);
+  tty->in_fd_ = tty->out_fd_ = fd;
+  if (!tty->Start(error)) return nullptr;
+  return tty;
+}
+
+bool Tty::Start(std::string& error) {
+  int pipe_fds[2];
+  if (tcgetattr(in_fd_, &g_state.saved) != 0 || pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = std::string("cannot set up the terminal: ") + strerror(errno);
+    if (own_fd_) close(in_fd_);
+    in_fd_ = out_fd_ = -1;
+    return false;
   }
   g_state.wake_read = pipe_fds[0];
   g_state.wake_write = pipe_fds[1];
-  g_state.fd = tty->in_fd_;
+  g_state.fd = in_fd_;
   g_state.raw_on = 0;
   g_state.child_running = 0;
   SetSequence(g_state.undo, g_state.undo_len, "");
   SetSequence(g_state.redo, g_state.redo_len, "");
 
   int kb_type = 0;
-  tty->linux_console_ = ioctl(tty->in_fd_, KDGKBTYPE, &kb_type) == 0;
+  linux_console_ = ioctl(in_fd_, KDGKBTYPE, &kb_type) == 0;
 
   InstallHandlers();
   if (!g_atexit_registered) {
@@ -191,7 +205,7 @@ std::unique_ptr<Tty> Tty::Open(std::string& error) {
     g_atexit_registered = true;
   }
   g_state.active = 1;
-  return tty;
+  return true;
 }
 
 Tty::~Tty() {
@@ -223,7 +237,8 @@ Tty::Wakeups Tty::TakeWakeups() {
 }
 
 bool Tty::EnterRawMode() {
-  struct termios raw = g_state.saved;
+  struct termios raw {};
+  if (tcgetattr(in_fd_, &raw) != 0) return false;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
                                         IXOFF);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -233,6 +248,12 @@ bool Tty::EnterRawMode() {
   raw.c_cc[VTIME] = 0;
   g_state.raw = raw;
   if (tcsetattr(in_fd_, TCSADRAIN, &raw) != 0) return false;
+  g_state.raw_on = 1;
+  return true;
+}
+
+bool Tty::ReenterRawMode() {
+  if (tcsetattr(in_fd_, TCSADRAIN, &g_state.raw) != 0) return false;
   g_state.raw_on = 1;
   return true;
 }

@@ -27,6 +27,9 @@ class Tty {
   // Opens /dev/tty, else standard input and output when both are a
   // terminal. On failure returns null and says why in `error`.
   static std::unique_ptr<Tty> Open(std::string& error);
+  // The same on a terminal already open (a pty, for tests); the descriptor
+  // stays the caller's.
+  static std::unique_ptr<Tty> OpenOn(int fd, std::string& error);
   ~Tty();  // undoes what is on, puts the modes back, removes the handlers
 
   Tty(const Tty&) = delete;
@@ -43,9 +46,12 @@ class Tty {
   };
   Wakeups TakeWakeups();
 
-  // Raw input (no echo, no line editing, no signal keys, 8 bits) and back to
-  // the modes found at Open.
+  // Raw input (no echo, no line editing, no signal keys, 8 bits), made from
+  // the modes in force now (the output flags are left as the terminal
+  // library set them), and back to the modes found at Open.
   bool EnterRawMode();
+  // The raw modes of the last EnterRawMode again (after a child).
+  bool ReenterRawMode();
   void RestoreMode();
 
   // Writes all bytes (retrying short writes); false when the terminal is gone.
@@ -74,6 +80,8 @@ class Tty {
 
  private:
   Tty() = default;
+  // Saves the modes, makes the wake pipe, installs the handlers.
+  bool Start(std::string& error);
 
   int in_fd_ = -1;
   int out_fd_ = -1;

@@ -67,13 +67,22 @@ bool TerminalTakesMouse(std::string_view term) {
 }
 
 std::unique_ptr<TerminalConsole> OpenTerminalConsole(int& error) {
-  EnsureUtf8Locale();
   std::string message;
-  auto tty = platform::Tty::Open(message);
+  return OpenConsoleOnTty(platform::Tty::Open(message), error);
+}
+
+std::unique_ptr<TerminalConsole> OpenTerminalConsoleOn(int fd, int& error) {
+  std::string message;
+  return OpenConsoleOnTty(platform::Tty::OpenOn(fd, message), error);
+}
+
+std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty> tty, int& error) {
   if (!tty) {
     error = kNoTerminal;
     return nullptr;
   }
+  EnsureUtf8Locale();
+  std::string message;
   tty->SetUndoSequence(kGenericLeave);
   if (!tty->EnterRawMode()) {
     error = kTerminalModeFailed;
@@ -84,6 +93,13 @@ std::unique_ptr<TerminalConsole> OpenTerminalConsole(int& error) {
     error = kUnknownTerminalType;
     return nullptr;
   }
+  // The library set modes of its own (cbreak, its output flags): raw input
+  // on top of its output flags, kept as its program modes.
+  if (!tty->EnterRawMode()) {
+    error = kTerminalModeFailed;
+    return nullptr;
+  }
+  output->KeepTerminalModes();
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::move(tty), std::move(output)));
   const char* term = getenv("TERM");
   console->mouse_ = TerminalTakesMouse(term != nullptr ? term : "");
@@ -267,7 +283,7 @@ void TerminalConsole::Suspend() {
 void TerminalConsole::Resume() {
   if (!suspended_) return;
   tty_->SetChildRunning(false);
-  tty_->EnterRawMode();
+  tty_->ReenterRawMode();
   output_->Resume();
   int cols = 0;
   int rows = 0;

@@ -51,7 +51,7 @@ class TerminalConsole final : public Console {
   static constexpr int kSequenceWaitMs = 200;
 
  private:
-  friend std::unique_ptr<TerminalConsole> OpenTerminalConsole(int& error);
+  friend std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty> tty, int& error);
   TerminalConsole(std::unique_ptr<platform::Tty> tty, std::unique_ptr<platform::TermOutput> output);
 
   // Turns on mouse reports and the key protocols (asking for kitty's), and
@@ -86,6 +86,11 @@ class TerminalConsole final : public Console {
 // Opens the console on the terminal this program runs in: null and an error
 // code (see TerminalErrorText) when there is none or it cannot be used.
 std::unique_ptr<TerminalConsole> OpenTerminalConsole(int& error);
+// The same on a terminal already open (a pty); the descriptor stays the
+// caller's and must outlive the console.
+std::unique_ptr<TerminalConsole> OpenTerminalConsoleOn(int fd, int& error);
+// The console on an opened Tty (the work of both).
+std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty> tty, int& error);
 
 // Whether a terminal of this type takes SGR mouse reports.
 bool TerminalTakesMouse(std::string_view term);

@@ -39,7 +39,7 @@ expect_event C-Enter -- "#4 key 1C0Ah"    # extended keys: tmux tells Ctrl+Enter
 expect_event C-Left -- "#5 key 7300h"
 expect_event PageDown -- "#6 key 5100h"
 expect_event BTab -- "#7 key 0F00h"
-expect_event C-a -- "#8 key 1E01h"
+expect_event C-c -- "#8 key 2E03h"        # a key, not SIGINT
 e2e_text "é"
 e2e_wait_text "#9 key 0082h"
 

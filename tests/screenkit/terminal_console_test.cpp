@@ -1,0 +1,358 @@
+#include "screenkit/core/terminal_console.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "pty_terminal.h"
+
+namespace screenkit {
+namespace {
+
+using testing::PtyTerminal;
+using testing::ScopedTerm;
+
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+termios ModesOf(int fd) {
+  termios t{};
+  tcgetattr(fd, &t);
+  return t;
+}
+
+bool Has(const std::string& out, std::string_view text) { return out.find(text) != std::string::npos; }
+
+int64_t Ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::unique_ptr<TerminalConsole> OpenOn(PtyTerminal& pty) {
+  int error = -1;
+  auto console = OpenTerminalConsoleOn(pty.slave(), error);
+  EXPECT_EQ(error, kTerminalOk);
+  return console;
+}
+
+TEST(TerminalConsole, TurnsModesOnAndGivesTheTerminalBackExactly) {
+  ScopedTerm term("xterm-256color");
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const termios before = ModesOf(pty.slave());
+  {
+    auto console = OpenOn(pty);
+    ASSERT_TRUE(console);
+    EXPECT_FALSE(console->kitty_keyboard());
+    EXPECT_TRUE(console->HasMouse());
+    EXPECT_TRUE(console->HasColour());
+    EXPECT_EQ(console->colour_mode(), platform::ColourMode::kVga256);
+    ASSERT_TRUE(pty.WaitFor("\x1b[>4;2m"));
+    const std::string out = pty.Output();
+    EXPECT_TRUE(Has(out, "\x1b[?1049h"));
+    EXPECT_TRUE(Has(out, kMouseOn));
+    EXPECT_LT(out.find("\x1b[?1049h"), out.find(kMouseOn)) << "modes go on in the alternate screen";
+    const termios raw = ModesOf(pty.slave());
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+    pty.TakeOutput();
+  }
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049l"));
+  const std::string out = pty.Output();
+  EXPECT_TRUE(Has(out, "\x1b[>4m"));
+  EXPECT_TRUE(Has(out, kMouseOff));
+  EXPECT_LT(out.find(kMouseOff), out.find("\x1b[?1049l")) << "modes go off before the screen is left";
+  EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
+}
+
+TEST(TerminalConsole, KittyProtocolIsPushedWhenAnsweredAndGivesHeldModifiers) {
+  ScopedTerm term("xterm-256color");
+  PtyTerminal pty("\x1b[?0u\x1b[?62c");
+  ASSERT_TRUE(pty.ok());
+  {
+    auto console = OpenOn(pty);
+    ASSERT_TRUE(console);
+    EXPECT_TRUE(console->kitty_keyboard());
+    ASSERT_TRUE(pty.WaitFor("\x1b[>27u"));
+    EXPECT_FALSE(Has(pty.Output(), "\x1b[>4;2m"));
+    EXPECT_TRUE(console->Shift().known);
+
+    pty.Type("\x1b[57442;5u\x1b[13;5u");
+    platform::InputEvent e;
+    ASSERT_TRUE(console->Poll(e, 1000));
+    EXPECT_EQ(e.kind, platform::EventKind::kModifiers);
+    EXPECT_TRUE(console->Shift().ctrl);
+    ASSERT_TRUE(console->Poll(e, 1000));
+    EXPECT_EQ(e.key, 0x1C0A);
+    pty.TakeOutput();
+  }
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049l"));
+  EXPECT_TRUE(Has(pty.Output(), "\x1b[<u"));
+}
+
+TEST(TerminalConsole, PresentSendsVgaColoursGlyphsAndOnlyWhatChanged) {
+  ScopedTerm term("xterm-256color");
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  auto console = OpenOn(pty);
+  ASSERT_TRUE(console);
+  pty.Settle();
+  pty.TakeOutput();
+
+  Screen screen;
+  screen.PutString(1, 1, "AB", Attr(15, 1));
+  screen.PutChar(3, 1, 0x10, Attr(15, 1));  // the right triangle
+  console->Present(screen);
+  ASSERT_TRUE(pty.WaitFor("\xe2\x96\xba"));
+  std::string out = pty.TakeOutput();
+  EXPECT_TRUE(Has(out, "38;5;231")) << "white";
+  EXPECT_TRUE(Has(out, "48;5;19")) << "blue";
+  EXPECT_TRUE(Has(out, "AB"));
+
+  console->Present(screen);  // nothing moved: nothing sent
+  pty.Settle();
+  EXPECT_EQ(pty.TakeOutput(), "");
+
+  screen.PutChar(40, 12, 'Z', 0x07);
+  console->Present(screen);
+  ASSERT_TRUE(pty.WaitFor("Z"));
+  pty.Settle();
+  out = pty.TakeOutput();
+  EXPECT_LT(out.size(), 100u) << "one cell, not the screen";
+
+  // Bit 7: a bright background while blinking is off, blink on dark while on.
+  screen.SetBlink(false);
+  screen.PutChar(1, 2, 'B', 0xCE);
+  console->Present(screen);
+  ASSERT_TRUE(pty.WaitFor("B"));
+  pty.Settle();
+  out = pty.TakeOutput();
+  EXPECT_TRUE(Has(out, "48;5;203")) << "light red background";
+  EXPECT_TRUE(Has(out, "38;5;227")) << "yellow";
+  screen.SetBlink(true);
+  console->Present(screen);
+  pty.Settle();
+  out = pty.TakeOutput();
+  EXPECT_TRUE(Has(out, "48;5;124")) << "red background";
+  EXPECT_TRUE(Has(out, "\x1b[5m") || Has(out, "\x1b[0;5m")) << "blinking: " << ::testing::PrintToString(out);
+}
+
+TEST(TerminalConsole, PollDecodesWaitsForEscAndTimesOut) {
+  ScopedTerm term("xterm-256color");
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  auto console = OpenOn(pty);
+  ASSERT_TRUE(console);
+  platform::InputEvent e;
+
+  int64_t t0 = Ms();
+  EXPECT_FALSE(console->Poll(e, 0));
+  EXPECT_FALSE(console->Poll(e, 60));
+  EXPECT_GE(Ms() - t0, 55);
+
+  pty.Type("\x1b[1;5D\x1b[<0;7;3M");
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.kind, platform::EventKind::kKey);
+  EXPECT_EQ(e.key, 0x7300);
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.kind, platform::EventKind::kMouse);
+  EXPECT_EQ(e.col, 7);
+  EXPECT_EQ(e.row, 3);
+  EXPECT_EQ(e.buttons, platform::kMouseLeft);
+
+  t0 = Ms();
+  pty.Type("\x1b");
+  ASSERT_TRUE(console->Poll(e, 2000));
+  const int64_t took = Ms() - t0;
+  EXPECT_EQ(e.key, 0x011B);
+  EXPECT_GE(took, TerminalConsole::kEscWaitMs - 5);
+  EXPECT_LT(took, 500);
+
+  pty.Type("\x1bq");  // within the wait: Alt+Q
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.key, 0x1000);
+}
+
+TEST(TerminalConsole, ResizeRedrawsAndTooSmallShowsTheNotice) {
+  ScopedTerm term("xterm-256color");
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  auto console = OpenOn(pty);
+  ASSERT_TRUE(console);
+  Screen screen;
+  screen.PutString(10, 5, "HELLO", 0x07);
+  console->Present(screen);
+  ASSERT_TRUE(pty.WaitFor("HELLO"));
+  pty.Settle();
+  pty.TakeOutput();
+
+  platform::InputEvent e;
+  pty.SetSize(60, 20);
+  raise(SIGWINCH);
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.kind, platform::EventKind::kResize);
+  ASSERT_TRUE(pty.WaitFor("The screen needs a terminal of 80 x 25."));
+  EXPECT_TRUE(pty.WaitFor("This one has 60 x 20."));
+
+  pty.TakeOutput();
+  pty.SetSize(100, 30);
+  raise(SIGWINCH);
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.kind, platform::EventKind::kResize);
+  EXPECT_TRUE(pty.WaitFor("HELLO")) << "the screen again, drawn before the resize is reported";
+}
+
+TEST(TerminalConsole, SuspendHandsTheTerminalOverAndResumeTakesItBack) {
+  ScopedTerm term("xterm-256color");
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const termios before = ModesOf(pty.slave());
+  auto console = OpenOn(pty);
+  ASSERT_TRUE(console);
+  Screen screen;
+  screen.PutString(1, 1, "PROGRAM", 0x07);
+  console->Present(screen);
+  ASSERT_TRUE(pty.WaitFor("PROGRAM"));
+  pty.Settle();
+  pty.TakeOutput();
+
+  console->Suspend();
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049l"));
+  EXPECT_TRUE(Has(pty.Output(), kMouseOff));
+  EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
+  pty.Settle();
+  pty.TakeOutput();
+  console->Present(screen);  // the child has the terminal: nothing drawn
+  console->Bell();
+  pty.Settle();
+  EXPECT_EQ(pty.TakeOutput(), "");
+
+  console->Resume();
+  ASSERT_TRUE(pty.WaitFor("PROGRAM"));
+  const std::string out = pty.Output();
+  EXPECT_TRUE(Has(out, "\x1b[?1049h"));
+  EXPECT_TRUE(Has(out, kMouseOn));
+  EXPECT_EQ(ModesOf(pty.slave()).c_lflag & ICANON, 0u);
+}
+
+TEST(TerminalConsole, TerminalTypesGiveColoursAndMouse) {
+  struct Case {
+    const char* term;
+    platform::ColourMode mode;
+    bool mouse;
+  };
+  const Case cases[] = {
+      {"xterm-256color", platform::ColourMode::kVga256, true},
+      {"xterm", platform::ColourMode::kAnsi8, true},
+      {"linux", platform::ColourMode::kAnsi8, false},
+      {"vt100", platform::ColourMode::kMono, false},
+  };
+  for (const auto& c : cases) {
+    ScopedTerm term(c.term);
+    PtyTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    auto console = OpenOn(pty);
+    ASSERT_TRUE(console) << c.term;
+    EXPECT_EQ(console->colour_mode(), c.mode) << c.term;
+    EXPECT_EQ(console->HasColour(), c.mode != platform::ColourMode::kMono) << c.term;
+    EXPECT_EQ(console->HasMouse(), c.mouse) << c.term;
+    console.reset();
+    pty.Settle();
+    EXPECT_EQ(pty.Output().find(kMouseOn) != std::string::npos, c.mouse) << c.term;
+  }
+}
+
+TEST(TerminalConsole, OpeningFailsCleanly) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int error = 0;
+  EXPECT_EQ(OpenTerminalConsoleOn(fds[0], error), nullptr);
+  EXPECT_EQ(error, kNoTerminal);
+  EXPECT_FALSE(TerminalErrorText(error).empty());
+  close(fds[0]);
+  close(fds[1]);
+
+  ScopedTerm term("no-such-terminal-type");
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const termios before = ModesOf(pty.slave());
+  EXPECT_EQ(OpenTerminalConsoleOn(pty.slave(), error), nullptr);
+  EXPECT_EQ(error, kUnknownTerminalType);
+  EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
+  ScopedTerm good("xterm");
+  EXPECT_NE(OpenTerminalConsoleOn(pty.slave(), error), nullptr) << "a failed open leaves nothing behind";
+}
+
+TEST(TerminalConsole, MouseByTerminalType) {
+  for (const char* t : {"xterm", "xterm-256color", "screen.xterm-256color", "tmux-256color", "rxvt-unicode",
+                        "kitty", "alacritty", "foot", "st-256color"}) {
+    EXPECT_TRUE(TerminalTakesMouse(t)) << t;
+  }
+  for (const char* t : {"linux", "dumb", "vt100", "", "ansi"}) EXPECT_FALSE(TerminalTakesMouse(t)) << t;
+}
+
+// A child process opens the console and leaves in one of these ways; the
+// terminal must be back as it was found each time.
+enum class Ending { kExit, kTerm, kAbort, kSegv, kInt };
+
+void RunChild(int slave, Ending ending) {
+  int error = 0;
+  auto console = OpenTerminalConsoleOn(slave, error);
+  if (!console) _exit(99);
+  switch (ending) {
+    case Ending::kExit: exit(3);
+    case Ending::kTerm: raise(SIGTERM); break;
+    case Ending::kAbort: abort();
+    case Ending::kSegv: raise(SIGSEGV); break;
+    case Ending::kInt: raise(SIGINT); break;
+  }
+  _exit(98);
+}
+
+TEST(TerminalConsole, EveryWayOutGivesTheTerminalBack) {
+  struct Case {
+    const char* name;
+    Ending ending;
+    int signal;  // 0: exit code 3
+  };
+  const Case cases[] = {
+      {"exit()", Ending::kExit, 0},     {"SIGTERM", Ending::kTerm, SIGTERM}, {"abort", Ending::kAbort, SIGABRT},
+      {"SIGSEGV", Ending::kSegv, SIGSEGV}, {"SIGINT", Ending::kInt, SIGINT},
+  };
+  ScopedTerm term("xterm-256color");
+  for (const auto& c : cases) {
+    PtyTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    const termios before = ModesOf(pty.slave());
+    fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) RunChild(pty.slave(), c.ending);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (c.signal == 0) {
+      ASSERT_TRUE(WIFEXITED(status)) << c.name;
+      EXPECT_EQ(WEXITSTATUS(status), 3) << c.name;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " status " << status;
+      EXPECT_EQ(WTERMSIG(status), c.signal) << c.name;
+    }
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1049l")) << c.name;
+    const std::string out = pty.Output();
+    EXPECT_LT(out.find("\x1b[?1049h"), out.rfind("\x1b[?1049l")) << c.name;
+    EXPECT_TRUE(Has(out, kMouseOff)) << c.name;
+    EXPECT_TRUE(Has(out, "\x1b[?25h")) << c.name << ": cursor shown";
+    EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace screenkit
