@@ -4,6 +4,8 @@
 #include <cctype>
 #include <iterator>
 
+#include "platform/term/sequence_keys.h"
+
 namespace platform {
 namespace {
 
@@ -21,7 +23,6 @@ constexpr int kBitNumLock = 128;
 constexpr int kKittyCapsLock = 57358;
 constexpr int kKittyPause = 57362;
 constexpr int kKittyKp0 = 57399;
-constexpr int kKittyKpBegin = 57427;
 constexpr int kKittyLeftShift = 57441;
 constexpr int kKittyRightShift = 57447;
 constexpr int kKittyLastModifier = 57454;
@@ -37,70 +38,6 @@ KeyMods ModsFromBits(int bits, bool alt) {
 }
 
 int BitsFromModsParam(int mods) { return mods > 1 ? mods - 1 : 0; }
-
-NamedKey FunctionKey(int n) { return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + n - 1); }
-
-// The key of a CSI or SS3 sequence that ends in a letter.
-NamedKey LetterKeyOf(char final_byte) {
-  switch (final_byte) {
-    case 'A': return NamedKey::kUp;
-    case 'B': return NamedKey::kDown;
-    case 'C': return NamedKey::kRight;
-    case 'D': return NamedKey::kLeft;
-    case 'H': return NamedKey::kHome;
-    case 'F': return NamedKey::kEnd;
-    case 'P': return NamedKey::kF1;
-    case 'Q': return NamedKey::kF2;
-    case 'R': return NamedKey::kF3;
-    case 'S': return NamedKey::kF4;
-    case 'Z': return NamedKey::kTab;  // back tab
-    default: return NamedKey::kNone;
-  }
-}
-
-// The key of CSI n ~ (xterm, VT220, rxvt and the Linux console); `shifted`
-// is set for the numbers rxvt and the console send for Shift+F3..F10.
-NamedKey NumberedKeyOf(int number, bool& shifted) {
-  shifted = false;
-  switch (number) {
-    case 1: case 7: return NamedKey::kHome;
-    case 2: return NamedKey::kInsert;
-    case 3: return NamedKey::kDelete;
-    case 4: case 8: return NamedKey::kEnd;
-    case 5: return NamedKey::kPageUp;
-    case 6: return NamedKey::kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11);
-    case 23: return NamedKey::kF11;
-    case 24: return NamedKey::kF12;
-    default: break;
-  }
-  static constexpr int kShiftedF3ToF10[] = {25, 26, 28, 29, 31, 32, 33, 34};
-  for (int i = 0; i < 8; ++i) {
-    if (kShiftedF3ToF10[i] == number) {
-      shifted = true;
-      return FunctionKey(3 + i);
-    }
-  }
-  return NamedKey::kNone;
-}
-
-// Keypad keys (kitty key numbers from KP_0, SS3 application keypad) as the
-// PC keypad gives them with NumLock on.
-struct KeypadKey {
-  char32_t ch;
-  uint8_t scan;
-};
-constexpr KeypadKey kKeypadByKitty[] = {
-    {'0', 0x52}, {'1', 0x4F}, {'2', 0x50}, {'3', 0x51}, {'4', 0x4B}, {'5', 0x4C},
-    {'6', 0x4D}, {'7', 0x47}, {'8', 0x48}, {'9', 0x49}, {'.', 0x53}, {'/', 0x35},
-    {'*', 0x37}, {'-', 0x4A}, {'+', 0x4E}, {'\r', 0x1C}, {'=', 0x0D}, {',', 0x33},
-};
-// Kitty KP_LEFT .. KP_DELETE.
-constexpr NamedKey kKeypadNavigation[] = {
-    NamedKey::kLeft, NamedKey::kRight, NamedKey::kUp,  NamedKey::kDown,   NamedKey::kPageUp,
-    NamedKey::kPageDown, NamedKey::kHome, NamedKey::kEnd, NamedKey::kInsert, NamedKey::kDelete,
-};
 
 }  // namespace
 
@@ -455,8 +392,8 @@ void InputDecoder::KittyKey(const Params& params, bool alt) {
   if (key >= kKittyCapsLock && key <= kKittyPause) return;  // locks, print screen, pause
 
   KeyMods mods = ModsFromBits(bits, alt);
-  if (key >= kKittyKp0 && key < kKittyKp0 + static_cast<int>(std::size(kKeypadByKitty))) {
-    const KeypadKey& k = kKeypadByKitty[key - kKittyKp0];
+  if (key >= kKittyKp0 && key < kKittyKp0 + kKittyKeypadKeys) {
+    const KeypadKey k = KittyKeypadKey(key - kKittyKp0);
     if (k.ch == '\r') {
       EmitNamed(NamedKey::kEnter, mods);
     } else if (mods.alt || mods.ctrl) {
@@ -466,9 +403,9 @@ void InputDecoder::KittyKey(const Params& params, bool alt) {
     }
     return;
   }
-  const int nav_first = kKittyKp0 + static_cast<int>(std::size(kKeypadByKitty));
-  if (key >= nav_first && key < kKittyKpBegin) {
-    EmitNamed(kKeypadNavigation[key - nav_first], mods);
+  const int nav_first = kKittyKp0 + kKittyKeypadKeys;
+  if (key >= nav_first && key < nav_first + kKittyKeypadNavigationKeys) {
+    EmitNamed(KittyKeypadNavigation(key - nav_first), mods);
     return;
   }
   if (key >= kPrivateUseFirst && key <= kPrivateUseLast) return;  // F13 and up, media keys
