@@ -1,0 +1,28 @@
+// The directory tree of one drive as the directory pane shows it: the full
+// DOS path and the drawn line of every directory, in tree order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace shelfwise {
+
+struct DriveTreeRecord {
+  // Entry i of the tree (1-based) is TreePaths[i - 1] / TreeLines[i - 1].
+  // Entry 1 is the drive root with its backslash ("C:\"); every other path is
+  // whole, without a trailing backslash ("C:\DOS\BIN"), in CP437.
+  std::vector<std::string> TreePaths;
+  // The drawn lines, CP437, at most 26 characters; entry 1 is the root padded
+  // with blanks to 26.
+  std::vector<std::string> TreeLines;
+  // The drive root the tree belongs to ("C:\").
+  std::string TreeDrive;
+  // The directory pane's remembered entry and top while the file pane has the
+  // focus (1-based).
+  int RememberedEntry = 1;
+  int RememberedTop = 1;
+
+  int TreeCount() const { return static_cast<int>(TreePaths.size()); }
+};
+
+}  // namespace shelfwise

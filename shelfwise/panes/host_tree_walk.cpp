@@ -1,0 +1,332 @@
+// The walk of a drive straight on the host's directories: each directory is
+// opened once, its entries read with getdents64 and classified by their
+// d_type (a stat only where the type does not tell, and for directories),
+// the system bit read from user.DOSATTRIB, and the DOS names computed with
+// the same name table the DOS directory search uses. Several threads share
+// the directories to read; every directory keeps its children sorted by DOS
+// name, so the tree read out depth first is in tree order whatever thread
+// read what.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/attributes.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/names.h"
+#include "shelfwise/panes/tree_walk.h"
+#include "shelfwise/panes/walk_progress.h"
+
+namespace shelfwise {
+namespace {
+
+constexpr int kMaxThreads = 8;
+constexpr size_t kDirentBufferBytes = 64 * 1024;
+
+struct Node {
+  std::string dos_path;
+  std::string host_path;
+  std::vector<Node*> children;  // sorted by DOS path once the node is read
+};
+
+// What one thread reuses from directory to directory.
+struct Scratch {
+  std::vector<char> dirents = std::vector<char>(kDirentBufferBytes);
+  std::vector<std::string> names;
+  std::vector<unsigned char> types;
+  std::string entry_path;
+  std::deque<Node> nodes;  // the nodes this thread has made; addresses stay put
+};
+
+std::string JoinHost(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+class HostWalker {
+ public:
+  HostWalker(dev_t root_device, int threads) : root_device_(root_device), scratch_(threads) {}
+
+  // Walks from `root` until every directory is read or the progress stops it.
+  void Run(Node& root, const WalkOptions& options, bool& stopped) {
+    WalkProgressGate gate(options);
+    queue_.push_back(&root);
+    pending_ = 1;
+    if (scratch_.size() == 1) {
+      while (Node* node = Take()) {
+        Read(*node, scratch_[0]);
+        if (!gate.Tick(Counts())) {
+          stopped = true;
+          break;
+        }
+      }
+    } else {
+      std::vector<std::thread> threads;
+      for (size_t i = 0; i < scratch_.size(); ++i) {
+        threads.emplace_back([this, i] { Work(scratch_[i]); });
+      }
+      const auto wait = std::max(options.progress_interval, std::chrono::milliseconds(1));
+      std::unique_lock<std::mutex> lock(mutex_);
+      while (!done_cv_.wait_for(lock, wait, [this] { return pending_ == 0; })) {
+        lock.unlock();
+        const bool go_on = gate.Tick(Counts());
+        lock.lock();
+        if (!go_on) {
+          stopped = true;
+          stop_ = true;
+          work_cv_.notify_all();
+          break;
+        }
+      }
+      lock.unlock();
+      for (std::thread& t : threads) t.join();
+    }
+    gate.Final(Counts());
+  }
+
+  WalkCounts Counts() const {
+    return WalkCounts{directories_.load(std::memory_order_relaxed),
+                      files_.load(std::memory_order_relaxed)};
+  }
+
+ private:
+  // The next directory to read, or nullptr when the walk is over (single
+  // thread only).
+  Node* Take() {
+    if (queue_.empty()) return nullptr;
+    Node* node = queue_.back();
+    queue_.pop_back();
+    return node;
+  }
+
+  void Work(Scratch& scratch) {
+    for (;;) {
+      Node* node = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        work_cv_.wait(lock, [this] { return stop_ || !queue_.empty() || pending_ == 0; });
+        if (stop_ || queue_.empty()) return;
+        node = queue_.back();
+        queue_.pop_back();
+      }
+      Read(*node, scratch);
+      std::lock_guard<std::mutex> lock(mutex_);
+      --pending_;
+      if (pending_ == 0) {
+        work_cv_.notify_all();
+        done_cv_.notify_all();
+      }
+    }
+  }
+
+  // Reads one directory: its children become nodes (and are queued unless
+  // they lie on another file system), its files are counted.
+  void Read(Node& node, Scratch& s) {
+    const int fd = open(node.host_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;  // listed, but without children
+    ReadEntries(fd, s);
+
+    std::vector<size_t> dirs;
+    std::vector<dev_t> dir_devices;
+    int64_t files = 0;
+    for (size_t i = 0; i < s.names.size(); ++i) {
+      const char* name = s.names[i].c_str();
+      struct stat st{};
+      bool is_dir = false;
+      bool is_link = false;
+      switch (s.types[i]) {
+        case DT_DIR:
+          if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
+              !S_ISDIR(st.st_mode)) {
+            continue;
+          }
+          is_dir = true;
+          break;
+        case DT_REG:
+          break;
+        case DT_LNK:
+          // A link counts only when it leads to a file.
+          if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+          is_link = true;
+          break;
+        case DT_UNKNOWN:
+          if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) continue;
+          if (S_ISLNK(st.st_mode)) {
+            if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+            is_link = true;
+          } else if (S_ISDIR(st.st_mode)) {
+            is_dir = true;
+          } else if (!S_ISREG(st.st_mode)) {
+            continue;
+          }
+          break;
+        default:  // devices, pipes and sockets are not listed
+          continue;
+      }
+      s.entry_path = JoinHost(node.host_path, s.names[i]);
+      if (IsSystem(s.entry_path, is_link)) continue;
+      if (is_dir) {
+        dirs.push_back(i);
+        dir_devices.push_back(st.st_dev);
+      } else {
+        ++files;
+      }
+    }
+    close(fd);
+
+    std::vector<Node*> queued;
+    if (!dirs.empty()) {
+      const platform::NameTable table(s.names);
+      const bool at_root = node.dos_path.size() == 3;
+      node.children.reserve(dirs.size());
+      for (size_t k = 0; k < dirs.size(); ++k) {
+        const std::string& host_name = s.names[dirs[k]];
+        Node& child = s.nodes.emplace_back();
+        child.dos_path = node.dos_path;
+        if (!at_root) child.dos_path += '\\';
+        child.dos_path += *table.DosName(host_name);
+        child.host_path = JoinHost(node.host_path, host_name);
+        node.children.push_back(&child);
+        if (dir_devices[k] == root_device_) queued.push_back(&child);
+      }
+      std::sort(node.children.begin(), node.children.end(),
+                [](const Node* a, const Node* b) { return a->dos_path < b->dos_path; });
+    }
+    node.host_path = std::string();  // no longer needed
+    directories_.fetch_add(static_cast<int64_t>(dirs.size()), std::memory_order_relaxed);
+    files_.fetch_add(files, std::memory_order_relaxed);
+    if (queued.empty()) return;
+    if (scratch_.size() == 1) {
+      queue_.insert(queue_.end(), queued.begin(), queued.end());
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.insert(queue_.end(), queued.begin(), queued.end());
+    pending_ += queued.size();
+    if (queued.size() == 1) {
+      work_cv_.notify_one();
+    } else {
+      work_cv_.notify_all();
+    }
+  }
+
+  // The names and d_types of a directory's entries, "." and ".." left out.
+  static void ReadEntries(int fd, Scratch& s) {
+    s.names.clear();
+    s.types.clear();
+    for (;;) {
+      const ssize_t n = getdents64(fd, s.dirents.data(), s.dirents.size());
+      if (n <= 0) break;
+      for (ssize_t pos = 0; pos < n;) {
+        const auto* e = reinterpret_cast<const struct dirent64*>(s.dirents.data() + pos);
+        pos += e->d_reclen;
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        s.names.emplace_back(name);
+        s.types.push_back(e->d_type);
+      }
+    }
+  }
+
+  // The system bit of an entry's user.DOSATTRIB (a link's target's, as the
+  // DOS search reads it). A file system without user xattrs is asked once.
+  bool IsSystem(const std::string& path, bool is_link) {
+    if (!is_link && no_xattrs_.load(std::memory_order_relaxed)) return false;
+    char buf[256];
+    ssize_t n = getxattr(path.c_str(), platform::kDosAttribXattr, buf, sizeof buf);
+    std::vector<char> big;
+    if (n < 0 && errno == ERANGE) {
+      const ssize_t size = getxattr(path.c_str(), platform::kDosAttribXattr, nullptr, 0);
+      if (size > 0) {
+        big.resize(static_cast<size_t>(size));
+        n = getxattr(path.c_str(), platform::kDosAttribXattr, big.data(), big.size());
+      }
+    }
+    if (n < 0) {
+      if (errno == ENOTSUP && !is_link) no_xattrs_.store(true, std::memory_order_relaxed);
+      return false;
+    }
+    uint32_t attr = 0;
+    const std::string_view value(big.empty() ? buf : big.data(), static_cast<size_t>(n));
+    return platform::ParseDosAttrib(value, attr) && (attr & platform::kAttrSystem) != 0;
+  }
+
+  const dev_t root_device_;
+  std::vector<Scratch> scratch_;
+
+  std::mutex mutex_;
+  std::condition_variable work_cv_;
+  std::condition_variable done_cv_;
+  std::vector<Node*> queue_;  // read last in, first out: the walk stays narrow
+  size_t pending_ = 0;        // queued or being read
+  bool stop_ = false;
+
+  std::atomic<int64_t> directories_{0};
+  std::atomic<int64_t> files_{0};
+  std::atomic<bool> no_xattrs_{false};
+};
+
+int ThreadCount(int asked) {
+  if (asked > 0) return std::min(asked, 64);
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMaxThreads);
+}
+
+// The tree read out depth first, children in their sorted order.
+void CollectPaths(Node& root, std::vector<std::string>& paths) {
+  std::vector<Node*> stack = {&root};
+  while (!stack.empty()) {
+    Node* node = stack.back();
+    stack.pop_back();
+    paths.push_back(std::move(node->dos_path));
+    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
+      stack.push_back(*it);
+    }
+  }
+}
+
+}  // namespace
+
+int WalkHostDrive(const std::string& host_root, char letter, const WalkOptions& options,
+                  DriveWalk& out) {
+  out = DriveWalk();
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return platform::dos_error::kInvalidDrive;
+  const int fd = open(host_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    return err == ENOENT || err == ENOTDIR ? platform::dos_error::kPathNotFound
+                                           : platform::DosErrorFromErrno(err);
+  }
+  struct stat root_st{};
+  const int stat_result = fstat(fd, &root_st);
+  const int stat_errno = errno;
+  close(fd);
+  if (stat_result != 0) return platform::DosErrorFromErrno(stat_errno);
+
+  Node root;
+  root.dos_path = std::string{letter, ':', '\\'};
+  root.host_path = host_root;
+  HostWalker walker(root_st.st_dev, ThreadCount(options.threads));
+  walker.Run(root, options, out.stopped);
+  out.counts = walker.Counts();
+  out.paths.reserve(static_cast<size_t>(out.counts.directories) + 1);
+  CollectPaths(root, out.paths);
+  return platform::dos_error::kNone;
+}
+
+}  // namespace shelfwise

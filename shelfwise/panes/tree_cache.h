@@ -1,0 +1,68 @@
+// The tree cache: one DOS text file per drive in the menu directory,
+// DRIVE<letter>.LOG, that keeps the walked tree so that the directory pane
+// can show it again without walking the drive.
+//
+// Format (lines end in CR LF):
+//   line 1          the number of entries + 1, in decimal
+//   line 2i         TreeLines[i]   (i = 1 to the number of entries)
+//   line 2i + 1     TreePaths[i]
+//
+//   DriveTreeRecord tree;
+//   tree.TreeDrive = "C:\\";
+//   std::string name = TreeCacheName(s.MenuDirectory, 'C');
+//   if (ReadTreeCache(dos, name, tree) != TreeCacheRead::kLoaded) { walk again }
+//   ...
+//   if (int err = WriteTreeCache(dos, name, tree); err != 0) ShowError(err, "");
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "shelfwise/panes/drive_tree.h"
+
+namespace platform {
+class Dos;
+}  // namespace platform
+
+namespace shelfwise {
+
+// A cache larger than this, or with a line longer than kMaxTreeCacheLine, is
+// not read but walked again.
+inline constexpr size_t kMaxTreeCacheBytes = size_t{512} << 20;
+inline constexpr size_t kMaxTreeCacheLine = size_t{64} << 10;
+
+// The DOS path of a drive's cache file: the menu directory (a backslash added
+// when missing) + "DRIVE" + letter + ".LOG".
+std::string TreeCacheName(std::string_view menu_directory, char letter);
+
+// The cache file's bytes for a tree.
+std::string FormatTreeCache(const DriveTreeRecord& tree);
+
+// Takes the tree from a cache file's bytes; CR LF or LF line ends, with or
+// without one after the last line. The count on line 1 is not used: every
+// complete pair of lines is taken (a last line without its pair is dropped),
+// tree lines cut to 26 characters. False, with `tree` unchanged, when the
+// bytes hold no usable tree of tree.TreeDrive: no entry, a first path other
+// than the drive root, a path that is not a directory of that drive in DOS
+// names, or an overlong line.
+bool ParseTreeCache(std::string_view text, DriveTreeRecord& tree);
+
+// Writes the cache file of `tree` to the DOS path `cache_path`. On the host it
+// is written under a temporary name and renamed over the old file, so the old
+// cache stays whole until the new one is complete. 0, or the DOS error (of
+// the create, or 4 when the disk is full); on an error the old file is kept.
+int WriteTreeCache(platform::Dos& dos, const std::string& cache_path, const DriveTreeRecord& tree);
+
+enum class TreeCacheRead {
+  kLoaded,     // the tree's paths and lines are the cache's
+  kNotOpened,  // no cache (or it cannot be opened): walk the drive
+  kUnusable,   // the file is damaged or too large: walk the drive
+};
+
+// Loads the tree of tree.TreeDrive from the cache file `cache_path`. Only
+// kLoaded changes `tree`.
+TreeCacheRead ReadTreeCache(platform::Dos& dos, const std::string& cache_path,
+                            DriveTreeRecord& tree);
+
+}  // namespace shelfwise
