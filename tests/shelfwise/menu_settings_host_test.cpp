@@ -49,7 +49,7 @@ class HostMenuDirectory : public ::testing::Test {
     std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(settings);
     platform::FakeClock clock;
     screenkit::HeadlessConsole console{clock};
-    platform::FakeSpeaker speaker{clock};
+    TimedSpeaker speaker{clock};
     screenkit::ShelfKit kit{console, clock, speaker};
     platform::FakePrinter printer;
     ShelfState state{Machine{kit, *dos, clock, printer}};

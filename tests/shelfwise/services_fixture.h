@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
 #include "fake_dos.h"
 #include "platform/bios/speaker.h"
 #include "platform/clock.h"
@@ -14,12 +17,31 @@
 
 namespace shelfwise::fakes {
 
+// A speaker that holds each tone for its duration on the clock, as the real
+// one does, and records what it played.
+class TimedSpeaker final : public platform::Speaker {
+ public:
+  explicit TimedSpeaker(platform::Clock& clock) : clock_(clock) {}
+  void Play(std::span<const platform::Tone> tones) override {
+    for (const platform::Tone& t : tones) {
+      played.push_back(t);
+      clock_.SleepMs(t.ms);
+    }
+    ++sounds;
+  }
+  std::vector<platform::Tone> played;
+  int sounds = 0;
+
+ private:
+  platform::Clock& clock_;
+};
+
 struct ServicesFixture : ::testing::Test {
   ServicesFixture() { state.MenuSettings.Colours = {7, 15, 14, 11, 1, 0, 4}; }
 
   platform::FakeClock clock;
   screenkit::HeadlessConsole console{clock};
-  platform::FakeSpeaker speaker{clock};
+  TimedSpeaker speaker{clock};
   screenkit::ShelfKit kit{console, clock, speaker};
   FakeDos dos;
   platform::FakePrinter printer;
