@@ -1,1 +1,34 @@
-int main() { return 0; }
+// SHELFWISE: started by the menu shell from its own directory.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/bios/speaker.h"
+#include "platform/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/printer.h"
+#include "platform/settings.h"
+#include "screenkit/core/terminal_console.h"
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/shell/main_screen.h"
+#include "shelfwise/shell/state.h"
+
+int main() {
+  const platform::Settings settings = platform::LoadSettings();
+  std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(settings);
+  std::unique_ptr<platform::Printer> printer = platform::MakeHostPrinter(settings);
+  platform::SystemClock clock;
+
+  int error = 0;
+  std::unique_ptr<screenkit::TerminalConsole> console = screenkit::OpenTerminalConsole(error);
+  if (!console) {
+    std::fprintf(stderr, "shelfwise: %s\n", std::string(screenkit::TerminalErrorText(error)).c_str());
+    return 1;
+  }
+  screenkit::Console* shown = console.get();
+  platform::RealSpeaker speaker(clock, [shown] { shown->Bell(); });
+  screenkit::ShelfKit kit(*console, clock, speaker);
+
+  shelfwise::ShelfState state(shelfwise::Machine{kit, *dos, clock, *printer});
+  return shelfwise::StartUp(state);
+}

@@ -50,9 +50,14 @@ class RealSpeaker final : public Speaker {
 // Records what was played, for tests; takes no time.
 class FakeSpeaker final : public Speaker {
  public:
+  FakeSpeaker() = default;
+  // With a clock, the durations pass on it as a real speaker's would.
+  explicit FakeSpeaker(Clock& clock) : clock_(&clock) {}
   void Play(std::span<const Tone> tones) override {
     ++plays_;
     tones_.insert(tones_.end(), tones.begin(), tones.end());
+    if (clock_ == nullptr) return;
+    for (const Tone& t : tones) clock_->SleepMs(t.ms);
   }
   const std::vector<Tone>& tones() const { return tones_; }
   int plays() const { return plays_; }
@@ -62,6 +67,7 @@ class FakeSpeaker final : public Speaker {
   }
 
  private:
+  Clock* clock_ = nullptr;
   std::vector<Tone> tones_;
   int plays_ = 0;
 };

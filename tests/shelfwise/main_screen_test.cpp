@@ -162,7 +162,7 @@ TEST(MainScreen, HourlyBeepSoundsOnceAndOnlyWithSound) {
     h.console.Wait(5000).Key(kEsc);
     h.Run();
     int beeps = 0;
-    for (const auto& t : h.speaker.played) beeps += t.hz == 800;
+    for (const auto& t : h.speaker.tones()) beeps += t.hz == 800;
     EXPECT_EQ(beeps, sound ? 1 : 0) << sound;
   }
 }
