@@ -3,6 +3,11 @@
 
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/services.h"
+#include "shelfwise/panes/file_list.h"
+#include "shelfwise/panes/pane_list.h"
+#include "shelfwise/panes/quick_search.h"
+#include "shelfwise/panes/sort.h"
+#include "shelfwise/panes/tagging.h"
 #include "shelfwise/shell/main_screen.h"
 
 namespace shelfwise {
@@ -13,11 +18,18 @@ namespace key = screenkit::key;
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
 
-bool IsAltLetter(uint8_t k) {
-  return (k >= 144 && k <= 153) || (k >= 158 && k <= 166) || (k >= 172 && k <= 178);
+// The help screens run the same pane list: its state is kept round them.
+void RunHelp(ShelfState& s) {
+  s.CommandBusy = true;
+  SavePaneState(s);
+  s.CommandBusy = false;
+  RestorePaneState(s);
+  if (s.DirPaneActive) {
+    SetUpDirectoryPane(s);
+  } else {
+    SetUpFilePane(s);
+  }
 }
-
-bool IsAltDigit(uint8_t k) { return k >= 248 || k == 134 || k == 135; }
 
 // Runs the global command of a hot key; false when the key is none.
 bool RunHotKey(ShelfState& s, uint8_t& k) {
@@ -33,6 +45,21 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
       kit.TimedMessage(27, 12, Colour(s, 2), Colour(s, 7),
                        s.SoundOn ? "        Sound ON        " : "       Sound  OFF       ");
       return true;
+    case 'L':
+    case key::kF2:
+      if (s.DirPaneActive) QuickSearch(s, k);
+      return true;
+    case 'T':
+    case key::kF8:
+      if (!s.DirPaneActive) TagMenu(s);
+      return true;
+    case key::kF5:
+      ChangeSortOrder(s);
+      return true;
+    case 'H':
+    case key::kF1:
+      RunHelp(s);
+      return true;
     case key::kCtrlEnter:
     case key::kF4:
     case key::kMouseRightMiddle:
@@ -40,29 +67,29 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kF3:
     case 'E':
     case key::kF7:
-    case 'L':
-    case key::kF2:
-    case 'T':
-    case key::kF8:
-    case key::kF5:
     case key::kF9:
     case key::kF10:
     case key::kAltF3:
     case key::kAltF2:
-    case 'H':
-    case key::kF1:
     case 'V':
     case key::kF6:
       return true;
     default:
-      return IsAltLetter(k) || IsAltDigit(k);
+      if (!IsQuickSearchKey(k)) return false;
+      QuickSearch(s, k);
+      return true;
   }
 }
 
+constexpr int kFilterOption = 7;
+
 void RunOption(ShelfState& s, uint8_t& k) {
-  (void)k;
+  if (s.OptionIndex == kFilterOption) ChangeFileFilter(s);
   s.machine.kit.CloseWindowsTo(0);
-  if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) k = 0;
+  if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) {
+    k = 0;
+    RefreshFileList(s);
+  }
 }
 
 void RunOptionBar(ShelfState& s, uint8_t& k) {

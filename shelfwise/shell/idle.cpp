@@ -1,6 +1,7 @@
 // The idle hook: runs between keys while the key reader waits.
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/services.h"
+#include "shelfwise/panes/file_list.h"
 #include "shelfwise/shell/main_screen.h"
 
 namespace shelfwise {
@@ -8,6 +9,8 @@ namespace {
 
 constexpr int64_t kMsPerHour = 3'600'000;
 constexpr int kHintPauseMs = 200;
+// The rest after which the file pane follows the tree highlight.
+constexpr double kFollowSeconds = 0.2;
 
 constexpr std::string_view kCtrlHints =
     "^Ctrl^+^C^ Click          ^Ctrl^+^S^ Sound         ^Ctrl^+^Enter^-Execute highlighted file";
@@ -29,6 +32,16 @@ bool ShowModifierHints(ShelfState& s, bool ctrl) {
   return true;
 }
 
+// While the tree waits for keys and the user rests, the file pane shows the
+// files of the highlighted directory.
+void FollowTree(ShelfState& s, const platform::ClockReading& now) {
+  if (!s.TreeWaiting || s.CommandBusy || s.machine.kit.WindowCount() > 0) return;
+  if (ElapsedSeconds(s.LastInputTime, now) <= kFollowSeconds) return;
+  const DriveTreeRecord& tree = s.DriveTree;
+  if (s.PaneCurrent < 1 || s.PaneCurrent > tree.TreeCount()) return;
+  if (WithBackslash(tree.TreePaths[s.PaneCurrent - 1]) != s.ListedPath) RefreshFileList(s);
+}
+
 }  // namespace
 
 void IdleRoutine(ShelfState& s) {
@@ -39,6 +52,8 @@ void IdleRoutine(ShelfState& s) {
   const int64_t now_ms = platform::LocalMsFromReading(now);
   if (s.LastIdleMs >= 0 && now_ms / kMsPerHour > s.LastIdleMs / kMsPerHour) Beep(s);
   s.LastIdleMs = now_ms;
+
+  FollowTree(s, now);
 
   if (kit.KeyPressed() ||
       (kit.MousePresent() &&
@@ -59,6 +74,7 @@ void IdleRoutine(ShelfState& s) {
   }
 
   if (s.DateLineOn) DrawDateLine(s);
+  if (!s.CommandBusy) SummaryLine(s);
 }
 
 }  // namespace shelfwise

@@ -5,6 +5,7 @@
 
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/services.h"
+#include "shelfwise/panes/file_list.h"
 
 namespace shelfwise {
 namespace {
@@ -29,7 +30,7 @@ constexpr std::string_view kKeyLine =
     "^F7^-^E^dit  ^F8^-Info  ";
 
 // The pattern behind the main screen: a light shade.
-constexpr uint8_t kPatternChar = 0xB0;
+constexpr uint8_t kPatternChar = kBackgroundPattern;
 
 constexpr int kWhite = 15, kBlack = 0, kYellow = 14, kLightGrey = 7;
 
@@ -88,11 +89,8 @@ void DrawPaneHeadings(ShelfState& s, bool directory_focused) {
   auto& kit = s.machine.kit;
   const int on_fg = Colour(s, 2), on_bg = Colour(s, 7);
   const int off_fg = Colour(s, 3), off_bg = Colour(s, 5);
-  std::string heading = s.ListedPath + s.FileFilter;
-  if (heading.size() > 30) heading = heading.substr(heading.size() - 30);
-  kit.FillArea(3, 8, 33, 8, kPatternChar, Colour(s, 1), Colour(s, 6));
-  kit.PutBetween(3, 33, 8, directory_focused ? on_fg : off_fg, directory_focused ? on_bg : off_bg,
-                 heading);
+  DrawDirectoryHeading(s, directory_focused ? on_fg : off_fg, directory_focused ? on_bg : off_bg,
+                       31);
   const std::string label = s.ColumnLabel + "   ";
   kit.FillArea(33, 8, 80, 8, kPatternChar, Colour(s, 1), Colour(s, 6));
   if (directory_focused) {

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
+#include "shelfwise/panes/pane_types.h"
 
 namespace platform {
 class Dos;
@@ -45,7 +47,8 @@ struct Machine {
   platform::Printer& printer;
 };
 
-enum class SortKey { kName, kExtension, kDate, kSize };
+// The sort orders in the order of the sort menu (1 to 5).
+enum class SortKey { kName = 1, kExtension, kSize, kDate, kUnsorted };
 
 struct ShelfState {
   explicit ShelfState(Machine m) : machine(m) {}
@@ -91,6 +94,30 @@ struct ShelfState {
   int SortDirectionPosition = 1;
   int TreeHighlight = 1;
   bool RescanWanted = true;
+
+  // Panes: the drive tree, the file list, and the pane list's positions and
+  // tags. Entry numbers count from 1.
+  DriveTreeRecord DriveTree;
+  std::vector<FileEntry> FileEntries;
+  int FileCount = 0;
+  uint64_t ListedBytes = 0;
+  int FileLongestLine = 0;
+  bool ShowTimes = true;  // the last column shows times, else attribute letters
+  // Tag of entry i at [i - 1]; entries beyond the end are untagged.
+  std::vector<uint8_t> PaneTags;
+  int PaneCurrent = 1;
+  int PaneTop = 1;
+  int PaneRemembered = 1;
+  uint8_t PaneLastKey = 0;
+  PaneSettings PaneSetup;
+  SavedPaneState SavedPane;
+  int TreeLongestLine = 0;  // of DriveTree's lines
+  // Tagging: the tagged entries in list order (the highlighted one alone
+  // when none is tagged), their number and their bytes.
+  std::vector<int> TaggedList;
+  int TaggedCount = 0;
+  uint64_t TaggedBytes = 0;
+  int TagMenuPosition = 1;
 };
 
 // Colour n (1 to 7) of Menu.sys.

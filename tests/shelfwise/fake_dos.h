@@ -21,9 +21,10 @@ class FakeDos : public platform::Dos {
   char current_drive = 'C';
   std::string current_directory = "C:\\MENU";
   std::map<std::string, std::string> files;
-  // Opening or reading fails with these codes when not 0.
+  // Opening, reading or creating fails with these codes when not 0.
   int open_error = 0;
   int read_error = 0;
+  int create_error = 0;
   // Every byte handed out by Read, and the files still open.
   size_t bytes_read = 0;
   int open_handles = 0;
@@ -98,12 +99,21 @@ class FakeDos : public platform::Dos {
     if (open_error != 0) return open_error;
     auto it = files.find(Full(path));
     if (it == files.end()) return platform::dos_error::kFileNotFound;
-    handle = static_cast<int>(handles_.size()) + 5;
+    handle = next_handle_++;
     handles_[handle] = {it->first, 0};
     ++open_handles;
     return 0;
   }
-  int Create(const std::string&, int&) override { return kNo; }
+  // A created file is held in `files` (writes go to its end).
+  int Create(const std::string& path, int& handle) override {
+    if (create_error != 0) return create_error;
+    const std::string full = Full(path);
+    files[full].clear();
+    handle = next_handle_++;
+    handles_[handle] = {full, 0};
+    ++open_handles;
+    return 0;
+  }
   int CreateNew(const std::string&, int&) override { return kNo; }
   int Read(int handle, void* buffer, size_t count, size_t& done) override {
     done = 0;
@@ -118,7 +128,14 @@ class FakeDos : public platform::Dos {
     return 0;
   }
   int ReadAt(int, uint64_t, void*, size_t, size_t&) override { return kNo; }
-  int Write(int, const void*, size_t, size_t&) override { return kNo; }
+  int Write(int handle, const void* buffer, size_t count, size_t& done) override {
+    done = 0;
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return platform::dos_error::kInvalidHandle;
+    files[it->second.path].append(static_cast<const char*>(buffer), count);
+    done = count;
+    return 0;
+  }
   int Seek(int, int64_t, platform::SeekFrom, uint64_t&) override { return kNo; }
   int FileSize(int, uint64_t&) override { return kNo; }
   int Close(int handle) override {
@@ -129,8 +146,18 @@ class FakeDos : public platform::Dos {
   bool IsConsole(int) override { return false; }
   int FileIdentity(int, uint64_t&, uint64_t&) override { return kNo; }
 
-  int Delete(const std::string&) override { return kNo; }
-  int Rename(const std::string&, const std::string&) override { return kNo; }
+  int Delete(const std::string& path) override {
+    return files.erase(Full(path)) > 0 ? 0 : platform::dos_error::kFileNotFound;
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    auto it = files.find(Full(from));
+    if (it == files.end()) return platform::dos_error::kFileNotFound;
+    if (files.count(Full(to)) > 0) return platform::dos_error::kAccessDenied;
+    std::string bytes = std::move(it->second);
+    files.erase(it);
+    files[Full(to)] = std::move(bytes);
+    return 0;
+  }
   int MakeDirectory(const std::string&) override { return kNo; }
   int RemoveDirectory(const std::string&) override { return kNo; }
   int DiskFree(char, platform::DiskFigures&) override { return kNo; }
@@ -145,6 +172,7 @@ class FakeDos : public platform::Dos {
     size_t pos = 0;
   };
   std::map<int, OpenFile> handles_;
+  int next_handle_ = 5;
 };
 
 }  // namespace shelfwise::fakes

@@ -1,0 +1,199 @@
+// The directory pane: the tree's load, its walk window, and the pane's loop.
+#include "shelfwise/panes/directory_pane.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/names.h"
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/services.h"
+#include "shelfwise/panes/file_list.h"
+#include "shelfwise/panes/pane_list.h"
+#include "shelfwise/panes/tree_cache.h"
+#include "shelfwise/panes/tree_lines.h"
+#include "shelfwise/panes/tree_walk.h"
+#include "shelfwise/shell/main_screen.h"
+
+namespace shelfwise {
+namespace {
+
+namespace key = screenkit::key;
+
+constexpr int kMarkerWidth = 28;
+constexpr char kDoubleHorizontal = '\xCD';
+constexpr char kPointer = '\x10';
+constexpr int kFollowRow = 5;
+
+void UpdateLongestLine(ShelfState& s) {
+  int longest = 0;
+  for (const std::string& line : s.DriveTree.TreeLines) {
+    longest = std::max(longest, static_cast<int>(line.size()));
+  }
+  s.TreeLongestLine = longest;
+}
+
+// The path without a trailing backslash, in capitals; the root keeps "C:".
+std::string Comparable(std::string_view path) {
+  std::string p = platform::DosUpper(path);
+  while (!p.empty() && p.back() == '\\') p.pop_back();
+  return p;
+}
+
+bool Leaving(const ShelfState& s) {
+  const uint8_t k = s.PaneLastKey;
+  return (k == key::kEnter || k == key::kEsc || k == key::kMouseLeftButton) &&
+         s.OptionIndex == kExitOption;
+}
+
+}  // namespace
+
+std::string TreeCacheFile(const ShelfState& s) {
+  const std::string& drive = s.DriveTree.TreeDrive;
+  return TreeCacheName(s.MenuDirectory, drive.empty() ? 'C' : drive[0]);
+}
+
+void ScanDrive(ShelfState& s) {
+  auto& kit = s.machine.kit;
+  DriveTreeRecord& tree = s.DriveTree;
+  const int fg = Colour(s, 2), bg = Colour(s, 7);
+  kit.OpenWindow(20, 10, 60, 14, fg, bg, 7);
+  kit.PutCentred(10, fg, bg, " Reading Disk... ");
+  kit.PutText(30, 12, fg, bg, "Directories");
+  kit.PutText(30, 13, fg, bg, "Files");
+
+  WalkOptions options;
+  options.progress = [&](const WalkCounts& counts) {
+    kit.PutText(45, 12, fg, bg, std::to_string(counts.directories));
+    kit.PutText(45, 13, fg, bg, std::to_string(counts.files));
+    kit.Present();
+    return true;
+  };
+  DriveWalk walk;
+  const char letter = tree.TreeDrive.empty() ? 'C' : tree.TreeDrive[0];
+  const int walk_error = WalkDrive(s.machine.dos, letter, options, walk);
+
+  kit.DrawBox(20, 10, 60, 14, fg, bg, 2);
+  kit.PutCentred(12, fg, bg, "Sorting Directories...");
+  kit.Present();
+  if (walk.paths.empty()) walk.paths.push_back(tree.TreeDrive);
+  FillTree(std::move(walk.paths), tree);
+  UpdateLongestLine(s);
+
+  if (walk_error != 0) {
+    // The drive's root cannot be read: the tree is the root alone, and the
+    // cache keeps what it had.
+    ShowError(s, "", walk_error);
+    kit.CloseWindow();
+    return;
+  }
+  if (const int err = WriteTreeCache(s.machine.dos, TreeCacheFile(s), tree); err != 0) {
+    ShowError(s, "", err);
+  }
+  kit.CloseWindow();
+}
+
+void ReadTreeCache(ShelfState& s) {
+  if (ReadTreeCache(s.machine.dos, TreeCacheFile(s), s.DriveTree) != TreeCacheRead::kLoaded) {
+    ScanDrive(s);
+    return;
+  }
+  UpdateLongestLine(s);
+}
+
+void LoadTree(ShelfState& s, const std::string& path) {
+  DriveTreeRecord& tree = s.DriveTree;
+  std::string drive = platform::DosUpper(path.substr(0, 3));
+  if (drive.size() < 3) drive = std::string(1, drive.empty() ? 'C' : drive[0]) + ":\\";
+  tree.TreeDrive = drive;
+  if (!s.RescanWanted && FileExists(s, TreeCacheFile(s))) {
+    ReadTreeCache(s);
+  } else {
+    ScanDrive(s);
+  }
+  s.RescanWanted = false;
+}
+
+void FindTreeEntry(ShelfState& s, const std::string& path) {
+  DriveTreeRecord& tree = s.DriveTree;
+  const int count = tree.TreeCount();
+  const int rows = std::max(1, std::min(11, count));
+  const std::string wanted = Comparable(path);
+  int top = 1;
+  for (int i = 1; i <= count; ++i) {
+    if (i > top + kFollowRow && top + rows - 1 < count) ++top;
+    if (Comparable(tree.TreePaths[i - 1]) != wanted) continue;
+    s.CurrentPath = WithBackslash(tree.TreePaths[i - 1]);
+    s.PaneCurrent = i;
+    s.PaneRemembered = i;
+    s.PaneTop = top;
+    tree.RememberedEntry = i;
+    tree.RememberedTop = top;
+    return;
+  }
+}
+
+void DrawDirectoryMarker(ShelfState& s) {
+  const DriveTreeRecord& tree = s.DriveTree;
+  const int entry = tree.RememberedEntry;
+  const int row = 10 + entry - tree.RememberedTop;
+  if (entry < 1 || entry > tree.TreeCount() || row < 10 || row > 20) return;
+  std::string line = tree.TreeLines[entry - 1];
+  line.erase(line.find_last_not_of(' ') + 1);
+  std::string marker = "  " + line + " ";
+  marker.resize(kMarkerWidth, kDoubleHorizontal);
+  marker += kPointer;
+  s.machine.kit.PutText(4, row, Colour(s, 3), Colour(s, 5), marker);
+}
+
+void DrawFileMarker(ShelfState& s) {
+  auto& kit = s.machine.kit;
+  kit.ClearArea(34, 10, 34, 21, Colour(s, 3), Colour(s, 5));
+  const int entry = s.PaneCurrent;
+  const int row = 10 + entry - s.PaneTop;
+  if (entry < 1 || entry > static_cast<int>(s.FileEntries.size()) || row < 10 || row > 20) return;
+  kit.PutText(34, row, Colour(s, 4), Colour(s, 5), "  " + s.FileEntries[entry - 1].line + " ");
+}
+
+void RunDirectoryPane(ShelfState& s, const std::string& path) {
+  auto& kit = s.machine.kit;
+  DriveTreeRecord& tree = s.DriveTree;
+  s.DirPaneActive = true;
+  kit.PutHotKeyText(73, 25, Colour(s, 7), Colour(s, 5), Colour(s, 3), Colour(s, 5), "^F8^-Info  ");
+
+  LoadTree(s, path);
+  SetUpDirectoryPane(s);
+  s.PaneRemembered = tree.RememberedEntry;
+  s.PaneTop = tree.RememberedTop;
+  do {
+    s.RescanWanted = false;
+    s.TreeWaiting = true;
+    RunPaneList(s, TreeItems(s), kReadFresh);
+    InstallHooks(s);
+    if (Leaving(s)) return;
+    s.TreeWaiting = false;
+    kit.CloseWindowsTo(0);
+  } while (s.PaneLastKey != key::kRight && s.PaneLastKey != key::kMouseRightButton);
+
+  // The chosen directory; one that has gone since the tree was read hands
+  // over the drive root instead.
+  int entry = std::clamp(s.PaneRemembered, 1, std::max(1, tree.TreeCount()));
+  s.CurrentPath = WithBackslash(entry <= tree.TreeCount() ? tree.TreePaths[entry - 1] : tree.TreeDrive);
+  if (entry != 1 && !FileExists(s, s.CurrentPath + "*.*")) {
+    s.CurrentPath = tree.TreeDrive;
+    entry = 1;
+    s.PaneCurrent = s.PaneRemembered = 1;
+    s.PaneTop = 1;
+    RunPaneList(s, TreeItems(s), kDrawPlain);
+  }
+  s.machine.dos.ChangeDirectory(s.CurrentPath.size() <= 3
+                                    ? s.CurrentPath
+                                    : s.CurrentPath.substr(0, s.CurrentPath.size() - 1));
+  tree.RememberedEntry = entry;
+  tree.RememberedTop = s.PaneTop;
+  DrawDirectoryMarker(s);
+  if (s.ListedPath != s.CurrentPath) RefreshFileList(s);
+  s.DirPaneActive = false;
+}
+
+}  // namespace shelfwise

@@ -1,0 +1,46 @@
+// The directory pane: loading the drive tree (from its cache or by walking
+// the drive), finding a directory in it, and the pane's own loop.
+#pragma once
+
+#include <string>
+
+#include "shelfwise/shell/state.h"
+
+namespace shelfwise {
+
+// The cache file of the tree's drive in the menu directory.
+std::string TreeCacheFile(const ShelfState& s);
+
+// Sets TreeDrive from the path's first three characters; reads the drive's
+// cache unless a rescan is wanted or there is none, else walks the drive.
+// Clears RescanWanted.
+void LoadTree(ShelfState& s, const std::string& path);
+
+// Walks TreeDrive with the "Reading Disk..." window and its live counts,
+// sorts and draws the tree and writes the cache file.
+void ScanDrive(ShelfState& s);
+
+// Loads the tree from the cache file; walks the drive when the file cannot
+// be opened or holds no usable tree.
+void ReadTreeCache(ShelfState& s);
+
+// Puts the tree highlight on the entry of `path` (a trailing backslash is
+// ignored; case is not significant): CurrentPath, the highlighted and
+// remembered entry and the top row follow. A path not in the tree changes
+// nothing.
+void FindTreeEntry(ShelfState& s, const std::string& path);
+
+// The directory pane's loop: loads the tree of `path` and reads keys until
+// Right or the right button hands the focus to the file pane (or the user
+// leaves: PaneLastKey and OptionIndex tell). On the hand-over the chosen
+// directory becomes CurrentPath and the current directory, the marker line
+// points from it to the file pane, and the file list is read when it shows
+// another directory.
+void RunDirectoryPane(ShelfState& s, const std::string& path);
+
+// The marker line left on the chosen directory while the file pane has the focus.
+void DrawDirectoryMarker(ShelfState& s);
+// The marker line left on the highlighted file while the directory pane has the focus.
+void DrawFileMarker(ShelfState& s);
+
+}  // namespace shelfwise

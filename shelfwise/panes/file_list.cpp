@@ -1,0 +1,182 @@
+// Reading the file list, drawing it, and the texts round the file pane.
+#include "shelfwise/panes/file_list.h"
+
+#include <algorithm>
+
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/services.h"
+#include "shelfwise/panes/pane_list.h"
+#include "shelfwise/panes/sort.h"
+
+namespace shelfwise {
+namespace {
+
+constexpr size_t kNameColumns = 12;
+
+FileEntry EmptyListEntry() {
+  FileEntry e;
+  e.line = std::string(kNoFilesFound);
+  return e;
+}
+
+}  // namespace
+
+std::string WithBackslash(std::string_view path) {
+  std::string p(path);
+  if (p.empty() || p.back() != '\\') p += '\\';
+  return p;
+}
+
+void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
+  s.FileEntries.clear();
+  s.ListedBytes = 0;
+  platform::Dos& dos = s.machine.dos;
+  platform::FindState search;
+  platform::FindData found;
+  int err = dos.FindFirst(pattern, kFileListMask, search, found);
+  if (err == 0) s.FileEntries.reserve(search.matches.size());
+  while (err == 0) {
+    // The mask keeps directories out; a DOS that returns one anyway is not trusted.
+    if ((found.attr & (platform::kAttrDirectory | platform::kAttrVolume)) == 0) {
+      FileEntry e;
+      e.line = EntryLine(found, s.ShowTimes);
+      e.name = found.name;
+      e.host_name = found.host_name;
+      e.size = found.size;
+      e.time = found.time;
+      e.attr = found.attr;
+      s.ListedBytes += found.size;
+      s.FileEntries.push_back(std::move(e));
+    }
+    err = dos.FindNext(search, found);
+  }
+  s.DosError = err;
+  if (err == platform::dos_error::kPathNotFound) ShowError(s, "", err);
+
+  if (s.FileEntries.empty()) {
+    s.FileEntries.push_back(EmptyListEntry());
+  } else if (s.SortOrder != SortKey::kUnsorted) {
+    SortFileList(s);
+  }
+  s.FileCount = static_cast<int>(s.FileEntries.size());
+  s.FileLongestLine = 0;
+  for (const FileEntry& e : s.FileEntries) {
+    s.FileLongestLine = std::max(s.FileLongestLine, static_cast<int>(e.line.size()));
+  }
+  if (reset) {
+    s.PaneRemembered = 1;
+    s.PaneTop = 1;
+  }
+}
+
+void DrawFileList(ShelfState& s, int mode) {
+  const PaneSettings kept = s.PaneSetup;
+  SetUpFilePane(s);
+  RunPaneList(s, FileItems(s), mode);
+  s.PaneSetup = kept;
+}
+
+void RefreshFileList(ShelfState& s) {
+  auto& kit = s.machine.kit;
+  const DriveTreeRecord& tree = s.DriveTree;
+  const int entry = s.DirPaneActive ? s.PaneCurrent : tree.RememberedEntry;
+  if (entry >= 1 && entry <= tree.TreeCount()) {
+    s.ListedPath = WithBackslash(tree.TreePaths[entry - 1]);
+  } else {
+    s.ListedPath = WithBackslash(s.CurrentPath);
+  }
+  SavePaneState(s);
+  platform::Dos& dos = s.machine.dos;
+  if (s.ListedPath == tree.TreeDrive || s.ListedPath.size() <= 3) {
+    dos.ChangeDirectory(s.ListedPath);
+  } else if (FileExists(s, s.ListedPath + "*.*")) {
+    dos.ChangeDirectory(s.ListedPath.substr(0, s.ListedPath.size() - 1));
+  }
+  ReadFileList(s, s.ListedPath + s.FileFilter, true);
+  kit.ClearArea(34, 10, 78, 20, Colour(s, 3), Colour(s, 5));
+  if (s.DirPaneActive) {
+    DrawDirectoryHeading(s, Colour(s, 2), Colour(s, 7), 31);
+    DrawFileList(s, 0);
+    RestorePaneState(s);
+  } else {
+    RestorePaneState(s);
+    DrawFileList(s, 2);
+  }
+  s.LastInputTime = s.machine.clock.Now();
+}
+
+bool FileListEmpty(const ShelfState& s) {
+  return s.FileEntries.empty() || s.FileEntries[0].line == kNoFilesFound;
+}
+
+std::string EntryFileName(const ShelfState& s, int i) {
+  if (i < 1 || i > static_cast<int>(s.FileEntries.size())) return "";
+  const FileEntry& e = s.FileEntries[i - 1];
+  if (!e.name.empty()) return e.name;
+  std::string name;
+  for (char c : std::string_view(e.line).substr(0, kNameColumns)) {
+    if (c != ' ') name += c;
+  }
+  return name;
+}
+
+void SummaryLine(ShelfState& s) {
+  auto& kit = s.machine.kit;
+  if (kit.WindowCount() > 0) return;
+  int tagged = 0;
+  uint64_t tagged_bytes = 0;
+  if (!s.DirPaneActive) {
+    const int n = std::min(s.FileCount, static_cast<int>(s.PaneTags.size()));
+    for (int i = 0; i < n && i < static_cast<int>(s.FileEntries.size()); ++i) {
+      if (s.PaneTags[i] == 0) continue;
+      ++tagged;
+      tagged_bytes += s.FileEntries[i].size;
+    }
+  }
+  std::string text;
+  uint64_t bytes = s.ListedBytes;
+  if (tagged == 0) {
+    if (FileListEmpty(s)) {
+      text = " in 0 Files ";
+    } else if (s.FileCount == 1) {
+      text = " in 1 File ";
+    } else {
+      text = " in " + std::to_string(s.FileCount) + " Files ";
+    }
+  } else {
+    text = tagged == 1 ? " in 1 Tagged File " : " in " + std::to_string(tagged) + " Tagged Files ";
+    bytes = tagged_bytes;
+  }
+  std::string number = FormatNumber(static_cast<int64_t>(bytes), 11, 1);
+  number.erase(0, number.find_first_not_of(' '));
+  std::string line = " " + number + text;
+  constexpr size_t kField = 41;
+  if (line.size() < kField) {
+    const size_t left = (kField - line.size()) / 2;
+    line = std::string(left, ' ') + line + std::string(kField - line.size() - left, ' ');
+  }
+  kit.PutBetween(33, 79, 22, Colour(s, 3), Colour(s, 5), line.substr(0, 47));
+}
+
+std::string ShortenPath(std::string_view text, int width) {
+  if (width < 0) width = 0;
+  const size_t w = static_cast<size_t>(width);
+  if (text.size() <= w) return std::string(text);
+  const size_t slash = text.find('\\');
+  const std::string_view head = slash == std::string_view::npos ? "" : text.substr(0, slash + 1);
+  const size_t room = w > head.size() + 4 ? w - head.size() - 4 : 0;
+  std::string_view tail = text.substr(text.size() - std::min(room, text.size()));
+  const size_t tail_slash = tail.find('\\');
+  if (tail_slash != std::string_view::npos) tail = tail.substr(tail_slash);
+  std::string out = std::string(head) + "... " + std::string(tail);
+  if (out.size() > w) out.resize(w);
+  return out;
+}
+
+void DrawDirectoryHeading(ShelfState& s, int fg, int bg, int span) {
+  auto& kit = s.machine.kit;
+  kit.FillArea(3, 8, 33, 8, kBackgroundPattern, Colour(s, 1), Colour(s, 6));
+  kit.PutBetween(3, 2 + span, 8, fg, bg, ShortenPath(s.ListedPath + s.FileFilter, 30));
+}
+
+}  // namespace shelfwise

@@ -1,0 +1,74 @@
+// The file pane: the entries of one directory that match the file filter,
+// their display lines, the summary line under the pane, the directory
+// heading, and reading the list again with positions and tags kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos.h"
+#include "shelfwise/shell/state.h"
+
+namespace shelfwise {
+
+inline constexpr std::string_view kNoFilesFound = "No Files Found";
+// The character of the pattern behind the main screen (a light shade).
+inline constexpr uint8_t kBackgroundPattern = 0xB0;
+// Files are listed with every attribute but directory and volume label.
+inline constexpr uint8_t kFileListMask =
+    platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem | platform::kAttrArchive;
+
+// The 8 columns of a size: the bytes while they fit, else a whole number
+// of K, M, G or T (rounded down), right-justified.
+std::string SizeColumn(uint64_t size);
+// "MM/DD/YY".
+std::string DateColumn(const platform::DosTime& t);
+// " 9:05a", "12:00p": the hour in 12-hour form, the minute, "a" or "p".
+std::string TimeColumn(const platform::DosTime& t);
+// "RHSA  " with a blank for each attribute that is off.
+std::string AttributeColumn(uint8_t attr);
+// The 42-character line of a found file: name, extension, size, date, and
+// the time (show_times) or the attribute letters.
+std::string EntryLine(const platform::FindData& found, bool show_times);
+
+// Reads the list of a full pattern (directory + filter) into FileEntries,
+// sorted unless the order is "unsorted"; with reset the remembered entry
+// and the top go back to 1. A missing directory is reported (message 3).
+void ReadFileList(ShelfState& s, const std::string& pattern, bool reset);
+
+// Reads the list of the highlighted (directory pane focused) or remembered
+// directory again and draws the file pane; positions and tags are kept by
+// entry number.
+void RefreshFileList(ShelfState& s);
+
+// Option Filter: asks for a new filter and reads the list with it (tags
+// are kept). With the directory pane focused the list is read again from the
+// highlighted directory when the pane hands over.
+void ChangeFileFilter(ShelfState& s);
+
+// Draws the file list in the file pane: mode 0 without, 2 with the highlight.
+void DrawFileList(ShelfState& s, int mode);
+
+// The name of entry i ("README.TXT"); for the empty list's line the text of
+// its first 12 positions without blanks ("NoFilesFou").
+std::string EntryFileName(const ShelfState& s, int i);
+// True when the list holds only the "No Files Found" line.
+bool FileListEmpty(const ShelfState& s);
+
+// The line under the file pane: the bytes and the number of the files, or
+// of the tagged files while the file pane has the focus.
+void SummaryLine(ShelfState& s);
+
+// A heading text cut to `width`: the head through the first backslash,
+// "... ", and the end from a backslash on.
+std::string ShortenPath(std::string_view text, int width);
+// The directory heading of row 8 (ListedPath + FileFilter, shortened to 30)
+// in the given colours, centred in `span` columns from column 3, on the
+// background pattern.
+void DrawDirectoryHeading(ShelfState& s, int fg, int bg, int span);
+
+// The path with a trailing backslash.
+std::string WithBackslash(std::string_view path);
+
+}  // namespace shelfwise

@@ -1,0 +1,279 @@
+// The pane list: geometry, drawing, and the keys that move the highlight.
+#include "shelfwise/panes/pane_list.h"
+
+#include <algorithm>
+#include <string>
+
+#include "screenkit/shelf/kit.h"
+
+namespace shelfwise {
+namespace {
+
+namespace key = screenkit::key;
+
+constexpr uint8_t kArrowUp = 0x18;
+constexpr uint8_t kArrowDown = 0x19;
+constexpr uint8_t kDoubleVertical = 0xBA;
+constexpr int kLastScreenRow = 25;
+
+// What the list looks like for the items it has now.
+struct Geometry {
+  int count = 0;
+  int rows = 0;   // visible rows
+  int width = 0;  // of the bar: mark, blank, text, blanks
+  bool scrolls = false;
+  int LastTop() const { return std::max(1, count - rows + 1); }
+};
+
+Geometry Measure(const ShelfState& s, const PaneItems& items) {
+  Geometry g;
+  g.count = std::max(0, items.Count());
+  g.rows = std::min(s.PaneSetup.rows, g.count);
+  if (s.PaneSetup.frame_row + g.rows + 1 > kLastScreenRow) {
+    g.rows = std::max(0, kLastScreenRow - 1 - s.PaneSetup.frame_row);
+  }
+  g.width = std::max(0, items.Longest()) + 3;
+  g.scrolls = g.rows < g.count;
+  return g;
+}
+
+// Keeps the top inside the list and, when asked, the highlight on an item
+// and on the page (a list read again may have become shorter).
+void KeepInRange(ShelfState& s, const Geometry& g, bool follow_current) {
+  s.PaneTop = std::clamp(s.PaneTop, 1, g.LastTop());
+  if (!follow_current) return;
+  s.PaneCurrent = std::clamp(s.PaneCurrent, 1, std::max(1, g.count));
+  if (s.PaneCurrent < s.PaneTop) s.PaneTop = s.PaneCurrent;
+  if (g.rows > 0 && s.PaneCurrent > s.PaneTop + g.rows - 1) s.PaneTop = s.PaneCurrent - g.rows + 1;
+}
+
+void DrawItem(ShelfState& s, const PaneItems& items, const Geometry& g, int i, bool highlight) {
+  if (i < s.PaneTop || i > s.PaneTop + g.rows - 1 || i > g.count) return;
+  const PaneSettings& p = s.PaneSetup;
+  std::string text;
+  text.reserve(static_cast<size_t>(g.width));
+  text += p.tagging && IsTagged(s, i) ? static_cast<char>(kTagMark) : ' ';
+  text += ' ';
+  std::string_view item = items.Text(i);
+  text += item.substr(0, static_cast<size_t>(g.width - 3));
+  text.resize(static_cast<size_t>(g.width), ' ');
+  const bool high = highlight && i == s.PaneCurrent;
+  s.machine.kit.PutText(p.frame_col + 1, p.frame_row + 1 + (i - s.PaneTop),
+                        high ? p.high_fg : p.item_fg, high ? p.high_bg : p.item_bg, text);
+}
+
+// The arrows on the left frame line tell that more items lie above or below;
+// without them the frame line is drawn again.
+void DrawArrows(ShelfState& s, const Geometry& g) {
+  if (g.rows == 0) return;
+  const PaneSettings& p = s.PaneSetup;
+  auto& kit = s.machine.kit;
+  const int fg = Colour(s, 4), bg = Colour(s, 5);
+  const bool above = g.scrolls && s.PaneTop > 1;
+  const bool below = g.scrolls && s.PaneTop + g.rows - 1 < g.count;
+  const uint8_t first = above ? kArrowUp : kDoubleVertical;
+  const uint8_t last = below ? kArrowDown : kDoubleVertical;
+  kit.PutText(p.frame_col, p.frame_row + 1, fg, bg, std::string(1, static_cast<char>(first)));
+  kit.PutText(p.frame_col, p.frame_row + g.rows, fg, bg, std::string(1, static_cast<char>(last)));
+}
+
+void DrawPage(ShelfState& s, const PaneItems& items, const Geometry& g, bool highlight) {
+  for (int i = s.PaneTop; i <= s.PaneTop + g.rows - 1 && i <= g.count; ++i) {
+    DrawItem(s, items, g, i, highlight);
+  }
+  if (highlight) DrawArrows(s, g);
+}
+
+bool IsEndKey(const ShelfState& s, uint8_t k) {
+  if (k == key::kEsc || k == key::kMouseRightButton) return true;
+  const auto& keys = s.PaneSetup.end_keys;
+  return std::find(keys.begin(), keys.end(), k) != keys.end();
+}
+
+// Moves the highlight for one key; true when the page has to be drawn again,
+// otherwise the old and the new highlighted item are drawn.
+bool Move(ShelfState& s, const Geometry& g, uint8_t k) {
+  const int count = g.count;
+  const int r = g.rows;
+  int& cur = s.PaneCurrent;
+  int& top = s.PaneTop;
+  switch (k) {
+    case key::kDown:
+    case key::kMouseDown:
+      if (cur < count) {
+        ++cur;
+        if (cur > top + r - 1) {
+          ++top;
+          return true;
+        }
+      } else if (!g.scrolls && k == key::kDown) {
+        cur = 1;
+      }
+      return false;
+    case key::kUp:
+    case key::kMouseUp:
+      if (cur > 1) {
+        --cur;
+        if (cur < top) {
+          --top;
+          return true;
+        }
+      } else if (!g.scrolls && k == key::kUp) {
+        cur = count;
+      }
+      return false;
+    case key::kHome:
+      if (cur == 1) return false;
+      cur = top = 1;
+      return true;
+    case key::kEnd:
+      if (cur == count) return false;
+      cur = count;
+      top = g.LastTop();
+      return true;
+    case key::kPgUp:
+      if (!g.scrolls) {
+        cur = 1;
+        return false;
+      }
+      if (cur > r) {
+        cur -= r;
+        top = top > r ? top - r : 1;
+      } else {
+        cur = top = 1;
+      }
+      return true;
+    case key::kPgDn:
+      if (!g.scrolls) {
+        cur = count;
+        return false;
+      }
+      if (cur + r <= count) {
+        cur += r;
+        top = top + 2 * r - 1 > count ? count - r + 1 : top + r;
+      } else {
+        cur = count;
+        top = count - r + 1;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int TreeItems::Count() const { return s_.DriveTree.TreeCount(); }
+int TreeItems::Longest() const { return s_.TreeLongestLine; }
+std::string_view TreeItems::Text(int i) const {
+  const auto& lines = s_.DriveTree.TreeLines;
+  return i >= 1 && i <= static_cast<int>(lines.size()) ? std::string_view(lines[i - 1]) : "";
+}
+
+int FileItems::Count() const {
+  return std::min(s_.FileCount, static_cast<int>(s_.FileEntries.size()));
+}
+int FileItems::Longest() const { return s_.FileLongestLine; }
+std::string_view FileItems::Text(int i) const {
+  return i >= 1 && i <= Count() ? std::string_view(s_.FileEntries[i - 1].line) : "";
+}
+
+bool IsTagged(const ShelfState& s, int entry) {
+  return entry >= 1 && entry <= static_cast<int>(s.PaneTags.size()) && s.PaneTags[entry - 1] != 0;
+}
+
+void SetTag(ShelfState& s, int entry, bool on) {
+  if (entry < 1) return;
+  if (entry > static_cast<int>(s.PaneTags.size())) {
+    if (!on) return;
+    s.PaneTags.resize(static_cast<size_t>(entry), 0);
+  }
+  s.PaneTags[entry - 1] = on ? 1 : 0;
+}
+
+void ClearAllTags(ShelfState& s) { s.PaneTags.clear(); }
+
+void RunPaneList(ShelfState& s, const PaneItems& items, int mode) {
+  if (mode == kReadFresh) {
+    ClearAllTags(s);
+    s.PaneCurrent = s.PaneRemembered;
+  }
+  Geometry g = Measure(s, items);
+  const bool highlight = mode != kDrawPlain;
+  KeepInRange(s, g, highlight);
+  DrawPage(s, items, g, highlight);
+  if (mode == kDrawPlain || mode == kDrawHighlight) return;
+
+  for (;;) {
+    uint8_t k = s.machine.kit.ReadKey();
+    const bool end = IsEndKey(s, k);
+    // The key hook may have read the list again or moved the highlight.
+    g = Measure(s, items);
+    KeepInRange(s, g, true);
+    if (s.PaneSetup.tagging && (k == key::kSpace || k == key::kMouseMiddleButton)) {
+      SetTag(s, s.PaneCurrent, !IsTagged(s, s.PaneCurrent));
+      DrawItem(s, items, g, s.PaneCurrent, true);
+      k = key::kDown;
+    }
+    const int before = s.PaneCurrent;
+    if (Move(s, g, k)) {
+      DrawPage(s, items, g, true);
+    } else if (s.PaneCurrent != before) {
+      DrawItem(s, items, g, before, true);
+      DrawItem(s, items, g, s.PaneCurrent, true);
+    }
+    if (end) {
+      s.PaneLastKey = k;
+      s.PaneRemembered = s.PaneCurrent;
+      return;
+    }
+  }
+}
+
+void SetUpDirectoryPane(ShelfState& s) {
+  PaneSettings& p = s.PaneSetup;
+  p.frame_col = 3;
+  p.frame_row = 9;
+  p.rows = 11;
+  p.end_keys = {0,           key::kEnter, key::kMouseRightMiddle, key::kMouseRightButton,
+                key::kMouseLeftButton, key::kF2, key::kF4, key::kF6, key::kRight};
+  p.tagging = false;
+  p.item_fg = Colour(s, 3);
+  p.item_bg = Colour(s, 5);
+  p.high_fg = Colour(s, 2);
+  p.high_bg = Colour(s, 7);
+}
+
+void SetUpFilePane(ShelfState& s) {
+  PaneSettings& p = s.PaneSetup;
+  p.frame_col = 33;
+  p.frame_row = 9;
+  p.rows = 11;
+  p.end_keys = {0,        key::kEnter, 'F', 'L', key::kMouseRightButton, key::kMouseLeftButton,
+                key::kF2, key::kF4,    key::kLeft};
+  p.tagging = true;
+  p.item_fg = Colour(s, 3);
+  p.item_bg = Colour(s, 5);
+  p.high_fg = Colour(s, 2);
+  p.high_bg = Colour(s, 7);
+}
+
+void SavePaneState(ShelfState& s) {
+  s.SavedPane.remembered = s.PaneRemembered;
+  s.SavedPane.top = s.PaneTop;
+  s.SavedPane.current = s.PaneCurrent;
+  s.SavedPane.tree_remembered = s.DriveTree.RememberedEntry;
+  s.SavedPane.tree_top = s.DriveTree.RememberedTop;
+  s.SavedPane.tags = s.PaneTags;
+}
+
+void RestorePaneState(ShelfState& s) {
+  s.PaneRemembered = s.SavedPane.remembered;
+  s.PaneTop = s.SavedPane.top;
+  s.PaneCurrent = s.SavedPane.current;
+  s.DriveTree.RememberedEntry = s.SavedPane.tree_remembered;
+  s.DriveTree.RememberedTop = s.SavedPane.tree_top;
+  s.PaneTags = s.SavedPane.tags;
+}
+
+}  // namespace shelfwise

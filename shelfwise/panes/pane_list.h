@@ -1,0 +1,74 @@
+// The scrolling list both panes are drawn and navigated with: a column of
+// texts in a frame, a highlight bar, scroll arrows on the frame and (in the
+// file pane) a tag mark per item. Keys come through the kit's ReadKey, so
+// the key hook sees each one first.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "shelfwise/shell/state.h"
+
+namespace shelfwise {
+
+// The texts a pane list shows. Read afresh after every key, because a
+// command run from the key hook may read the list again.
+class PaneItems {
+ public:
+  virtual ~PaneItems() = default;
+  virtual int Count() const = 0;
+  // The length of the longest text (the bar is three wider).
+  virtual int Longest() const = 0;
+  // Item i, 1-based; an empty text outside 1 to Count.
+  virtual std::string_view Text(int i) const = 0;
+};
+
+// The drive tree's lines, and the file list's entry lines.
+class TreeItems final : public PaneItems {
+ public:
+  explicit TreeItems(const ShelfState& s) : s_(s) {}
+  int Count() const override;
+  int Longest() const override;
+  std::string_view Text(int i) const override;
+
+ private:
+  const ShelfState& s_;
+};
+
+class FileItems final : public PaneItems {
+ public:
+  explicit FileItems(const ShelfState& s) : s_(s) {}
+  int Count() const override;
+  int Longest() const override;
+  std::string_view Text(int i) const override;
+
+ private:
+  const ShelfState& s_;
+};
+
+// Modes of RunPaneList.
+inline constexpr int kDrawPlain = 0;      // draw without highlight, return
+inline constexpr int kReadKeys = 1;       // draw, then read keys until an end key
+inline constexpr int kDrawHighlight = 2;  // draw with highlight and arrows, return
+inline constexpr int kReadFresh = 3;      // clear every tag, start on PaneRemembered, as 1
+
+inline constexpr uint8_t kTagMark = 0x10;
+
+// Draws the list (and in modes 1 and 3 reads keys). On the end of a key
+// loop PaneLastKey and PaneRemembered are set.
+void RunPaneList(ShelfState& s, const PaneItems& items, int mode);
+
+// The settings of the directory pane (frame at column 3, no tagging) and
+// the file pane (frame at column 33, tagging on).
+void SetUpDirectoryPane(ShelfState& s);
+void SetUpFilePane(ShelfState& s);
+
+void SavePaneState(ShelfState& s);
+void RestorePaneState(ShelfState& s);
+
+// Tags by entry number (1-based).
+bool IsTagged(const ShelfState& s, int entry);
+void SetTag(ShelfState& s, int entry, bool on);
+void ClearAllTags(ShelfState& s);
+
+}  // namespace shelfwise

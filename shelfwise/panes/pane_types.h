@@ -1,0 +1,47 @@
+// The records the two panes keep in the shared state besides the drive tree:
+// the file list entries, the pane list's settings and a saved copy of its state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "shelfwise/panes/drive_tree.h"
+
+namespace shelfwise {
+
+// One file of the file list: its display line beside the record it was made
+// from, so that sorting, sums and names use the real values.
+struct FileEntry {
+  std::string line;       // 42 characters; "No Files Found" for the empty list
+  std::string name;       // the DOS name ("README.TXT"); empty for the empty list
+  std::string host_name;  // the name on the host
+  uint64_t size = 0;
+  platform::DosTime time;
+  uint8_t attr = 0;
+};
+
+// Where and how the pane list draws, set for the directory or the file pane.
+struct PaneSettings {
+  int frame_col = 33;  // the frame's left edge
+  int frame_row = 9;   // the frame's top edge
+  int rows = 11;       // visible rows
+  std::vector<uint8_t> end_keys;
+  bool tagging = true;
+  int item_fg = 0, item_bg = 0;
+  int high_fg = 0, high_bg = 0;
+};
+
+// A copy of the pane list's positions, the directory pane's remembered
+// entry and top, and the tags.
+struct SavedPaneState {
+  int remembered = 1;
+  int top = 1;
+  int current = 1;
+  int tree_remembered = 1;
+  int tree_top = 1;
+  std::vector<uint8_t> tags;
+};
+
+}  // namespace shelfwise
