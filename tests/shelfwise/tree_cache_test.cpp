@@ -1,0 +1,279 @@
+#include "shelfwise/panes/tree_cache.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_dos.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/host_dos.h"
+#include "platform/settings.h"
+#include "platform/temp_tree.h"
+#include "shelfwise/panes/tree_lines.h"
+
+namespace shelfwise {
+namespace {
+
+using platform::test::TempTree;
+
+DriveTreeRecord ExampleTree() {
+  DriveTreeRecord tree;
+  tree.TreeDrive = "C:\\";
+  FillTree({"C:\\", "C:\\DOS", "C:\\DOS\\BIN", "C:\\UTIL"}, tree);
+  return tree;
+}
+
+const std::string kExampleFile =
+    "5\r\n"
+    "C:\\                       \r\nC:\\\r\n"
+    "\xC3\xC4" "DOS\r\nC:\\DOS\r\n"
+    "\xB3 \xC0\xC4" "BIN\r\nC:\\DOS\\BIN\r\n"
+    "\xC0\xC4" "UTIL\r\nC:\\UTIL\r\n";
+
+std::vector<std::string> Names(const std::string& host_dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(host_dir.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+TEST(TreeCacheFormatTest, NameAndBytes) {
+  EXPECT_EQ(TreeCacheName("C:\\MENU", 'C'), "C:\\MENU\\DRIVEC.LOG");
+  EXPECT_EQ(TreeCacheName("C:\\MENU\\", 'D'), "C:\\MENU\\DRIVED.LOG");
+  EXPECT_EQ(TreeCacheName("C:\\", 'A'), "C:\\DRIVEA.LOG");
+  EXPECT_EQ(FormatTreeCache(ExampleTree()), kExampleFile);
+
+  DriveTreeRecord back;
+  back.TreeDrive = "C:\\";
+  ASSERT_TRUE(ParseTreeCache(kExampleFile, back));
+  EXPECT_EQ(back.TreePaths, ExampleTree().TreePaths);
+  EXPECT_EQ(back.TreeLines, ExampleTree().TreeLines);
+}
+
+struct ParseCase {
+  const char* what;
+  std::string text;
+  int entries;  // -1: not usable
+};
+
+TEST(TreeCacheParseTest, DamagedAndHostileFiles) {
+  const std::string two = "C:\\   \r\nC:\\\r\nline\r\nC:\\DOS\r\n";
+  const ParseCase cases[] = {
+      {"as written", "3\r\n" + two, 2},
+      {"wrong count", "999\r\n" + two, 2},
+      {"count not a number", "many\r\n" + two, 2},
+      {"line feeds only, no end", "3\nC:\\\nC:\\\nx\nC:\\DOS", 2},
+      {"a last line without its path", "3\r\n" + two + "orphan\r\n", 2},
+      {"empty", "", -1},
+      {"only the count", "1\r\n", -1},
+      {"first path not the root", "2\r\nx\r\nC:\\DOS\r\n", -1},
+      {"another drive", "2\r\nD:\\\r\nD:\\\r\n", -1},
+      {"control bytes in a path", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\D\x01S\r\n", -1},
+      {"a zero byte in a path", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A" + std::string(1, '\0') + "B\r\n", -1},
+      {"empty component", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A\\\\B\r\n", -1},
+      {"trailing backslash", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A\\\r\n", -1},
+      {"blank in a name", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A B\r\n", -1},
+      {"relative path", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:DOS\r\n", -1},
+      {"overlong path line",
+       "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\" + std::string(kMaxTreeCacheLine, 'A') + "\r\n", -1},
+      {"overlong count line", std::string(kMaxTreeCacheLine + 1, '9') + "\r\n" + two, -1},
+  };
+  for (const ParseCase& c : cases) {
+    DriveTreeRecord tree;
+    tree.TreeDrive = "C:\\";
+    tree.TreePaths = {"kept"};
+    const bool ok = ParseTreeCache(c.text, tree);
+    if (c.entries < 0) {
+      EXPECT_FALSE(ok) << c.what;
+      EXPECT_EQ(tree.TreePaths, std::vector<std::string>{"kept"}) << c.what;
+    } else {
+      ASSERT_TRUE(ok) << c.what;
+      EXPECT_EQ(tree.TreeCount(), c.entries) << c.what;
+      EXPECT_EQ(tree.TreePaths.back(), "C:\\DOS") << c.what;
+    }
+  }
+}
+
+TEST(TreeCacheParseTest, LongLinesAreCutAndDeepPathsKeptWhole) {
+  std::string deep = "C:\\";
+  for (int i = 0; i < 40; ++i) deep += (i ? "\\SUBDIR" : "SUBDIR") + std::to_string(i % 10);
+  const std::string text = "3\r\nC:\\\r\nC:\\\r\n" + std::string(300, '\xC4') + "\r\n" + deep + "\r\n";
+  DriveTreeRecord tree;
+  tree.TreeDrive = "C:\\";
+  ASSERT_TRUE(ParseTreeCache(text, tree)) << deep;
+  EXPECT_EQ(tree.TreeLines[1], std::string(26, '\xC4'));
+  EXPECT_EQ(tree.TreePaths[1], deep);
+}
+
+TEST(TreeCacheParseTest, AMillionLinesLoad) {
+  std::string text = "7\r\nC:\\\r\nC:\\\r\n";
+  const int pairs = 500'000;
+  text.reserve(static_cast<size_t>(pairs) * 24);
+  for (int i = 1; i < pairs; ++i) {
+    const std::string name = "D" + std::to_string(i);
+    text += "\xC3\xC4" + name + "\r\nC:\\" + name + "\r\n";
+  }
+  DriveTreeRecord tree;
+  tree.TreeDrive = "C:\\";
+  ASSERT_TRUE(ParseTreeCache(text, tree));
+  EXPECT_EQ(tree.TreeCount(), pairs);
+  EXPECT_EQ(tree.TreePaths.back(), "C:\\D" + std::to_string(pairs - 1));
+}
+
+// The cache on a host drive: C: is a temporary directory with MENU in it.
+class TreeCacheHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(t_.root().empty());
+    t_.Dir("MENU");
+    platform::Settings settings;
+    settings.drives = "C=" + t_.root();
+    settings.start_directory = t_.root();
+    dos_ = std::make_unique<platform::HostDos>(settings);
+  }
+
+  platform::test::KeepWorkingDirectory keep_cwd_;
+  TempTree t_;
+  std::unique_ptr<platform::HostDos> dos_;
+  const std::string name_ = "C:\\MENU\\DRIVEC.LOG";
+};
+
+TEST_F(TreeCacheHostTest, WrittenReadBackAndReplacedWhole) {
+  ASSERT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), 0);
+  EXPECT_EQ(t_.Read("MENU/DRIVEC.LOG"), kExampleFile);
+  EXPECT_EQ(Names(t_.Path("MENU")), std::vector<std::string>{"DRIVEC.LOG"});
+
+  DriveTreeRecord tree;
+  tree.TreeDrive = "C:\\";
+  ASSERT_EQ(ReadTreeCache(*dos_, name_, tree), TreeCacheRead::kLoaded);
+  EXPECT_EQ(tree.TreePaths, ExampleTree().TreePaths);
+  EXPECT_EQ(tree.TreeLines, ExampleTree().TreeLines);
+
+  // A new walk replaces the file: the old one is never cut short in place,
+  // so a reader that opened it before still reads it whole.
+  int early = 0;
+  ASSERT_EQ(dos_->Open(name_, platform::OpenMode::kRead, early), 0);
+  DriveTreeRecord small;
+  small.TreeDrive = "C:\\";
+  FillTree({"C:\\"}, small);
+  ASSERT_EQ(WriteTreeCache(*dos_, name_, small), 0);
+  EXPECT_EQ(t_.Read("MENU/DRIVEC.LOG"), "2\r\nC:\\                       \r\nC:\\\r\n");
+  std::string old(kExampleFile.size() + 10, '\0');
+  size_t done = 0;
+  ASSERT_EQ(dos_->Read(early, old.data(), old.size(), done), 0);
+  EXPECT_EQ(old.substr(0, done), kExampleFile);
+  dos_->Close(early);
+  EXPECT_EQ(Names(t_.Path("MENU")), std::vector<std::string>{"DRIVEC.LOG"});
+
+  // A file whose host name differs only in case is the same DOS file.
+  ASSERT_EQ(rename(t_.Path("MENU/DRIVEC.LOG").c_str(), t_.Path("MENU/drivec.log").c_str()), 0);
+  ASSERT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), 0);
+  EXPECT_EQ(Names(t_.Path("MENU")), std::vector<std::string>{"drivec.log"});
+}
+
+TEST_F(TreeCacheHostTest, FailedWritesKeepTheOldFileAndLeaveNothing) {
+  EXPECT_EQ(WriteTreeCache(*dos_, "C:\\NOMENU\\DRIVEC.LOG", ExampleTree()),
+            platform::dos_error::kPathNotFound);
+
+  // The cache name taken by a directory: the rename fails, the temporary
+  // file goes.
+  t_.Dir("MENU/DRIVEC.LOG");
+  EXPECT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), platform::dos_error::kAccessDenied);
+  EXPECT_EQ(Names(t_.Path("MENU")), std::vector<std::string>{"DRIVEC.LOG"});
+
+  DriveTreeRecord tree;
+  tree.TreeDrive = "C:\\";
+  EXPECT_NE(ReadTreeCache(*dos_, name_, tree), TreeCacheRead::kLoaded);
+  EXPECT_EQ(tree.TreeCount(), 0);
+}
+
+TEST_F(TreeCacheHostTest, MissingAndDamagedCachesAreWalkedAgain) {
+  DriveTreeRecord tree;
+  tree.TreeDrive = "C:\\";
+  EXPECT_EQ(ReadTreeCache(*dos_, name_, tree), TreeCacheRead::kNotOpened);
+  t_.File("MENU/DRIVEC.LOG", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + "\r\n\xFF\xFE");
+  EXPECT_EQ(ReadTreeCache(*dos_, name_, tree), TreeCacheRead::kUnusable);
+  // A cache of drive C read for drive D.
+  t_.File("MENU/DRIVEC.LOG", kExampleFile);
+  tree.TreeDrive = "D:\\";
+  EXPECT_EQ(ReadTreeCache(*dos_, name_, tree), TreeCacheRead::kUnusable);
+  EXPECT_EQ(tree.TreeCount(), 0);
+}
+
+// DOS services without host paths: the file is written whole under a
+// temporary name first and then takes the cache's name.
+class WritableDos : public fakes::FakeDos {
+ public:
+  int ResolvePath(const std::string&, std::string&) override {
+    return platform::dos_error::kInvalidFunction;
+  }
+  int Create(const std::string& path, int& handle) override {
+    if (fail_create) return platform::dos_error::kAccessDenied;
+    handle = 1000 + static_cast<int>(writing_.size());
+    writing_[handle] = Full(path);
+    files[Full(path)].clear();
+    return 0;
+  }
+  int Write(int handle, const void* buffer, size_t count, size_t& done) override {
+    done = std::min(count, room);
+    room -= done;
+    files[writing_.at(handle)].append(static_cast<const char*>(buffer), done);
+    return 0;
+  }
+  int Close(int handle) override {
+    if (writing_.erase(handle) != 0) return 0;
+    return FakeDos::Close(handle);
+  }
+  int Delete(const std::string& path) override {
+    return files.erase(Full(path)) != 0 ? 0 : platform::dos_error::kFileNotFound;
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    auto it = files.find(Full(from));
+    if (it == files.end()) return platform::dos_error::kFileNotFound;
+    if (files.count(Full(to)) != 0) return platform::dos_error::kAccessDenied;
+    files[Full(to)] = it->second;
+    files.erase(Full(from));
+    return 0;
+  }
+
+  bool fail_create = false;
+  size_t room = size_t{1} << 30;
+
+ private:
+  std::map<int, std::string> writing_;
+};
+
+TEST(TreeCacheDosTest, WrittenThroughTheDosServices) {
+  WritableDos dos;
+  const std::string name = "C:\\MENU\\DRIVEC.LOG";
+  dos.files[name] = "old";
+  ASSERT_EQ(WriteTreeCache(dos, name, ExampleTree()), 0);
+  EXPECT_EQ(dos.files[name], kExampleFile);
+  EXPECT_EQ(dos.files.size(), 1u);
+  DriveTreeRecord tree;
+  tree.TreeDrive = "C:\\";
+  ASSERT_EQ(ReadTreeCache(dos, name, tree), TreeCacheRead::kLoaded);
+  EXPECT_EQ(tree.TreePaths, ExampleTree().TreePaths);
+
+  // A full disk: reported, the old cache kept, no temporary file left.
+  dos.room = 10;
+  EXPECT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::dos_error::kDiskFull);
+  EXPECT_EQ(dos.files[name], kExampleFile);
+  EXPECT_EQ(dos.files.size(), 1u);
+  dos.fail_create = true;
+  EXPECT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::dos_error::kAccessDenied);
+  EXPECT_EQ(dos.files[name], kExampleFile);
+}
+
+}  // namespace
+}  // namespace shelfwise

@@ -1,0 +1,228 @@
+#include "shelfwise/panes/tree_walk.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos/host_dos.h"
+#include "platform/settings.h"
+#include "platform/temp_tree.h"
+#include "shelfwise/panes/tree_lines.h"
+
+namespace shelfwise {
+namespace {
+
+using platform::test::TempTree;
+
+std::unique_ptr<platform::HostDos> DosOn(const std::string& root) {
+  platform::Settings settings;
+  settings.drives = "C=" + root;
+  settings.start_directory = root;
+  return std::make_unique<platform::HostDos>(settings);
+}
+
+bool InTreeOrder(const std::vector<std::string>& paths) {
+  return std::is_sorted(paths.begin() + 1, paths.end(),
+                        [](const std::string& a, const std::string& b) { return TreeOrderLess(a, b); });
+}
+
+// A drive with the names and entries the walk must treat as the DOS search
+// does: names that need aliases, colliding names, dot-names, system entries,
+// links and special files.
+class TreeWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(t_.root().empty());
+    t_.Dir("DOS");
+    t_.Dir("DOS/BIN");
+    t_.File("DOS/BIN/a.com");
+    t_.File("DOS/readme.txt");
+    t_.Dir("dos2");
+    t_.Dir("Long Directory Name");
+    t_.File("Long Directory Name/x");
+    t_.Dir("LongDirectory");
+    t_.File("LONGDI~1");  // a real name the aliases must step over
+    t_.Dir("Foo");
+    t_.Dir("FOO");
+    t_.Dir(".config");
+    t_.Dir(".config/sub");
+    t_.File(".config/sub/f");
+    t_.Dir("deep");
+    t_.Dir("deep/a");
+    t_.Dir("deep/a/b");
+    t_.Dir("deep/a/b/c");
+    t_.File("deep/a/b/c/end.txt");
+    t_.Link("DOS", "to_dir");                // a link to a directory is not listed
+    t_.Link("DOS/readme.txt", "to_file");    // a link to a file is a file
+    t_.Link("missing", "dangling");          // a dangling link is nothing
+    ASSERT_EQ(mkfifo(t_.Path("pipe").c_str(), 0644), 0);
+    t_.File("plain.txt");
+    xattrs_ = t_.TakesXattrs();
+    if (xattrs_) {
+      t_.Dir("SYSDIR");
+      t_.File("SYSDIR/hidden_from_walk.txt");
+      t_.Dir("SYSDIR/inner");
+      ASSERT_TRUE(t_.SetXattr("SYSDIR", "0x14"));
+      t_.File("sysfile.sys");
+      ASSERT_TRUE(t_.SetXattr("sysfile.sys", "0x4"));
+      t_.Dir("HIDDIR");
+      ASSERT_TRUE(t_.SetXattr("HIDDIR", "0x12"));
+      t_.File("HIDDIR/in_hidden.txt");
+    }
+  }
+
+  platform::test::KeepWorkingDirectory keep_cwd_;  // the host DOS follows its current directory
+  TempTree t_;
+  bool xattrs_ = false;
+};
+
+TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
+  auto dos = DosOn(t_.root());
+  DriveWalk by_search;
+  ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), 0);
+
+  std::vector<std::string> want = {"C:\\",           "C:\\CONFIG~1",   "C:\\CONFIG~1\\SUB",
+                                   "C:\\DEEP",       "C:\\DEEP\\A",    "C:\\DEEP\\A\\B",
+                                   "C:\\DEEP\\A\\B\\C", "C:\\DOS",     "C:\\DOS\\BIN",
+                                   "C:\\DOS2",       "C:\\FOO",        "C:\\FOO~1",
+                                   "C:\\LONGDI~2",   "C:\\LONGDI~3"};
+  int64_t files = 8;  // a.com readme.txt x LONGDI~1 f end.txt to_file plain.txt
+  if (xattrs_) {
+    want.insert(want.begin() + 12, "C:\\HIDDIR");
+    files += 1;  // in_hidden.txt; nothing of SYSDIR, not sysfile.sys
+  }
+  EXPECT_EQ(by_search.paths, want);
+  EXPECT_EQ(by_search.counts, (WalkCounts{static_cast<int64_t>(want.size()) - 1, files}));
+  EXPECT_FALSE(by_search.stopped);
+
+  for (int threads : {1, 2, 8}) {
+    WalkOptions options;
+    options.threads = threads;
+    DriveWalk direct;
+    ASSERT_EQ(WalkHostDrive(t_.root(), 'C', options, direct), 0);
+    EXPECT_EQ(direct.paths, by_search.paths) << threads << " threads";
+    EXPECT_EQ(direct.counts, by_search.counts) << threads << " threads";
+  }
+  // WalkDrive takes the direct way for the host DOS.
+  DriveWalk chosen;
+  ASSERT_EQ(WalkDrive(*dos, 'c', {}, chosen), 0);
+  EXPECT_EQ(chosen.paths, by_search.paths);
+}
+
+TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
+  auto dos = DosOn(t_.root());
+  DriveWalk walk;
+  EXPECT_EQ(WalkDrive(*dos, 'Q', {}, walk), platform::dos_error::kInvalidDrive);
+  EXPECT_EQ(WalkDosDrive(*dos, 'Q', {}, walk), platform::dos_error::kInvalidDrive);
+  EXPECT_EQ(WalkHostDrive(t_.Path("nowhere"), 'C', {}, walk), platform::dos_error::kPathNotFound);
+  EXPECT_EQ(WalkHostDrive(t_.Path("plain.txt"), 'C', {}, walk), platform::dos_error::kPathNotFound);
+  EXPECT_TRUE(walk.paths.empty());
+  if (geteuid() != 0) {
+    // A directory that cannot be read is listed without its children.
+    chmod(t_.Path("deep/a").c_str(), 0);
+    ASSERT_EQ(WalkHostDrive(t_.root(), 'C', {}, walk), 0);
+    chmod(t_.Path("deep/a").c_str(), 0755);
+    EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A"), walk.paths.end());
+    EXPECT_EQ(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A\\B"), walk.paths.end());
+  }
+}
+
+TEST_F(TreeWalkTest, ProgressReportsAndStops) {
+  for (bool direct : {true, false}) {
+    auto dos = DosOn(t_.root());
+    std::vector<WalkCounts> seen;
+    WalkOptions options;
+    options.threads = 1;
+    options.progress_interval = std::chrono::milliseconds(0);
+    options.progress = [&](const WalkCounts& c) {
+      seen.push_back(c);
+      return true;
+    };
+    DriveWalk walk;
+    ASSERT_EQ(direct ? WalkHostDrive(t_.root(), 'C', options, walk)
+                     : WalkDosDrive(*dos, 'C', options, walk),
+              0);
+    ASSERT_GE(seen.size(), 2u);
+    for (size_t i = 1; i < seen.size(); ++i) {
+      EXPECT_LE(seen[i - 1].directories, seen[i].directories);
+      EXPECT_LE(seen[i - 1].files, seen[i].files);
+    }
+    EXPECT_EQ(seen.back(), walk.counts);
+
+    // Stopped at the third report: what was found so far, root first, in
+    // tree order, and marked as stopped.
+    int calls = 0;
+    options.progress = [&](const WalkCounts&) { return ++calls < 3; };
+    DriveWalk part;
+    ASSERT_EQ(direct ? WalkHostDrive(t_.root(), 'C', options, part)
+                     : WalkDosDrive(*dos, 'C', options, part),
+              0);
+    EXPECT_TRUE(part.stopped);
+    EXPECT_LT(part.paths.size(), walk.paths.size());
+    EXPECT_EQ(part.paths[0], "C:\\");
+    EXPECT_TRUE(InTreeOrder(part.paths));
+    EXPECT_EQ(part.counts.directories + 1, static_cast<int64_t>(part.paths.size()));
+  }
+}
+
+// A file system mounted inside the drive is listed as a leaf and not walked.
+TEST_F(TreeWalkTest, StaysOnTheRootFileSystem) {
+  t_.Dir("mnt");
+  if (mount("none", t_.Path("mnt").c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  t_.Dir("mnt/inside");
+  t_.File("mnt/inside/file");
+  auto dos = DosOn(t_.root());
+  DriveWalk walk;
+  const int err = WalkDrive(*dos, 'C', {}, walk);
+  umount2(t_.Path("mnt").c_str(), MNT_DETACH);
+  ASSERT_EQ(err, 0);
+  EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\MNT"), walk.paths.end());
+  for (const std::string& p : walk.paths) EXPECT_EQ(p.find("INSIDE"), std::string::npos) << p;
+}
+
+// Random trees: the direct walk on several threads gives exactly the tree,
+// order and counts of the DOS search walk.
+TEST(TreeWalkRandomTest, ManyThreadsGiveTheSingleThreadTree) {
+  platform::test::KeepWorkingDirectory keep_cwd;
+  TempTree t;
+  ASSERT_FALSE(t.root().empty());
+  std::mt19937 rng(11);
+  const std::vector<std::string> stems = {"a", "B", "long name", "LongName", "x.y.z", "ÄÖ",
+                                          "Readme", "README", "d~1", "dir.extension"};
+  std::vector<std::string> dirs = {""};
+  for (int i = 0; i < 400; ++i) {
+    const std::string& parent = dirs[rng() % dirs.size()];
+    std::string name = stems[rng() % stems.size()] + std::to_string(rng() % 5);
+    std::string rel = parent.empty() ? name : parent + "/" + name;
+    if (rng() % 3 == 0) {
+      t.File(rel);
+    } else if (mkdir(t.Path(rel).c_str(), 0755) == 0) {
+      dirs.push_back(rel);
+    }
+  }
+  auto dos = DosOn(t.root());
+  DriveWalk by_search;
+  ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), 0);
+  ASSERT_GT(by_search.paths.size(), 200u);
+  EXPECT_TRUE(InTreeOrder(by_search.paths));
+  for (int threads : {1, 8}) {
+    WalkOptions options;
+    options.threads = threads;
+    DriveWalk direct;
+    ASSERT_EQ(WalkHostDrive(t.root(), 'C', options, direct), 0);
+    EXPECT_EQ(direct.paths, by_search.paths);
+    EXPECT_EQ(direct.counts, by_search.counts);
+  }
+}
+
+}  // namespace
+}  // namespace shelfwise
