@@ -1,0 +1,96 @@
+#include "viewer/browser.h"
+
+#include "viewer/key_table.h"
+
+namespace lumapage {
+
+FileBrowser::FileBrowser(screenkit::ViewerKit& kit)
+    : screenkit::CommandWindow(kit, BrowserKeyTable(), CmdMouseTrackPress, CmdMouseTrackMove) {
+  EngineHooks hooks;
+  hooks.report_error = [this](int code, const std::string& message) { ReportError(code, message); };
+  hooks.update_status = [this] { UpdateStatus(); };
+  // Esc or Ctrl+Break stops a long walk; other keys typed meanwhile wait.
+  hooks.keep_going = [this] { return !kit_.TakeStopKey(); };
+  buffer_.SetHooks(std::move(hooks));
+  ClearMarks();
+}
+
+FileBrowser::~FileBrowser() { buffer_.Dispose(); }
+
+int FileBrowser::Create(int x1, int y1, int x2, int y2, const screenkit::ColourSet& colours,
+                        uint32_t options, uint64_t buffer_size) {
+  int status = KitWindow::Create(x1, y1, x2, y2, colours,
+                                 options | screenkit::kWindowUserContents);
+  if (status != screenkit::kWindowOk) return status;
+  set_unit_code(kBrowserUnitCode);
+  set_help_index(0);
+  default_extension_.clear();
+  printer_number_ = 1;
+  block_colour_ = colours[kBlockColourPair];
+  marker_colour_ = colours[kMarkerColourPair];
+  match_colour_ = colours[kMatchColourPair];
+  status = buffer_.Create(buffer_size, x2 - x1 + 1);
+  if (status != kOk) {
+    buffer_.Dispose();
+    return status;
+  }
+  created_ = true;
+  return kOk;
+}
+
+void FileBrowser::Dispose() {
+  buffer_.Dispose();
+  created_ = false;
+  CommandWindow::Dispose();
+}
+
+void FileBrowser::OpenFile(const std::string& name) {
+  horiz_offset_ = 0;
+  block_visible_ = false;
+  ClearMarks();
+  if (buffer_.OpenFile(name) == kOk) SetScrollRanges();
+}
+
+void FileBrowser::ClearMarks() {
+  for (Mark& m : markers_) m = Mark{-1, -1};
+  block_begin_ = Mark{};
+  block_end_ = Mark{};
+  match_pos_ = -1;
+}
+
+void FileBrowser::SetBlock(Mark begin, Mark end, bool visible) {
+  block_begin_ = begin;
+  block_end_ = end;
+  block_visible_ = visible;
+}
+
+void FileBrowser::OptionsOn(uint16_t bits) {
+  if (buffer_.OptionsOn(bits)) ClearMarks();
+}
+
+void FileBrowser::OptionsOff(uint16_t bits) {
+  if (buffer_.OptionsOff(bits)) ClearMarks();
+}
+
+bool FileBrowser::GetFileName(uint16_t code, const std::string& prompt, bool upper, bool trim,
+                              bool writing, bool must_exist, int max_length, std::string& name) {
+  if (!file_name_hook_) return false;
+  return file_name_hook_(code, prompt, upper, trim, writing, must_exist, max_length,
+                         default_extension_, name) &&
+         !name.empty();
+}
+
+bool FileBrowser::GetString(uint16_t code, const std::string& prompt, bool upper, bool trim,
+                            int max_length, std::string& text) {
+  if (!prompt_hook_) return false;
+  return prompt_hook_(code, prompt, upper, trim, max_length, text);
+}
+
+void FileBrowser::UpdateStatus() {
+  if (!status_hook_ || !IsCurrent()) return;
+  status_hook_(*this);
+  // The working text must be seen while a long walk runs.
+  kit_.Present();
+}
+
+}  // namespace lumapage

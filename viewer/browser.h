@@ -1,0 +1,166 @@
+// `FileBrowser`: the viewer's one browser window. A command window of the
+// kit that shows a file of any size through the page cache and reading
+// cursor of its FileBuffer, as text or as a hexadecimal dump, moves over it
+// by lines, pages and columns, and runs the commands of its key table.
+//
+// Every operation that reads the file returns 0, a read error (already
+// reported through the kit and pending there, which ends the command loop)
+// or kStopped (a long walk stopped with Esc: the command is dropped and the
+// window stays where it was).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "screenkit/viewer/colour_set.h"
+#include "screenkit/viewer/command_window.h"
+#include "screenkit/viewer/kit.h"
+#include "viewer/engine_codes.h"
+#include "viewer/file_buffer.h"
+#include "viewer/page_source.h"
+
+namespace lumapage {
+
+// A place in the file: a byte offset and the number of its line (row).
+struct Mark {
+  int64_t pos = 0;
+  int64_t line = 0;
+};
+
+inline constexpr int kMarkers = 10;
+// The unit code the kit hands to the error procedure.
+inline constexpr uint8_t kBrowserUnitCode = 9;
+// Colour-set pairs of the browser's own colours.
+inline constexpr int kMatchColourPair = 5;
+inline constexpr int kBlockColourPair = 15;
+inline constexpr int kMarkerColourPair = 16;
+
+class FileBrowser : public screenkit::CommandWindow {
+ public:
+  using StatusHook = std::function<void(FileBrowser& browser)>;
+  using PromptHook = std::function<bool(uint16_t code, const std::string& prompt, bool upper,
+                                        bool trim, int max_length, std::string& answer)>;
+  using FileNameHook = std::function<bool(
+      uint16_t code, const std::string& prompt, bool upper, bool trim, bool writing,
+      bool must_exist, int max_length, const std::string& extension, std::string& name)>;
+
+  explicit FileBrowser(screenkit::ViewerKit& kit);
+  ~FileBrowser() override;
+
+  // `Create`: the window (the browser adds the user-contents option) and
+  // `buffer_size` bytes of page buffers. Returns 0, or the creation status (8
+  // when fewer than two page buffers fit).
+  int Create(int x1, int y1, int x2, int y2, const screenkit::ColourSet& colours,
+             uint32_t options, uint64_t buffer_size);
+  void Dispose() override;
+
+  // How OpenFile turns a name into a file source.
+  void SetOpener(SourceOpener opener) { buffer_.SetOpener(std::move(opener)); }
+  // `OpenFile`: its outcome is the pending error code (a failed open or an
+  // empty file are fatal).
+  void OpenFile(const std::string& name);
+  const std::string& FileName() const { return buffer_.FileName(); }
+
+  void SetStatusHook(StatusHook hook) { status_hook_ = std::move(hook); }
+  void SetPromptHook(PromptHook hook) { prompt_hook_ = std::move(hook); }
+  void SetFileNameHook(FileNameHook hook) { file_name_hook_ = std::move(hook); }
+
+  // `OptionsOn`, `OptionsOff`: when the hexadecimal bit really changes, the
+  // line totals of the two modes change places and the marks are cleared.
+  void OptionsOn(uint16_t bits);
+  void OptionsOff(uint16_t bits);
+  uint16_t options() const { return buffer_.options(); }
+
+  // Operations the browser adds to the kit's command window.
+  virtual bool GetFileName(uint16_t code, const std::string& prompt, bool upper, bool trim,
+                           bool writing, bool must_exist, int max_length, std::string& name);
+  virtual bool GetString(uint16_t code, const std::string& prompt, bool upper, bool trim,
+                         int max_length, std::string& text);
+  virtual void UpdateStatus();
+  virtual void PageLoaded(const uint8_t* /*buffer*/, size_t /*count*/) {}
+  virtual int DrawLine(int row);
+  virtual void WriteBlock(bool /*to_printer*/) {}
+  virtual void UpdateScrollBars();
+  // Replaced operations of the kit window.
+  void DrawContents() override { Redraw(); }
+  void ProcessCommands() override;
+
+  // --- Display (text and hexadecimal rows, sideways scrolling, modes).
+  int LineLength(int64_t& length);
+  int ScrollLeft(int n);
+  int ScrollRight(int n);
+  int ScrollHome() { return ScrollLeft(kMaxHorizOffset); }
+  int ScrollEnd();
+  int HorizontalBarClick(int64_t value);
+  int ToggleHexMode();
+  int ToggleStripHighBit();
+  int ToggleTabExpansion();
+
+  // --- Vertical navigation.
+  // `DrawContents` with its result.
+  int Redraw();
+  int GoTo(int64_t offset, int64_t line);
+  int LineUp();
+  int LineDown();
+  int PageUp();
+  int PageDown();
+  int ToTop();
+  int ToEnd(bool without_paging_back);
+  int GoToPosition(int64_t p);
+  void SetScrollRanges();
+  int VerticalBarClick(int64_t value);
+
+  // --- The command loop.
+  // Runs one command; `finish` is set when it ends the loop.
+  int RunCommand(uint16_t command, bool& finish);
+  int MouseEvent(uint16_t command, bool& finish);
+
+  // State for the status line and for tests.
+  int64_t TopPos() const { return buffer_.place.top_pos; }
+  int64_t TopLine() const { return buffer_.place.top_line; }
+  int64_t BottomPos() const { return buffer_.place.bottom_pos; }
+  int64_t LineTotal() const { return buffer_.place.line_total; }
+  int64_t LastPos() const { return buffer_.last_pos(); }
+  int HorizOffset() const { return horiz_offset_; }
+  bool WorkingShown() const { return buffer_.working() == kWorkingShown; }
+  int64_t MatchPos() const { return match_pos_; }
+  const std::array<Mark, kMarkers>& markers() const { return markers_; }
+  FileBuffer& buffer() { return buffer_; }
+
+  // The marks as later commands set them.
+  void SetMarker(int i, Mark mark) { markers_[static_cast<size_t>(i)] = mark; }
+  void SetBlock(Mark begin, Mark end, bool visible);
+  void SetMatchPos(int64_t pos) { match_pos_ = pos; }
+
+ private:
+  // Window rows (h).
+  int Rows() const { return y2() - y1() + 1; }
+  bool HexMode() const { return buffer_.hex_mode(); }
+  LineReader& Cursor() { return buffer_.cursor(); }
+  void ClearMarks();
+  uint8_t TextAttr() const { return RoleAttr(screenkit::colour_role::kText); }
+  // The walks of GoToPosition, without its recovery.
+  int WalkTo(int64_t p);
+
+  FileBuffer buffer_;
+  StatusHook status_hook_;
+  PromptHook prompt_hook_;
+  FileNameHook file_name_hook_;
+  std::string default_extension_;
+  int printer_number_ = 1;
+  screenkit::ColourPair block_colour_{};
+  screenkit::ColourPair marker_colour_{};
+  screenkit::ColourPair match_colour_{};
+  int horiz_offset_ = 0;   // `HorizOffset`
+  int64_t match_pos_ = -1;  // `MatchPos`
+  std::array<Mark, kMarkers> markers_{};
+  Mark block_begin_{};
+  Mark block_end_{};
+  bool block_visible_ = false;
+  bool created_ = false;
+};
+
+}  // namespace lumapage

@@ -1,0 +1,119 @@
+// The browser's command loop: reads commands through the kit's command
+// processor and runs them until the quit command, a user exit command, a
+// mouse click outside the window or a fatal error ends it.
+#include "screenkit/viewer/commands.h"
+#include "viewer/browser.h"
+#include "viewer/key_table.h"
+
+namespace lumapage {
+
+void FileBrowser::ProcessCommands() {
+  SetScrollRanges();
+  Draw();
+  buffer_.set_working(kWorkingIdle);
+  if (error_code() != 0) {
+    SetLastCommand(CmdError);
+    UpdateStatus();
+    return;
+  }
+  int64_t seen_top = TopPos();
+  int seen_offset = horiz_offset_;
+  kit_.HideCursor();
+  kit_.SetCursor(1, 1);
+  bool finish = false;
+  do {
+    buffer_.set_working(kWorkingIdle);
+    UpdateStatus();
+    if (TopPos() != seen_top || horiz_offset_ != seen_offset) {
+      UpdateScrollBars();
+      seen_top = TopPos();
+      seen_offset = horiz_offset_;
+    }
+    const uint16_t command = ReadCommand();
+    // A walk stopped with Esc leaves a window drawn only in part.
+    if (RunCommand(command, finish) == kStopped) Redraw();
+    if (error_code() != 0) SetLastCommand(CmdError);
+  } while (!finish && LastCommand() != CmdError);
+  UpdateStatus();
+}
+
+int FileBrowser::RunCommand(uint16_t command, bool& finish) {
+  switch (command) {
+    case CmdQuit:
+      finish = true;
+      return kOk;
+    case CmdMouse:
+    case CmdMouseTrackPress:
+    case CmdMouseTrackMove:
+      return MouseEvent(command, finish);
+    case CmdHome:
+      return ScrollHome();
+    case CmdEnd:
+      return ScrollEnd();
+    case CmdLeft:
+      return ScrollLeft(1);
+    case CmdRight:
+      return ScrollRight(1);
+    case CmdLineUp:
+      return LineUp();
+    case CmdLineDown:
+      return LineDown();
+    case CmdTenLeft:
+      return ScrollLeft(10);
+    case CmdTenRight:
+      return ScrollRight(10);
+    case CmdPageUp:
+      return PageUp();
+    case CmdPageDown:
+      return PageDown();
+    case CmdFileStart:
+      return ToTop();
+    case CmdFileEnd:
+      return ToEnd(false);
+    case CmdHelp:
+      RequestHelp();
+      return kOk;
+    case CmdHexMode:
+      return ToggleHexMode();
+    case CmdTabs:
+      return ToggleTabExpansion();
+    case CmdStripHighBit:
+      return ToggleStripHighBit();
+    default:
+      // Markers, blocks, search, go to line and new file have their keys
+      // already and do nothing yet; other commands are ignored.
+      if (command >= CmdUserExit) finish = true;
+      return kOk;
+  }
+}
+
+int FileBrowser::MouseEvent(uint16_t command, bool& finish) {
+  namespace region = screenkit::hit_region;
+  const Hit hit = HitTest(kit_.mouse_col(), kit_.mouse_row());
+  if (hit.handled) return kOk;
+  const bool page_arrows = (options() & kOptionPageArrows) != 0;
+  switch (hit.region) {
+    case region::kInside:
+      return kOk;
+    case region::kUpArrow:
+      return page_arrows ? PageUp() : LineUp();
+    case region::kDownArrow:
+      return page_arrows ? PageDown() : LineDown();
+    case region::kLeftArrow:
+      return ScrollLeft(10);
+    case region::kRightArrow:
+      return ScrollRight(10);
+    case region::kScrollBar:
+      if (hit.sub_code == screenkit::hit_sub::kVerticalTrack ||
+          hit.sub_code == screenkit::hit_sub::kVerticalSlider) {
+        return VerticalBarClick(hit.value);
+      }
+      return HorizontalBarClick(hit.value);
+    default:
+      // Outside the window: the loop ends, unless the button is only held.
+      finish = command != CmdMouseTrackMove;
+      return kOk;
+  }
+}
+
+}  // namespace lumapage

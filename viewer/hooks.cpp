@@ -1,0 +1,105 @@
+// The hooks through which the browser talks to the user on row 1: the
+// status line, error reports, text prompts, yes/no questions and file names.
+#include <algorithm>
+
+#include "screenkit/viewer/commands.h"
+#include "screenkit/viewer/line_editor.h"
+#include "viewer/program.h"
+#include "viewer/viewer_colours.h"
+
+namespace lumapage {
+
+namespace {
+
+constexpr uint8_t kStatusPlain = 0x0F;
+constexpr uint8_t kStatusTitle = 0x0E;
+// Prompts, questions and errors, on every display.
+constexpr uint8_t kRowOneAttr = 0x1F;
+constexpr int kRowNumberCol = 58;
+constexpr int kColNumberCol = 70;
+constexpr size_t kShownNameLength = 64;
+
+}  // namespace
+
+void ViewerProgram::StatusHook(FileBrowser& browser) {
+  kit_.FillCells(1, 1, 80, ' ', kStatusPlain);
+  if (browser.WorkingShown()) {
+    kit_.WriteText(30, 1, "   ** Working **   ", kStatusTitle);
+  } else {
+    kit_.WriteText(26, 1, "L U M A P A G E   2.0 ", kStatusTitle);
+  }
+  const std::string row = "Row: " + std::to_string(browser.TopLine());
+  // A line number too long for its place moves left rather than run into
+  // the column number.
+  const int row_col =
+      std::min(kRowNumberCol, kColNumberCol - static_cast<int>(row.size()));
+  kit_.WritePlain(row_col, 1, row);
+  kit_.WritePlain(kColNumberCol, 1, "Col: " + std::to_string(browser.HorizOffset() + 1));
+  const std::string& name = browser.FileName();
+  const size_t cut = name.find_last_of(":\\");
+  std::string shown = cut == std::string::npos ? name : name.substr(cut + 1);
+  if (shown.size() > kShownNameLength) shown.resize(kShownNameLength);
+  kit_.WritePlain(2, 1, shown);
+}
+
+void ViewerProgram::ErrorHook(uint8_t /*unit*/, int& code, const std::string& message) {
+  if (code % 10000 == 0) return;
+  std::string text = message.empty() ? "Error " + std::to_string(code) : message;
+  text += ",   Press any key to continue...";
+  kit_.FillCells(1, 1, 80, ' ', kRowOneAttr);
+  kit_.WriteText(2, 1, text, kRowOneAttr);
+  kit_.ErrorBeep();
+  kit_.ReadKeyWord();
+}
+
+bool ViewerProgram::PromptHook(uint16_t /*code*/, const std::string& prompt, bool upper,
+                               bool trim, int max_length, std::string& answer) {
+  kit_.FillCells(1, 1, 80, ' ', kRowOneAttr);
+  screenkit::LineEditor editor(kit_, ViewerColours);
+  editor.SetForceUpper(upper);
+  editor.SetTrimBlanks(trim);
+  const std::string text = " " + prompt + " ";
+  const int length = std::max(0, max_length);
+  int width = length;
+  if (static_cast<int>(text.size()) + length > 80) width = 80 - static_cast<int>(text.size());
+  return editor.ReadString(1, 1, text, static_cast<size_t>(length), width, answer) !=
+         screenkit::kCmdQuit;
+}
+
+bool ViewerProgram::AskYesNo(const std::string& question, char default_answer) {
+  kit_.FillCells(1, 1, 80, ' ', kRowOneAttr);
+  screenkit::LineEditor editor(kit_, ViewerColours);
+  return editor.YesNo(1, 1, question, default_answer);
+}
+
+bool ViewerProgram::FileExists(const std::string& name) {
+  uint8_t attr = 0;
+  return dos_.GetAttributes(name, attr) == 0 && (attr & platform::kAttrDirectory) == 0;
+}
+
+void ViewerProgram::FileNotFound() {
+  kit_.ErrorBeep();
+  std::string line = "File Not Found.     Press any key to continue...";
+  line.resize(80, ' ');
+  kit_.WriteText(1, 1, line, kRowOneAttr);
+  kit_.ReadKeyWord();
+}
+
+bool ViewerProgram::FileNameHook(uint16_t code, const std::string& prompt, bool upper, bool trim,
+                                 bool writing, bool must_exist, int max_length,
+                                 const std::string& /*extension*/, std::string& name) {
+  if (code == kNewFilePromptCode) {
+    if (!select_new_file_ || !select_new_file_(prompt, upper, trim, max_length, name)) {
+      FileNotFound();
+      return false;
+    }
+  } else if (!PromptHook(code, prompt, upper, trim, max_length, name)) {
+    return false;
+  }
+  if (writing) return FileExists(name) ? AskYesNo("File exists. Overwrite it?", 'N') : true;
+  if (!must_exist || FileExists(name)) return true;
+  FileNotFound();
+  return false;
+}
+
+}  // namespace lumapage

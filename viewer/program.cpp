@@ -1,0 +1,142 @@
+#include "viewer/program.h"
+
+#include "viewer/key_table.h"
+#include "viewer/viewer_colours.h"
+
+namespace lumapage {
+
+namespace {
+
+constexpr uint8_t kKeyLinePlain = 0x0F;
+constexpr uint8_t kKeyLineKeys = 0x0E;
+constexpr char kHelpTitle[] = " L U M A P A G E    2.0     H e l p ";
+
+}  // namespace
+
+SourceOpener DosFileOpener(platform::Dos& dos) {
+  return [&dos](const std::string& name, std::unique_ptr<PageSource>& out) {
+    std::string host;
+    const int rc = dos.ResolvePath(name, host);
+    if (rc != 0) return rc;
+    return HostFileSource::Open(host, out);
+  };
+}
+
+ViewerProgram::ViewerProgram(screenkit::ViewerKit& kit, platform::Dos& dos)
+    : kit_(kit), dos_(dos), buffer_size_(uint64_t{kMaxPages} * kPageCost) {}
+
+ViewerProgram::~ViewerProgram() = default;
+
+void ViewerProgram::PressAnyKey() {
+  kit_.OutputLine("Press any key to continue...");
+  kit_.ReadKeyWord();
+}
+
+bool ViewerProgram::BuildWindows() {
+  browser_ = std::make_unique<FileBrowser>(kit_);
+  if (browser_->Create(2, 3, 79, 23, ViewerColours, screenkit::kWindowFramed, buffer_size_) !=
+      0) {
+    browser_.reset();
+    kit_.OutputLine("Failed to initialize LUMAPAGE.");
+    kit_.OutputLine("Insufficient Memory");
+    PressAnyKey();
+    return false;
+  }
+  help_ = std::make_unique<screenkit::KitWindow>(kit_);
+  if (help_->Create(2, 4, 79, 24, ViewerColours, screenkit::kWindowFramed) != 0) {
+    browser_->Dispose();
+    browser_.reset();
+    help_.reset();
+    kit_.OutputLine("Failed to initialize LUMAPAGE help.");
+    kit_.OutputLine("Insufficient Memory");
+    PressAnyKey();
+    return false;
+  }
+  help_->SetFrame(1, 1, 80, 25);
+  help_->AddFrameText(kHelpTitle, screenkit::FrameTextPlace::kOffset, 23, 1,
+                      screenkit::ColourPair{0x3E, 0x0F});
+  help_->AddDivider(2, 0xC6, 0xCD, 0xB5);
+  help_->SetCursorHidden(true);
+
+  browser_->SetErrorProc([this](uint8_t unit, int& code, const std::string& message) {
+    ErrorHook(unit, code, message);
+  });
+  browser_->SetStatusHook([this](FileBrowser& browser) { StatusHook(browser); });
+  browser_->SetPromptHook([this](uint16_t code, const std::string& prompt, bool upper, bool trim,
+                                 int max_length, std::string& answer) {
+    return PromptHook(code, prompt, upper, trim, max_length, answer);
+  });
+  browser_->SetFileNameHook([this](uint16_t code, const std::string& prompt, bool upper,
+                                   bool trim, bool writing, bool must_exist, int max_length,
+                                   const std::string& extension, std::string& name) {
+    return FileNameHook(code, prompt, upper, trim, writing, must_exist, max_length, extension,
+                        name);
+  });
+  browser_->AddScrollBar(true, 1, 100);
+  browser_->AddScrollBar(false, 1, 100);
+  // A click on a scroll-bar arrow moves one line.
+  browser_->OptionsOff(kOptionPageArrows);
+  browser_->SetHelpProc([this](uint8_t unit, screenkit::CommandWindow& window, uint16_t index) {
+    HelpHook(unit, window, index);
+  });
+  browser_->SetOpener(opener_ ? opener_ : DosFileOpener(dos_));
+  return true;
+}
+
+std::string ViewerProgram::OpenNamed(const std::string& name) {
+  std::string dos_name = name;
+  if (name[0] == '/') {
+    const int rc = dos_.HostToDosPath(name, dos_name);
+    if (rc != 0) {
+      browser_->ReportError(rc, kMessageUnableToOpen);
+      return name;
+    }
+  }
+  browser_->OpenFile(dos_name);
+  return browser_->FileName();
+}
+
+void ViewerProgram::DrawKeyLine() {
+  kit_.FillCells(1, 25, 80, ' ', kKeyLinePlain);
+  kit_.FlexWrite(2, 25, "\x01" "Esc" "\x01" " Quit", kKeyLinePlain, kKeyLineKeys);
+  kit_.FlexWrite(37, 25, "\x01" "F1" "\x01" " Help", kKeyLinePlain, kKeyLineKeys);
+  kit_.FlexWrite(69, 25, "\x01" "F3" "\x01" " New File", kKeyLinePlain, kKeyLineKeys);
+}
+
+int ViewerProgram::Run(const std::vector<std::string>& args) {
+  if (!BuildWindows()) return 0;
+
+  std::string name = args.empty() ? std::string() : args.front();
+  if (name.empty()) {
+    kit_.ClearScreen();
+    kit_.OutputText("Enter the name of the file to view: ");
+    name = kit_.InputLine(kMaxTypedName);
+    if (name.empty()) {
+      kit_.ClearScreen();
+      kit_.Present();
+      return 0;
+    }
+  }
+
+  const std::string shown_name = OpenNamed(name);
+  if (browser_->TakeError() != 0) {
+    kit_.OutputLine(shown_name + " File not found");
+    PressAnyKey();
+    return 0;
+  }
+
+  DrawKeyLine();
+  uint16_t command = 0;
+  do {
+    browser_->ProcessCommands();
+    command = browser_->LastCommand();
+  } while (command != CmdQuit && command != CmdError);
+
+  browser_->Erase();
+  browser_->Dispose();
+  kit_.ClearScreen();
+  kit_.Present();
+  return 0;
+}
+
+}  // namespace lumapage

@@ -1,0 +1,87 @@
+// LUMAPAGE, the viewer program: takes the file to show from its command line
+// (or asks for it), builds the browser window and the help window, installs
+// the five hooks through which the browser talks to the user outside its
+// window (status line, error report, text prompt, file-name prompt, help
+// screen), draws the key line and runs the browser until it quits or a
+// fatal error ends it. The program's standard output is the screen itself,
+// written at the cursor.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "screenkit/viewer/command_window.h"
+#include "screenkit/viewer/kit.h"
+#include "screenkit/viewer/window.h"
+#include "viewer/browser.h"
+#include "viewer/page_source.h"
+
+namespace lumapage {
+
+// The message code of the browser's "New file: " prompt.
+inline constexpr uint16_t kNewFilePromptCode = 39004;
+// The most characters the name prompt takes.
+inline constexpr size_t kMaxTypedName = 255;
+
+class ViewerProgram {
+ public:
+  // The new-file list: true with the chosen file's full name.
+  using SelectNewFile = std::function<bool(const std::string& prompt, bool upper, bool trim,
+                                           int max_length, std::string& name)>;
+
+  ViewerProgram(screenkit::ViewerKit& kit, platform::Dos& dos);
+  ~ViewerProgram();
+
+  // The page-cache memory of the browser (the most it can use by default).
+  void SetBufferSize(uint64_t bytes) { buffer_size_ = bytes; }
+  // How the browser opens files (by default through the DOS layer).
+  void SetOpener(SourceOpener opener) { opener_ = std::move(opener); }
+  void SetSelectNewFile(SelectNewFile select) { select_new_file_ = std::move(select); }
+
+  // Runs the viewer on the command-line arguments (the program name not
+  // among them); the result is the exit code, always 0.
+  int Run(const std::vector<std::string>& args);
+
+  // The hooks and operations of the program.
+  void StatusHook(FileBrowser& browser);
+  void ErrorHook(uint8_t unit, int& code, const std::string& message);
+  bool PromptHook(uint16_t code, const std::string& prompt, bool upper, bool trim,
+                  int max_length, std::string& answer);
+  bool FileNameHook(uint16_t code, const std::string& prompt, bool upper, bool trim,
+                    bool writing, bool must_exist, int max_length, const std::string& extension,
+                    std::string& name);
+  void HelpHook(uint8_t unit, screenkit::CommandWindow& window, uint16_t index);
+  bool AskYesNo(const std::string& question, char default_answer);
+  void PressAnyKey();
+
+  FileBrowser* browser() { return browser_.get(); }
+
+ private:
+  // Builds both windows and installs the hooks; false after the start-up
+  // messages of a failure.
+  bool BuildWindows();
+  // Opens the named file (a host path first turned into a DOS path); the
+  // name as it is to be shown when that fails.
+  std::string OpenNamed(const std::string& name);
+  void DrawKeyLine();
+  bool FileExists(const std::string& name);
+  // Sounds the beep and shows the line of a name that could not be had.
+  void FileNotFound();
+
+  screenkit::ViewerKit& kit_;
+  platform::Dos& dos_;
+  uint64_t buffer_size_;
+  SourceOpener opener_;
+  SelectNewFile select_new_file_;
+  std::unique_ptr<FileBrowser> browser_;
+  std::unique_ptr<screenkit::KitWindow> help_;
+};
+
+// The default opener: the DOS name's host file, opened read-only.
+SourceOpener DosFileOpener(platform::Dos& dos);
+
+}  // namespace lumapage
