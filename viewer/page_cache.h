@@ -38,7 +38,8 @@ class PageCache {
   // Every descriptor empty and the clock at 0, as for a newly opened file.
   void Clear();
 
-  // The descriptor that holds `page`, or -1.
+  // The descriptor that holds `page`, or -1 (a hash lookup: no descriptor
+  // holds a page twice, so this is the first descriptor that holds it).
   int Find(int64_t page) const;
   // The least recently used descriptor: the first whose stamp is lower than
   // the stamps of all descriptors before it (the lowest index among equals).
@@ -61,8 +62,14 @@ class PageCache {
   uint64_t misses() const { return misses_; }
 
  private:
+  // Open-addressed table from page numbers to descriptors (-1: free slot).
+  size_t Slot(int64_t page) const;
+  void Index(int index);
+  void Unindex(int index);
+
   std::vector<Descriptor> descriptors_;  // `PageTable`
   std::unique_ptr<uint8_t[]> memory_;
+  std::vector<int32_t> slots_;
   uint16_t access_counter_ = 0;
   uint64_t misses_ = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +79,33 @@ TEST(PageCacheEviction, NeverHoldsMoreThanItsBuffers) {
   EXPECT_TRUE(f.memory.reads().empty());
   Touch(f, 0);
   EXPECT_EQ(PagesRead(f.memory), (std::vector<uint64_t>{0}));
+}
+
+// Random use of a small cache: the pages read are the misses of a plain LRU
+// list, and every page held is found again.
+TEST(PageCacheEviction, AgreesWithAnLruListUnderRandomUse) {
+  MemorySource source(std::string(64 * kPageSize, 'r'));
+  PageCache cache;
+  ASSERT_EQ(cache.Create(7 * kPageCost), kOk);
+  std::list<int64_t> lru;  // most recent first
+  std::mt19937 rng(7);
+  for (int step = 0; step < 5000; ++step) {
+    int64_t page = static_cast<int64_t>(rng() % (step < 2500 ? 12 : 64));
+    auto it = std::find(lru.begin(), lru.end(), page);
+    bool held = it != lru.end();
+    int index = cache.Find(page);
+    ASSERT_EQ(index >= 0, held) << "step " << step << " page " << page;
+    if (held) {
+      lru.erase(it);
+    } else {
+      if (lru.size() == 7) lru.pop_back();
+      index = cache.Victim();
+      ASSERT_EQ(cache.Fill(index, page, source, kPageSize), kOk);
+    }
+    lru.push_front(page);
+    cache.Touch(index);
+    ASSERT_EQ(cache.descriptor(index).page, page);
+  }
 }
 
 TEST(PageCacheEviction, ClockRestartsBeforeItOverflows) {
