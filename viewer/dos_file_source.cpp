@@ -1,0 +1,40 @@
+#include "viewer/dos_file_source.h"
+
+#include "viewer/engine_codes.h"
+
+namespace lumapage {
+
+int DosFileSource::Open(platform::Dos& dos, const std::string& path,
+                        std::unique_ptr<PageSource>& out) {
+  int handle = -1;
+  int rc = dos.Open(path, platform::OpenMode::kRead, handle);
+  if (rc != kOk) return rc;
+  out.reset(new DosFileSource(dos, handle));
+  return kOk;
+}
+
+DosFileSource::~DosFileSource() { dos_.Close(handle_); }
+
+int DosFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
+  // The layer may stop short of `n` before the end; only 0 bytes mean the end.
+  done = 0;
+  auto* out = static_cast<uint8_t*>(buf);
+  while (done < n) {
+    size_t got = 0;
+    int rc = dos_.ReadAt(handle_, offset + done, out + done, n - done, got);
+    if (rc != kOk) return rc;
+    if (got == 0) break;
+    done += got;
+  }
+  return kOk;
+}
+
+int DosFileSource::Size(uint64_t& size) { return dos_.FileSize(handle_, size); }
+
+SourceOpener DosSourceOpener(platform::Dos& dos) {
+  return [&dos](const std::string& name, std::unique_ptr<PageSource>& out) {
+    return DosFileSource::Open(dos, name, out);
+  };
+}
+
+}  // namespace lumapage
