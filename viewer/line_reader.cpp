@@ -56,6 +56,7 @@ int LineReader::FetchSlow() {
 int LineReader::LoadPage(int64_t page) {
   int index = cache_.Find(page);
   if (index < 0) {
+    if (cache_.buffers() == 0) return ReadError(kErrorNoMemory);  // a buffer never created
     WorkingIndicator(false);
     index = cache_.Victim();
     int64_t base = page * static_cast<int64_t>(kPageSize);

@@ -44,11 +44,12 @@ class PageCache {
   // The least recently used descriptor: the first whose stamp is lower than
   // the stamps of all descriptors before it (the lowest index among equals).
   int Victim() const;
-  // Reads `page` from the source into descriptor `index`. `expected` is the
-  // number of bytes the file had there when it was opened (at most 4096): a
-  // source that gives fewer has shrunk and the read fails with the read-fault
-  // code; bytes beyond `expected` are not taken. A failed read leaves the
-  // descriptor empty.
+  // Reads `page` (held by no descriptor) from the source into descriptor
+  // `index`, which gives up its page. `expected` is the number of bytes the
+  // file had there when it was opened (at most 4096): a source that gives
+  // fewer has shrunk and the read fails with the read-fault code; bytes
+  // beyond `expected` are not taken. A failed read leaves the descriptor
+  // empty.
   int Fill(int index, int64_t page, PageSource& source, size_t expected);
   // Stamps descriptor `index` as the most recently used. The clock counts to
   // FFFEh; when it reaches FFFFh it restarts at 0 with every stamp at 0.

@@ -66,6 +66,15 @@ TEST(OpenFile, StartsAtLineOneAndKeepsTheOptions) {
   EXPECT_EQ(f.cursor().cur_char(), 'r');
 }
 
+TEST(OpenFile, WithoutPageBuffersReadsFailInsteadOfCrashing) {
+  EngineFixture f(kPageCost);  // too little for two buffers
+  EXPECT_EQ(f.created, kErrorNoMemory);
+  ASSERT_EQ(f.Open("text"), kOk);
+  f.cursor().MoveTo(0);
+  EXPECT_EQ(f.cursor().Fetch(), kErrorNoMemory);
+  EXPECT_EQ(f.errors, (std::vector<ReportedError>{{kErrorNoMemory, "Error reading file"}}));
+}
+
 TEST(Options, HexModeSwapsTotalsAndStrippingForgetsTheTextTotal) {
   EngineFixture f;
   ASSERT_EQ(f.Open("a\x8D" "b\r\nc"), kOk);
