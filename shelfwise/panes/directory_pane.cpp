@@ -162,6 +162,8 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
   kit.PutHotKeyText(73, 25, Colour(s, 7), Colour(s, 5), Colour(s, 3), Colour(s, 5), "^F8^-Info  ");
 
   LoadTree(s, path);
+  // A tree shorter than the one shown before leaves no lines behind.
+  kit.ClearArea(4, 10, 32, 20, Colour(s, 3), Colour(s, 5));
   SetUpDirectoryPane(s);
   s.PaneRemembered = tree.RememberedEntry;
   s.PaneTop = tree.RememberedTop;

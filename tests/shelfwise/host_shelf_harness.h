@@ -1,0 +1,89 @@
+// A whole file manager on the headless screen over real host directories:
+// drive C is a temporary directory, the menu directory is C:\MENU, and the
+// DOS services are the host ones, so the panes walk, list and search real
+// files.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/bios/speaker.h"
+#include "platform/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/printer.h"
+#include "platform/settings.h"
+#include "platform/temp_tree.h"
+#include "screenkit/core/headless_console.h"
+#include "screenkit/shelf/kit.h"
+#include "shelf_harness.h"
+#include "shelfwise/shell/main_screen.h"
+#include "shelfwise/shell/state.h"
+
+namespace shelfwise::testing {
+
+struct HostShelfHarness {
+  explicit HostShelfHarness(const platform::ClockReading& start = {2026, 12, 20, 0, 10, 30, 0, 0})
+      : clock(start) {
+    tree.Dir("c");
+    tree.Dir("c/MENU");
+    tree.File("c/MENU/Menu.sys", kDefaultMenuSys);
+  }
+
+  // Host directories and files below drive C ("DOCS/A.TXT").
+  void Dir(const std::string& rel) const { tree.Dir("c/" + rel); }
+  void File(const std::string& rel, const std::string& bytes = "",
+            const platform::DosTime& t = {2020, 6, 15, 14, 30, 0}) const {
+    tree.File("c/" + rel, bytes);
+    SetTime(rel, t);
+  }
+  // The modification time in local time, as the file pane shows it.
+  void SetTime(const std::string& rel, const platform::DosTime& t) const {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    tm.tm_isdst = -1;
+    const time_t when = std::mktime(&tm);
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    utimensat(AT_FDCWD, Host(rel).c_str(), times, AT_SYMLINK_NOFOLLOW);
+  }
+  std::string Host(const std::string& rel) const { return tree.Path("c/" + rel); }
+  std::string Read(const std::string& rel) const { return tree.Read("c/" + rel); }
+
+  // Builds the machine on the host directories (once); the state has the
+  // colours of the default Menu.sys and MenuDirectory C:\MENU.
+  ShelfState& Make() {
+    if (state) return *state;
+    platform::Settings settings;
+    settings.drives = "C=" + tree.Path("c");
+    settings.start_directory = tree.Path("c/MENU");
+    settings.comspec = "/bin/sh";
+    dos = platform::MakeHostDos(settings);
+    state.emplace(Machine{kit, *dos, clock, printer});
+    state->MenuSettings.Colours = {7, 15, 14, 11, 1, 0, 4};
+    state->MenuDirectory = "C:\\MENU";
+    state->CurrentPath = "C:\\";
+    return *state;
+  }
+  // Runs the whole program.
+  int Run() { return StartUp(Make()); }
+
+  platform::test::KeepWorkingDirectory keep_cwd;
+  platform::test::TempTree tree;
+  platform::FakeClock clock;
+  screenkit::HeadlessConsole console{clock};
+  platform::FakeSpeaker speaker{clock};
+  platform::FakePrinter printer;
+  screenkit::ShelfKit kit{console, clock, speaker};
+  std::unique_ptr<platform::Dos> dos;
+  std::optional<ShelfState> state;
+};
+
+}  // namespace shelfwise::testing
