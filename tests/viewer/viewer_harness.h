@@ -1,0 +1,161 @@
+// Two ways to run the viewer headless: a browser window alone over bytes in
+// memory (its operations called directly), and the whole program over files
+// in a scratch directory mapped as drive C, driven by scripted keys.
+#pragma once
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/bios/speaker.h"
+#include "platform/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/settings.h"
+#include "screenkit/core/headless_console.h"
+#include "screenkit/viewer/kit.h"
+#include "viewer/browser.h"
+#include "viewer/program.h"
+#include "viewer/viewer_colours.h"
+
+namespace lumapage::testing {
+
+namespace keys {
+inline constexpr uint16_t kEsc = 0x011B;
+inline constexpr uint16_t kEnter = 0x1C0D;
+inline constexpr uint16_t kBackspace = 0x0E08;
+inline constexpr uint16_t kF1 = 0x3B00;
+inline constexpr uint16_t kF3 = 0x3D00;
+inline constexpr uint16_t kHome = 0x4700;
+inline constexpr uint16_t kUp = 0x4800;
+inline constexpr uint16_t kPgUp = 0x4900;
+inline constexpr uint16_t kLeft = 0x4B00;
+inline constexpr uint16_t kRight = 0x4D00;
+inline constexpr uint16_t kEnd = 0x4F00;
+inline constexpr uint16_t kDown = 0x5000;
+inline constexpr uint16_t kPgDn = 0x5100;
+inline constexpr uint16_t kCtrlRight = 0x7400;
+inline constexpr uint16_t kCtrlPgDn = 0x7600;
+inline constexpr uint16_t kCtrlPgUp = 0x8400;
+inline constexpr uint16_t kCtrlBreak = 0x0000;
+inline constexpr uint16_t kCtrlK = 0x250B;
+inline constexpr uint16_t kCtrlQ = 0x1011;
+}  // namespace keys
+
+// "Line 1" CR LF ... "Line n" CR LF.
+inline std::string NumberedLines(int count, const char* line_end = "\r\n") {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "Line " + std::to_string(i) + line_end;
+  return text;
+}
+
+// A fresh directory under /tmp, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = "/tmp/sw-viewer-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchDir() {
+    if (path_.empty()) return;
+    nftw(
+        path_.c_str(),
+        [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The kit on a scripted console.
+struct KitParts {
+  platform::FakeClock clock;
+  screenkit::HeadlessConsole console{clock};
+  platform::FakeSpeaker speaker{clock};
+  screenkit::ViewerKit kit{console, clock, speaker};
+};
+
+// A browser as the viewer sets it up, over `memory`, drawn and current.
+struct BrowserFixture : KitParts {
+  explicit BrowserFixture(std::string content,
+                          uint64_t buffer_size = uint64_t{kMaxPages} * kPageCost) {
+    memory.Replace(std::move(content));
+    created = browser.Create(2, 3, 79, 23, ViewerColours, screenkit::kWindowFramed, buffer_size);
+    browser.AddScrollBar(true, 1, 100);
+    browser.AddScrollBar(false, 1, 100);
+    browser.OptionsOff(kOptionPageArrows);
+    browser.SetErrorProc([this](uint8_t, int& code, const std::string& message) {
+      errors.push_back({code, message});
+    });
+    browser.SetOpener([this](const std::string&, std::unique_ptr<PageSource>& out) {
+      out = std::make_unique<BorrowedSource>(memory);
+      return 0;
+    });
+    browser.OpenFile("TEST.TXT");
+    browser.SetScrollRanges();
+    browser.Draw();
+  }
+
+  // Window row 1-21 as text, columns 2-79.
+  std::string Row(int row) const { return kit.screen().RowText(row + 2, 2, 79); }
+  uint8_t RowAttr(int row, int col = 1) const { return kit.screen().AttrAt(col + 1, row + 2); }
+
+  MemorySource memory;
+  FileBrowser browser{kit};
+  int created = 0;
+  std::vector<ReportedError> errors;
+};
+
+// The whole program over files in a scratch directory, which is drive C and
+// the current directory.
+struct ProgramFixture : KitParts {
+  ProgramFixture() {
+    platform::Settings settings;
+    settings.drives = "C=" + dir.path();
+    settings.start_directory = dir.path();
+    settings.printer.clear();
+    dos = platform::MakeHostDos(settings);
+    program = std::make_unique<ViewerProgram>(kit, *dos);
+  }
+
+  // Writes a file into the scratch directory; returns its host path.
+  std::string Put(const std::string& name, const std::string& bytes) {
+    const std::string path = dir.path() + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return path;
+  }
+
+  int Run(std::vector<std::string> args) { return program->Run(args); }
+
+  const screenkit::Screen& screen() const { return console.screen(); }
+  std::string Row(int row) const { return console.screen().RowText(row); }
+  std::string Row(const screenkit::Screen& s, int row) const { return s.RowText(row); }
+
+  ScratchDir dir;
+  std::unique_ptr<platform::Dos> dos;
+  std::unique_ptr<ViewerProgram> program;
+};
+
+}  // namespace lumapage::testing
+
+namespace lumapage::testing {
+
+// The text without its trailing blanks.
+inline std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace lumapage::testing
