@@ -54,7 +54,7 @@ e2e_start() {
   local script='"$@"; echo "EXIT=$?"; stty -a; echo "STTY-END"; sleep 60'
   local cmd
   cmd=$(printf '%q ' env TERM=tmux-256color "${envs[@]}" sh -c "$script" sh "$@")
-  e2e_tmux -u start-server \; set -s extended-keys on \; set -s escape-time 0 \
+  e2e_tmux -u start-server \; set -s exit-empty off \; set -s extended-keys on \; set -s escape-time 0 \
     \; set -g status off \; set -g default-terminal tmux-256color \
     \; new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$cwd" "$cmd" \
     || e2e_fail "cannot start tmux"

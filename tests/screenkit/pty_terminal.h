@@ -21,14 +21,15 @@ namespace screenkit::testing {
 
 class PtyTerminal {
  public:
-  // `reply` answers the kitty query and DA1 ("CSI ? u CSI c").
-  explicit PtyTerminal(std::string reply = "\x1b[?62;22c", int cols = 80, int rows = 25)
+  // `reply` answers the kitty query and DA1 ("CSI ? u CSI c"). Without a
+  // reader thread (for tests that fork) the test calls Pump itself.
+  explicit PtyTerminal(std::string reply = "\x1b[?62;22c", bool reader_thread = true)
       : reply_(std::move(reply)) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    SetSize(cols, rows);
-    reader_ = std::thread([this] { ReadLoop(); });
+    SetSize(80, 25);
+    if (reader_thread) reader_ = std::thread([this] { ReadLoop(); });
   }
   ~PtyTerminal() {
     stop_ = true;
@@ -78,32 +79,35 @@ class PtyTerminal {
     }
   }
 
+  // Takes in what the program wrote within `ms`, answering the queries.
+  void Pump(int ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return;
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    seen_.append(buffer, static_cast<size_t>(n));
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      output_.append(buffer, static_cast<size_t>(n));
+    }
+    if (seen_.find("\x1b[c") != std::string::npos) {
+      seen_.clear();
+      if (!reply_.empty()) Type(reply_);
+    } else if (seen_.size() > 64) {
+      seen_.erase(0, seen_.size() - 8);
+    }
+  }
+
  private:
   void ReadLoop() {
-    std::string seen;
-    while (!stop_) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 10) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) continue;
-      seen.append(buffer, static_cast<size_t>(n));
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        output_.append(buffer, static_cast<size_t>(n));
-      }
-      if (seen.find("\x1b[c") != std::string::npos) {
-        seen.clear();
-        if (!reply_.empty()) Type(reply_);
-      } else if (seen.size() > 64) {
-        seen.erase(0, seen.size() - 8);
-      }
-    }
+    while (!stop_) Pump(10);
   }
 
   int master_ = -1;
   int slave_ = -1;
   std::string reply_;
+  std::string seen_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::string output_;

@@ -329,7 +329,7 @@ TEST(TerminalConsole, EveryWayOutGivesTheTerminalBack) {
   };
   ScopedTerm term("xterm-256color");
   for (const auto& c : cases) {
-    PtyTerminal pty;
+    PtyTerminal pty("\x1b[?62c", /*reader_thread=*/false);  // no thread may run across fork
     ASSERT_TRUE(pty.ok());
     const termios before = ModesOf(pty.slave());
     fflush(nullptr);
@@ -337,7 +337,12 @@ TEST(TerminalConsole, EveryWayOutGivesTheTerminalBack) {
     ASSERT_GE(pid, 0);
     if (pid == 0) RunChild(pty.slave(), c.ending);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    pid_t done = 0;
+    const int64_t give_up = Ms() + 10000;
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && Ms() < give_up) pty.Pump(5);
+    if (done == 0) kill(pid, SIGKILL);
+    ASSERT_EQ(done, pid) << c.name << ": the child hung";
+    for (int i = 0; i < 20; ++i) pty.Pump(5);
     if (c.signal == 0) {
       ASSERT_TRUE(WIFEXITED(status)) << c.name;
       EXPECT_EQ(WEXITSTATUS(status), 3) << c.name;
