@@ -1,6 +1,7 @@
 #include "platform/term/output.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,8 +43,9 @@ void TermOutput::ScreenDeleter::operator()(void* screen) const { delscreen(AsScr
 
 std::unique_ptr<TermOutput> TermOutput::Open(int in_fd, int out_fd, std::string& error) {
   std::unique_ptr<TermOutput> out(new TermOutput);
-  const int out_copy = dup(out_fd);
-  const int in_copy = dup(in_fd);
+  // Copies the library may close, kept from children.
+  const int out_copy = fcntl(out_fd, F_DUPFD_CLOEXEC, 0);
+  const int in_copy = fcntl(in_fd, F_DUPFD_CLOEXEC, 0);
   out->out_file_ = out_copy >= 0 ? fdopen(out_copy, "w") : nullptr;
   out->in_file_ = in_copy >= 0 ? fdopen(in_copy, "r") : nullptr;
   if (out->out_file_ == nullptr || out->in_file_ == nullptr) {

@@ -35,7 +35,7 @@ e2e_row 14 | grep -q "mouse yes" || e2e_fail "tmux takes the SGR mouse"
 expect_event Up -- "#1 key 4800h"
 expect_event F1 -- "#2 key 3B00h"
 expect_event M-x -- "#3 key 2D00h"
-expect_event C-Enter -- "#4 key 1C0Ah"    # extended keys: tmux tells Ctrl+Enter apart
+expect_event C-Enter -- "#4 key 1C0Ah"    # with extended-keys tmux sends CSI 13;5u
 expect_event C-Left -- "#5 key 7300h"
 expect_event PageDown -- "#6 key 5100h"
 expect_event BTab -- "#7 key 0F00h"
