@@ -68,6 +68,21 @@ e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_text "TERMCHECK"
 e2e_wait_text "resize"
 
+# Stopped (SIGTSTP): the normal screen while stopped, the program's screen
+# again once continued.
+pid=$(e2e_program_pid)
+[ -n "$pid" ] || e2e_fail "no termcheck process"
+kill -TSTP "$pid"
+for _ in $(seq 50); do
+  [ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] && break
+  sleep 0.1
+done
+[ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] || e2e_fail "still on the alternate screen while stopped"
+kill -CONT "$pid"
+e2e_wait_text "TERMCHECK"
+[ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on}')" = 1 ] || e2e_fail "not back on the alternate screen"
+expect_event Up -- "key 4800h"
+
 # Esc twice quits with 0, the terminal as it was.
 e2e_keys Escape
 sleep 0.2
