@@ -1,8 +1,9 @@
 // The display line of one file in the file pane.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
-#include "shelfwise/commands/services.h"
 #include "shelfwise/panes/file_list.h"
 
 namespace shelfwise {
@@ -10,11 +11,6 @@ namespace {
 
 constexpr size_t kSizeWidth = 8;
 constexpr uint64_t kLargestPlain = 99'999'999;
-
-std::string Padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 }  // namespace
 
@@ -64,15 +60,19 @@ std::string AttributeColumn(uint8_t attr) {
 }
 
 std::string EntryLine(const platform::FindData& found, bool show_times) {
-  const std::string ext = ExtPart(found.name);
-  std::string line = Padded(NamePart(found.name).substr(0, 8), 8);
-  line += ext.empty() ? "    " : "." + Padded(ext, 3);
-  line += "  ";
-  line += SizeColumn(found.size);
-  line += "   ";
-  line += DateColumn(found.time);
-  line += "   ";
-  line += show_times ? TimeColumn(found.time) : AttributeColumn(found.attr);
+  // Built in place: the list is made of one line per file of a directory.
+  std::string line(42, ' ');
+  const std::string_view name = found.name;
+  const size_t dot = name.rfind('.');
+  const std::string_view base = name.substr(0, std::min(dot, name.size()));
+  base.substr(0, 8).copy(line.data(), 8);
+  if (dot != std::string_view::npos && dot + 1 < name.size()) {
+    line[8] = '.';
+    name.substr(dot + 1, 3).copy(line.data() + 9, 3);
+  }
+  SizeColumn(found.size).copy(line.data() + 14, 8);
+  DateColumn(found.time).copy(line.data() + 25, 8);
+  (show_times ? TimeColumn(found.time) : AttributeColumn(found.attr)).copy(line.data() + 36, 6);
   return line;
 }
 

@@ -40,8 +40,8 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
     if ((found.attr & (platform::kAttrDirectory | platform::kAttrVolume)) == 0) {
       FileEntry e;
       e.line = EntryLine(found, s.ShowTimes);
-      e.name = found.name;
-      e.host_name = found.host_name;
+      e.name = std::move(found.name);
+      e.host_name = std::move(found.host_name);
       e.size = found.size;
       e.time = found.time;
       e.attr = found.attr;
@@ -63,6 +63,7 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
   for (const FileEntry& e : s.FileEntries) {
     s.FileLongestLine = std::max(s.FileLongestLine, static_cast<int>(e.line.size()));
   }
+  RecountTags(s);
   if (reset) {
     s.PaneRemembered = 1;
     s.PaneTop = 1;
@@ -123,16 +124,8 @@ std::string EntryFileName(const ShelfState& s, int i) {
 void SummaryLine(ShelfState& s) {
   auto& kit = s.machine.kit;
   if (kit.WindowCount() > 0) return;
-  int tagged = 0;
-  uint64_t tagged_bytes = 0;
-  if (!s.DirPaneActive) {
-    const int n = std::min(s.FileCount, static_cast<int>(s.PaneTags.size()));
-    for (int i = 0; i < n && i < static_cast<int>(s.FileEntries.size()); ++i) {
-      if (s.PaneTags[i] == 0) continue;
-      ++tagged;
-      tagged_bytes += s.FileEntries[i].size;
-    }
-  }
+  const int tagged = s.DirPaneActive ? 0 : s.PaneTagCount;
+  const uint64_t tagged_bytes = s.PaneTagBytes;
   std::string text;
   uint64_t bytes = s.ListedBytes;
   if (tagged == 0) {

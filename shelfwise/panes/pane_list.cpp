@@ -182,16 +182,47 @@ bool IsTagged(const ShelfState& s, int entry) {
   return entry >= 1 && entry <= static_cast<int>(s.PaneTags.size()) && s.PaneTags[entry - 1] != 0;
 }
 
-void SetTag(ShelfState& s, int entry, bool on) {
-  if (entry < 1) return;
-  if (entry > static_cast<int>(s.PaneTags.size())) {
-    if (!on) return;
-    s.PaneTags.resize(static_cast<size_t>(entry), 0);
-  }
-  s.PaneTags[entry - 1] = on ? 1 : 0;
+namespace {
+
+// The number of entries whose tags count: those of the list.
+int ListedEntries(const ShelfState& s) {
+  return std::min(s.FileCount, static_cast<int>(s.FileEntries.size()));
 }
 
-void ClearAllTags(ShelfState& s) { s.PaneTags.clear(); }
+}  // namespace
+
+void SetTag(ShelfState& s, int entry, bool on) {
+  if (entry < 1 || IsTagged(s, entry) == on) return;
+  // The line of an empty list ("No Files Found") names no file to tag.
+  if (on && entry <= ListedEntries(s) && s.FileEntries[entry - 1].name.empty()) return;
+  if (entry > static_cast<int>(s.PaneTags.size())) s.PaneTags.resize(static_cast<size_t>(entry), 0);
+  s.PaneTags[entry - 1] = on ? 1 : 0;
+  if (entry > ListedEntries(s)) return;
+  const uint64_t size = s.FileEntries[entry - 1].size;
+  s.PaneTagCount += on ? 1 : -1;
+  if (on) {
+    s.PaneTagBytes += size;
+  } else {
+    s.PaneTagBytes -= size;
+  }
+}
+
+void ClearAllTags(ShelfState& s) {
+  s.PaneTags.clear();
+  s.PaneTagCount = 0;
+  s.PaneTagBytes = 0;
+}
+
+void RecountTags(ShelfState& s) {
+  s.PaneTagCount = 0;
+  s.PaneTagBytes = 0;
+  const int n = std::min(ListedEntries(s), static_cast<int>(s.PaneTags.size()));
+  for (int i = 0; i < n; ++i) {
+    if (s.PaneTags[i] == 0) continue;
+    ++s.PaneTagCount;
+    s.PaneTagBytes += s.FileEntries[i].size;
+  }
+}
 
 void RunPaneList(ShelfState& s, const PaneItems& items, int mode) {
   if (mode == kReadFresh) {
@@ -274,6 +305,7 @@ void RestorePaneState(ShelfState& s) {
   s.DriveTree.RememberedEntry = s.SavedPane.tree_remembered;
   s.DriveTree.RememberedTop = s.SavedPane.tree_top;
   s.PaneTags = s.SavedPane.tags;
+  RecountTags(s);
 }
 
 }  // namespace shelfwise

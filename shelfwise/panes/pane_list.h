@@ -66,9 +66,12 @@ void SetUpFilePane(ShelfState& s);
 void SavePaneState(ShelfState& s);
 void RestorePaneState(ShelfState& s);
 
-// Tags by entry number (1-based).
+// Tags by entry number (1-based). PaneTagCount and PaneTagBytes follow
+// every change for the entries of the file list.
 bool IsTagged(const ShelfState& s, int entry);
 void SetTag(ShelfState& s, int entry, bool on);
 void ClearAllTags(ShelfState& s);
+// Counts PaneTagCount and PaneTagBytes again, after the list was read anew.
+void RecountTags(ShelfState& s);
 
 }  // namespace shelfwise

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/services.h"
@@ -15,34 +16,60 @@ namespace {
 
 namespace key = screenkit::key;
 
-// The name and extension columns of a line (positions 1 to 12).
-std::string_view NameColumns(const FileEntry& e) { return std::string_view(e.line).substr(0, 12); }
-// The extension columns (positions 10 to 12).
-std::string_view ExtColumns(const FileEntry& e) { return std::string_view(e.line).substr(9, 3); }
+// An entry's sort key as three numbers compared in turn, so that sorting
+// moves small records and compares integers: the texts of the line are
+// packed big-endian (bytes unsigned), which keeps their character order.
+struct SortItem {
+  uint64_t k1 = 0, k2 = 0, k3 = 0;
+  uint32_t index = 0;  // position in the search order, for equal keys
+};
 
-auto TimeKey(const FileEntry& e) {
-  const platform::DosTime& t = e.time;
-  return std::make_tuple(t.year, t.month, t.day, t.hour, t.minute, t.second);
+uint64_t Pack(std::string_view text) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    v = (v << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  }
+  return v;
 }
 
-// Three-way comparison of two entries by an order, ascending.
-int Compare(SortKey order, const FileEntry& a, const FileEntry& b) {
-  auto three_way = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
+// The name and extension columns of a line (positions 1 to 12) as two numbers.
+void PackName(const FileEntry& e, uint64_t& hi, uint64_t& lo) {
+  const std::string_view name = std::string_view(e.line).substr(0, 12);
+  hi = Pack(name.substr(0, std::min<size_t>(8, name.size())));
+  lo = Pack(name.size() > 8 ? name.substr(8) : std::string_view());
+}
+
+SortItem KeyOf(SortKey order, const FileEntry& e, uint32_t index) {
+  SortItem item;
+  item.index = index;
   switch (order) {
     case SortKey::kName:
-      return three_way(NameColumns(a), NameColumns(b));
-    case SortKey::kExtension:
-      if (int c = three_way(ExtColumns(a), ExtColumns(b)); c != 0) return c;
-      return three_way(NameColumns(a), NameColumns(b));
+      PackName(e, item.k1, item.k2);
+      break;
+    case SortKey::kExtension: {
+      // The extension columns (positions 10 to 12), then the name.
+      const std::string_view line(e.line);
+      item.k1 = Pack(line.size() > 9 ? line.substr(9, 3) : std::string_view());
+      PackName(e, item.k2, item.k3);
+      break;
+    }
     case SortKey::kSize:
-      if (int c = three_way(a.size, b.size); c != 0) return c;
-      return three_way(NameColumns(a), NameColumns(b));
-    case SortKey::kDate:
-      return three_way(TimeKey(a), TimeKey(b));
+      item.k1 = e.size;
+      PackName(e, item.k2, item.k3);
+      break;
+    case SortKey::kDate: {
+      const platform::DosTime& t = e.time;
+      auto field = [](int v, int bits) {
+        return static_cast<uint64_t>(std::clamp(v, 0, (1 << bits) - 1));
+      };
+      item.k1 = field(t.year, 16) << 40 | field(t.month, 8) << 32 | field(t.day, 8) << 24 |
+                field(t.hour, 8) << 16 | field(t.minute, 8) << 8 | field(t.second, 8);
+      break;
+    }
     case SortKey::kUnsorted:
       break;
   }
-  return 0;
+  return item;
 }
 
 constexpr std::string_view kOrderBar = "_(N)ame_ _(E)xt_ _(S)ize_ _(D)ate_ _(U)nsorted_";
@@ -55,12 +82,24 @@ uint8_t Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k 
 void SortFileList(ShelfState& s) {
   const SortKey order = s.SortOrder;
   if (order == SortKey::kUnsorted) return;
+  std::vector<FileEntry>& entries = s.FileEntries;
+  std::vector<SortItem> items;
+  items.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    items.push_back(KeyOf(order, entries[i], static_cast<uint32_t>(i)));
+  }
+  // Equal keys keep the search order in either direction, as a stable sort does.
   const bool descending = s.SortDescending;
-  std::stable_sort(s.FileEntries.begin(), s.FileEntries.end(),
-                   [order, descending](const FileEntry& a, const FileEntry& b) {
-                     const int c = Compare(order, a, b);
-                     return descending ? c > 0 : c < 0;
-                   });
+  std::sort(items.begin(), items.end(), [descending](const SortItem& a, const SortItem& b) {
+    const auto ka = std::tie(a.k1, a.k2, a.k3);
+    const auto kb = std::tie(b.k1, b.k2, b.k3);
+    if (ka != kb) return descending ? kb < ka : ka < kb;
+    return a.index < b.index;
+  });
+  std::vector<FileEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const SortItem& item : items) sorted.push_back(std::move(entries[item.index]));
+  entries = std::move(sorted);
 }
 
 void ChangeSortOrder(ShelfState& s) {

@@ -107,6 +107,8 @@ int CountTagged(ShelfState& s) {
     s.TaggedBytes += s.FileEntries[i - 1].size;
   }
   if (s.TaggedCount == 0) s.TaggedList.push_back(s.PaneCurrent);
+  s.PaneTagCount = s.TaggedCount;
+  s.PaneTagBytes = s.TaggedBytes;
   return s.TaggedCount;
 }
 

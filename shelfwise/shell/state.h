@@ -103,8 +103,12 @@ struct ShelfState {
   uint64_t ListedBytes = 0;
   int FileLongestLine = 0;
   bool ShowTimes = true;  // the last column shows times, else attribute letters
-  // Tag of entry i at [i - 1]; entries beyond the end are untagged.
+  // Tag of entry i at [i - 1]; entries beyond the end are untagged. Changed
+  // through SetTag and ClearAllTags (pane_list.h), which keep the number and
+  // the bytes of the tagged entries of the list beside it.
   std::vector<uint8_t> PaneTags;
+  int PaneTagCount = 0;
+  uint64_t PaneTagBytes = 0;
   int PaneCurrent = 1;
   int PaneTop = 1;
   int PaneRemembered = 1;
