@@ -45,18 +45,32 @@ std::string ShiftText(const platform::ShiftState& s) {
 }
 
 std::string EventText(const platform::InputEvent& e, const platform::ShiftState& shift) {
+  std::string t;
   switch (e.kind) {
     case platform::EventKind::kKey:
-      return "key " + Hex(e.key, 4) + "h";
+      t += "key ";
+      t += Hex(e.key, 4);
+      t += 'h';
+      break;
     case platform::EventKind::kMouse:
-      return "mouse col " + std::to_string(e.col) + " row " + std::to_string(e.row) + " buttons " +
-             std::to_string(e.buttons) + " wheel " + std::to_string(e.wheel);
+      t += "mouse col ";
+      t += std::to_string(e.col);
+      t += " row ";
+      t += std::to_string(e.row);
+      t += " buttons ";
+      t += std::to_string(e.buttons);
+      t += " wheel ";
+      t += std::to_string(e.wheel);
+      break;
     case platform::EventKind::kModifiers:
-      return "modifiers " + ShiftText(shift);
+      t += "modifiers ";
+      t += ShiftText(shift);
+      break;
     case platform::EventKind::kResize:
-      return "resize";
+      t += "resize";
+      break;
   }
-  return "?";
+  return t;
 }
 
 void DrawPattern(Screen& screen, const screenkit::TerminalConsole& console) {
@@ -65,7 +79,9 @@ void DrawPattern(Screen& screen, const screenkit::TerminalConsole& console) {
   screen.Fill(1, 1, Screen::kCols, 1, screenkit::Cell{' ', Attr(15, 1)});
   screen.PutString(2, 1, "TERMCHECK - the terminal as the programs see it.   Esc twice quits.", Attr(15, 1));
   for (int r = 0; r < 8; ++r) {
-    screen.PutString(2, 3 + r, Hex(static_cast<unsigned>(r * 32), 2) + "h", Attr(8, 0));
+    std::string label = Hex(static_cast<unsigned>(r * 32), 2);
+    label += 'h';
+    screen.PutString(2, 3 + r, label, Attr(8, 0));
     for (int i = 0; i < 32; ++i) {
       screen.PutChar(8 + i * 2, 3 + r, static_cast<uint8_t>(r * 32 + i), Attr(15, 0));
     }
@@ -73,13 +89,19 @@ void DrawPattern(Screen& screen, const screenkit::TerminalConsole& console) {
   screen.PutString(2, 12, "fg", Attr(7, 0));
   screen.PutString(2, 13, "bg", Attr(7, 0));
   for (int c = 0; c < 16; ++c) {
-    screen.PutString(8 + c * 4, 12, " " + Hex(static_cast<unsigned>(c), 1) + "  ", Attr(c, 0));
-    screen.PutString(8 + c * 4, 13, " " + Hex(static_cast<unsigned>(c), 1) + "  ", Attr(c == 0 ? 15 : 0, c));
+    std::string sample = " ";
+    sample += Hex(static_cast<unsigned>(c), 1);
+    sample += "  ";
+    screen.PutString(8 + c * 4, 12, sample, Attr(c, 0));
+    screen.PutString(8 + c * 4, 13, sample, Attr(c == 0 ? 15 : 0, c));
   }
-  screen.PutString(2, 14, std::string("colours ") + ColourModeName(console.colour_mode()) + "   mouse " +
-                              (console.HasMouse() ? "yes" : "no") + "   kitty keys " +
-                              (console.kitty_keyboard() ? "yes" : "no"),
-                   Attr(7, 0));
+  std::string facts = "colours ";
+  facts += ColourModeName(console.colour_mode());
+  facts += "   mouse ";
+  facts += console.HasMouse() ? "yes" : "no";
+  facts += "   kitty keys ";
+  facts += console.kitty_keyboard() ? "yes" : "no";
+  screen.PutString(2, 14, facts, Attr(7, 0));
   screen.PutString(2, 16, "Events, newest last:", Attr(14, 0));
   screen.ShowCursor(false);
 }
@@ -100,7 +122,9 @@ int main() {
   int escapes = 0;
   for (;;) {
     screen.Fill(1, 25, Screen::kCols, 25, screenkit::Cell{' ', Attr(0, 7)});
-    screen.PutString(2, 25, "held: " + ShiftText(console->Shift()), Attr(0, 7));
+    std::string held = "held: ";
+    held += ShiftText(console->Shift());
+    screen.PutString(2, 25, held, Attr(0, 7));
     for (int i = 0; i < kLogRows; ++i) {
       screen.Fill(1, kLogFirstRow + i, Screen::kCols, kLogFirstRow + i, screenkit::Cell{' ', 0x07});
       if (i < static_cast<int>(log.size())) screen.PutString(4, kLogFirstRow + i, log[static_cast<size_t>(i)], 0x0F);
@@ -108,7 +132,11 @@ int main() {
     console->Present(screen);
     platform::InputEvent event;
     if (!console->Poll(event, 1000)) continue;
-    log.push_back("#" + std::to_string(++count) + " " + EventText(event, console->Shift()));
+    std::string line = "#";
+    line += std::to_string(++count);
+    line += ' ';
+    line += EventText(event, console->Shift());
+    log.push_back(line);
     if (log.size() > kLogRows) log.pop_front();
     if (event.kind == platform::EventKind::kKey) {
       escapes = event.key == 0x011B ? escapes + 1 : 0;
