@@ -195,10 +195,10 @@ TEST_F(PanesRun, FilterChangesTheListAndAFilterWithoutMatchShowsNoFiles) {
   h.console.Key(kRight).Type("f").Snap();
   h.console.Keys({kBackspace, kBackspace, kBackspace}).Type("*.bat").Key(kEnter).Snap();
   h.console.Type("F").Keys({kBackspace, kBackspace, kBackspace, kBackspace, kBackspace});
-  h.console.Type("*.zzz").Key(kEnter).Snap().Key(kEsc);
+  h.console.Type("*.zzz").Key(kEnter).Snap().Key(kSpace).Snap().Key(kEsc);
   h.Run();
   const auto& snaps = h.console.snaps();
-  ASSERT_EQ(snaps.size(), 3u);
+  ASSERT_EQ(snaps.size(), 4u);
   EXPECT_EQ(snaps[0].RowText(23, 29, 61), "Enter new filespec   *.*         ");
   EXPECT_EQ(FileRows(snaps[1]), (Names{"AUTOEXEC.BAT"}));
   EXPECT_EQ(snaps[1].AttrAt(36, 10), kHigh);
@@ -207,6 +207,9 @@ TEST_F(PanesRun, FilterChangesTheListAndAFilterWithoutMatchShowsNoFiles) {
   EXPECT_EQ(snaps[2].AttrAt(36, 10), kHigh);
   EXPECT_EQ(snaps[2].RowText(11, 36, 60), std::string(25, ' '));
   EXPECT_NE(snaps[2].RowText(22, 33, 79).find(" 0 Bytes in 0 Files "), std::string::npos);
+  // The line of the empty list names no file: Space does not tag it.
+  EXPECT_EQ(snaps[3].Char(34, 10), ' ');
+  EXPECT_NE(snaps[3].RowText(22, 33, 79).find(" 0 Bytes in 0 Files "), std::string::npos);
 }
 
 TEST_F(PanesRun, QuickSearchInTheTree) {
