@@ -21,9 +21,10 @@ bool IsOnPath(const std::string& program, const std::string& path_list) {
   while (start <= path_list.size()) {
     size_t end = path_list.find(':', start);
     if (end == std::string::npos) end = path_list.size();
-    std::string dir = path_list.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    std::string candidate = dir + "/" + program;
+    // An empty entry stands for the working directory.
+    std::string candidate = end > start ? path_list.substr(start, end - start) : std::string(".");
+    candidate += '/';
+    candidate += program;
     struct stat st{};
     if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         access(candidate.c_str(), X_OK) == 0) {

@@ -1,5 +1,6 @@
 #include "platform/dos/attributes.h"
 
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -41,9 +42,29 @@ bool ParseHexText(std::string_view text, uint32_t& attr) {
   return true;
 }
 
-std::string BaseName(const std::string& path) {
+// A host path as its directory and its name.
+void SplitHostPath(const std::string& path, std::string& dir, std::string& name) {
   size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  if (slash == std::string::npos) {
+    dir.assign(1, '.');
+    name = path;
+    return;
+  }
+  dir.assign(path, 0, slash == 0 ? 1 : slash);
+  name.assign(path, slash + 1);
+}
+
+// getxattrat(2) (Linux 6.13): the xattr of a name relative to a directory
+// descriptor, which spares a walk of the whole path for every entry of a
+// listing. Its number is the same on every architecture of the unified table.
+long GetXattrAt(int dir_fd, const char* name, const char* attr, void* value, size_t size) {
+  struct Args {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+  } args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+  constexpr long kGetXattrAt = 464;
+  return syscall(kGetXattrAt, dir_fd, name, 0, attr, &args, sizeof args);
 }
 
 }  // namespace
@@ -89,17 +110,31 @@ mode_t ProcessUmask() {
 
 AttributeStore::AttributeStore(AttributeRules rules) : rules_(rules) {}
 
-AttributeStore::XattrState AttributeStore::ReadXattr(const std::string& host_path, uint64_t device,
+AttributeStore::XattrState AttributeStore::ReadXattr(const std::string& host_dir, int dir_fd,
+                                                     const std::string& host_name, uint64_t device,
                                                      uint32_t& value) {
   if (!rules_.user_xattrs || no_xattr_devices_.count(device) != 0) return XattrState::kUnsupported;
   char buf[256];
-  ssize_t n = getxattr(host_path.c_str(), kDosAttribXattr, buf, sizeof buf);
+  ssize_t n = -1;
+  bool done = false;
+  if (dir_fd >= 0 && xattr_at_) {
+    n = GetXattrAt(dir_fd, host_name.c_str(), kDosAttribXattr, buf, sizeof buf);
+    if (n < 0 && errno == ENOSYS) {
+      xattr_at_ = false;
+    } else {
+      done = n >= 0 || errno != ERANGE;
+    }
+  }
   std::vector<char> big;
-  if (n < 0 && errno == ERANGE) {
-    ssize_t size = getxattr(host_path.c_str(), kDosAttribXattr, nullptr, 0);
-    if (size > 0) {
-      big.resize(static_cast<size_t>(size));
-      n = getxattr(host_path.c_str(), kDosAttribXattr, big.data(), big.size());
+  if (!done) {
+    std::string path = host_dir == "/" ? "/" + host_name : host_dir + "/" + host_name;
+    n = getxattr(path.c_str(), kDosAttribXattr, buf, sizeof buf);
+    if (n < 0 && errno == ERANGE) {
+      ssize_t size = getxattr(path.c_str(), kDosAttribXattr, nullptr, 0);
+      if (size > 0) {
+        big.resize(static_cast<size_t>(size));
+        n = getxattr(path.c_str(), kDosAttribXattr, big.data(), big.size());
+      }
     }
   }
   if (n < 0) {
@@ -131,17 +166,20 @@ uint8_t AttributeStore::Compose(const struct stat& st, std::string_view host_nam
   return attr;
 }
 
-uint8_t AttributeStore::Of(const std::string& host_path, std::string_view host_name,
+uint8_t AttributeStore::Of(const std::string& host_dir, int dir_fd, const std::string& host_name,
                            const struct stat& st) {
   uint32_t value = 0;
-  XattrState state = ReadXattr(host_path, st.st_dev, value);
+  XattrState state = ReadXattr(host_dir, dir_fd, host_name, st.st_dev, value);
   return Compose(st, host_name, state, value);
 }
 
 int AttributeStore::Read(const std::string& host_path, uint8_t& attr) {
   struct stat st{};
   if (stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
-  attr = Of(host_path, BaseName(host_path), st);
+  std::string dir;
+  std::string name;
+  SplitHostPath(host_path, dir, name);
+  attr = Of(dir, -1, name, st);
   return dos_error::kNone;
 }
 
@@ -150,7 +188,9 @@ int AttributeStore::Write(const std::string& host_path, uint8_t attr) {
   if (stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
   const uint8_t want = static_cast<uint8_t>(attr & kSettable);
   const bool is_dir = S_ISDIR(st.st_mode);
-  const std::string name = BaseName(host_path);
+  std::string dir;
+  std::string name;
+  SplitHostPath(host_path, dir, name);
 
   // Read-only of a file lives in its write bits.
   mode_t mode = st.st_mode & 07777;
@@ -174,7 +214,7 @@ int AttributeStore::Write(const std::string& host_path, uint8_t attr) {
   if (!(want & kAttrReadOnly)) result = apply_mode();
 
   uint32_t value = 0;
-  XattrState state = ReadXattr(host_path, st.st_dev, value);
+  XattrState state = ReadXattr(dir, -1, name, st.st_dev, value);
   struct stat predicted = st;
   if (!is_dir) {
     predicted.st_mode = (st.st_mode & ~static_cast<mode_t>(07777)) | new_mode;

@@ -38,10 +38,11 @@ class AttributeStore {
  public:
   explicit AttributeStore(AttributeRules rules = {});
 
-  // The attributes of an entry from what the host knows of it: `st` is the
-  // entry's own status (its target's for a link to a file), `host_name` its
-  // name in its directory, `host_path` the path to read the xattr from.
-  uint8_t Of(const std::string& host_path, std::string_view host_name, const struct stat& st);
+  // The attributes of the entry `host_name` of the directory `host_dir`
+  // (open as `dir_fd`, or -1) from what the host knows of it: `st` is the
+  // entry's own status (its target's for a link to a file).
+  uint8_t Of(const std::string& host_dir, int dir_fd, const std::string& host_name,
+             const struct stat& st);
 
   // The attributes of a host path (links followed). A DOS error code.
   int Read(const std::string& host_path, uint8_t& attr);
@@ -56,12 +57,14 @@ class AttributeStore {
 
  private:
   enum class XattrState { kPresent, kAbsent, kUnsupported };
-  XattrState ReadXattr(const std::string& host_path, uint64_t device, uint32_t& value);
+  XattrState ReadXattr(const std::string& host_dir, int dir_fd, const std::string& host_name,
+                       uint64_t device, uint32_t& value);
   uint8_t Compose(const struct stat& st, std::string_view host_name, XattrState state,
                   uint32_t value) const;
 
   AttributeRules rules_;
   std::unordered_set<uint64_t> no_xattr_devices_;  // file systems that refused user xattrs
+  bool xattr_at_ = true;  // the host reads xattrs relative to a directory descriptor
 };
 
 }  // namespace platform

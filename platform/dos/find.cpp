@@ -15,11 +15,6 @@
 namespace platform {
 namespace {
 
-struct RawEntry {
-  std::string name;
-  unsigned char type;
-};
-
 FindData MakeFindData(const std::string& dos, const std::string& host, uint8_t attr,
                       const struct stat& st) {
   FindData d;
@@ -105,55 +100,45 @@ DosTime LocalDosTime(time_t t) {
   return d;
 }
 
-int ListDirectory(const std::string& host_dir, bool is_root, std::string_view pattern11,
+int ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
+                  std::string_view pattern11,
                   uint8_t mask, NameCache& names, AttributeStore& attrs,
                   std::vector<FindData>& out) {
   out.clear();
   int64_t stat_ns = RealTimeNs();
-  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The caller's descriptor is read again from its start when it is open
+  // for reading (lseek fails on one opened for its path only).
+  const bool own_fd = dir_fd < 0 || lseek(dir_fd, 0, SEEK_SET) != 0;
+  int fd = !own_fd ? dir_fd
+           : dir_fd >= 0 ? openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                         : open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
     return err == ENOENT || err == ENOTDIR ? dos_error::kPathNotFound : DosErrorFromErrno(err);
   }
   struct stat dir_st{};
-  if (fstat(fd, &dir_st) != 0) {
-    int err = errno;
-    close(fd);
+  std::vector<DirectoryEntry> raw;
+  int err = fstat(fd, &dir_st) != 0 ? errno : ReadDirectoryEntries(fd, raw);
+  if (err != 0 || mask == kAttrVolume) {  // a mask of 08h: the volume label only, and there is none
+    if (own_fd) close(fd);
     return DosErrorFromErrno(err);
   }
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    int err = errno;
-    close(fd);
-    return DosErrorFromErrno(err);
-  }
-  std::vector<RawEntry> raw;
   std::vector<std::string> host_names;
-  while (struct dirent* e = readdir(dir)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    raw.push_back(RawEntry{n, e->d_type});
-    host_names.emplace_back(n);
-  }
-  if (mask == kAttrVolume) {  // the volume label only: there is none
-    closedir(dir);
-    return dos_error::kNone;
-  }
+  host_names.reserve(raw.size());
+  for (const auto& e : raw) host_names.push_back(e.name);
   auto table = names.GetOrBuild(dir_st, stat_ns, host_names);
 
   const bool want_dirs = (mask & kAttrDirectory) != 0;
-  if (!is_root && want_dirs) {
-    struct stat parent_st{};
+  if (parent_st != nullptr && want_dirs) {
     if (FcbMatch(pattern11, FcbName("."))) {
       out.push_back(MakeFindData(".", ".", kAttrDirectory, dir_st));
     }
-    if (FcbMatch(pattern11, FcbName("..")) && fstatat(fd, "..", &parent_st, 0) == 0) {
-      out.push_back(MakeFindData("..", "..", kAttrDirectory, parent_st));
+    if (FcbMatch(pattern11, FcbName(".."))) {
+      out.push_back(MakeFindData("..", "..", kAttrDirectory, *parent_st));
     }
   }
   const bool skip_dotnames = attrs.rules().hide_dotfiles && (mask & kAttrHidden) == 0;
-  const std::string prefix = host_dir == "/" ? "/" : host_dir + "/";
-  for (const RawEntry& e : raw) {
+  for (const DirectoryEntry& e : raw) {
     if (e.type == DT_DIR && !want_dirs) continue;
     if (skip_dotnames && e.name[0] == '.') continue;
     const std::string* dos = table->DosName(e.name);
@@ -169,11 +154,11 @@ int ListDirectory(const std::string& host_dir, bool is_root, std::string_view pa
     }
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
     if (S_ISDIR(st.st_mode) && !want_dirs) continue;
-    uint8_t attr = attrs.Of(prefix + e.name, e.name, st);
+    uint8_t attr = attrs.Of(host_dir, fd, e.name, st);
     if (!MaskAdmits(mask, attr)) continue;
     out.push_back(MakeFindData(*dos, e.name, attr, st));
   }
-  closedir(dir);
+  if (own_fd) close(fd);
   return dos_error::kNone;
 }
 

@@ -144,20 +144,14 @@ int HostDos::Normalize(const std::string& path, bool wildcards, DosPath& out) co
   return NormalizeDosPath(path, current_, drives_.Letters(), wildcards, out);
 }
 
-int HostDos::ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir) {
-  std::string host = drives_.Root(dos.drive);
-  if (host.empty()) return dos_error::kInvalidDrive;
-  if (!IsRealDirectory(host)) return dos_error::kPathNotFound;
-  for (size_t i = 0; i < count; ++i) {
-    std::shared_ptr<const NameTable> table;
-    if (names_.Get(host, table) != 0) return dos_error::kPathNotFound;
-    const std::string* name = table->HostName(dos.parts[i]);
-    if (name == nullptr) return dos_error::kPathNotFound;
-    std::string next = JoinHost(host, *name);
-    if (!IsRealDirectory(next)) return dos_error::kPathNotFound;
-    host = std::move(next);
-  }
-  host_dir = std::move(host);
+int HostDos::ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir,
+                              DirectoryResolver::Result* found) {
+  const std::string& root = drives_.Root(dos.drive);
+  if (root.empty()) return dos_error::kInvalidDrive;
+  DirectoryResolver::Result result;
+  if (int err = resolver_.Resolve(root, dos.parts, count, result); err != 0) return err;
+  host_dir = result.host_dir;
+  if (found != nullptr) *found = std::move(result);
   return dos_error::kNone;
 }
 
@@ -172,11 +166,12 @@ int HostDos::Locate(const std::string& path, Location& loc) {
   }
   const std::string& last = loc.dos.parts.back();
   if (IsDeviceName(last.substr(0, last.find('.')))) return dos_error::kAccessDenied;
-  if (int err = ResolveDirectory(loc.dos, loc.dos.parts.size() - 1, loc.host_dir); err != 0) {
+  DirectoryResolver::Result dir;
+  if (int err = ResolveDirectory(loc.dos, loc.dos.parts.size() - 1, loc.host_dir, &dir); err != 0) {
     return err;
   }
   std::shared_ptr<const NameTable> table;
-  if (names_.Get(loc.host_dir, table) != 0) return dos_error::kPathNotFound;
+  if (names_.Get(loc.host_dir, table, &dir.st) != 0) return dos_error::kPathNotFound;
   if (const std::string* name = table->HostName(last)) {
     loc.host_name = *name;
     loc.exists = true;
@@ -244,9 +239,12 @@ int HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState& stat
   DosPath dir;
   if (int err = Normalize(std::string(dir_text), false, dir); err != 0) return err;
   std::string host_dir;
-  if (int err = ResolveDirectory(dir, dir.parts.size(), host_dir); err != 0) return err;
-  if (int err = ListDirectory(host_dir, dir.IsRoot(), FcbPattern(last), mask, names_, attrs_,
-                              state.matches);
+  DirectoryResolver::Result found_dir;
+  if (int err = ResolveDirectory(dir, dir.parts.size(), host_dir, &found_dir); err != 0) {
+    return err;
+  }
+  if (int err = ListDirectory(host_dir, found_dir.fd, dir.IsRoot() ? nullptr : &found_dir.parent_st,
+                              FcbPattern(last), mask, names_, attrs_, state.matches);
       err != 0) {
     return err;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dos/attributes.h"
+#include "platform/dos/dir_resolver.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/host_files.h"
@@ -76,8 +77,9 @@ class HostDos : public Dos {
   int Normalize(const std::string& path, bool wildcards, DosPath& out) const;
   // The host directory of the first `count` components of `dos`: 0, or 3
   // when one of them is missing or no real directory (links are not
-  // followed).
-  int ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir);
+  // followed). `found` receives what else is known of it.
+  int ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir,
+                       DirectoryResolver::Result* found = nullptr);
   // A path without wildcards to its host location: 15, 3 for a missing
   // directory on the way, 5 for a device name as the last component.
   int Locate(const std::string& path, Location& loc);
@@ -91,6 +93,7 @@ class HostDos : public Dos {
   DriveMap drives_;
   CurrentDirectories current_;
   NameCache names_;
+  DirectoryResolver resolver_{names_};
   AttributeStore attrs_;
   HostFiles files_;
 };

@@ -10,11 +10,6 @@
 namespace platform {
 namespace {
 
-// A directory changed this shortly before its table was read may change
-// again within the same tick of the file system's clock without moving its
-// time; such a table is not trusted and is read again next time.
-constexpr int64_t kRacyMarginNs = 100'000'000;
-
 int64_t Nanoseconds(const struct timespec& ts) {
   return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
@@ -36,24 +31,35 @@ int64_t RealTimeNs() {
   return Nanoseconds(ts);
 }
 
+int ReadDirectoryEntries(int fd, std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  alignas(struct dirent64) char buf[32768];
+  for (;;) {
+    ssize_t n = getdents64(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(buf + at);
+      at += e->d_reclen;
+      const char* name = e->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      entries.push_back(DirectoryEntry{name, e->d_type});
+    }
+  }
+}
+
 int ReadDirectoryNames(const std::string& host_dir, std::vector<std::string>& names) {
   names.clear();
   int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    int err = errno;
-    close(fd);
-    return err;
-  }
-  errno = 0;
-  while (struct dirent* e = readdir(dir)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    names.emplace_back(n);
-  }
-  int err = errno;
-  closedir(dir);
+  std::vector<DirectoryEntry> entries;
+  int err = ReadDirectoryEntries(fd, entries);
+  close(fd);
+  names.reserve(entries.size());
+  for (auto& e : entries) names.push_back(std::move(e.name));
   return err;
 }
 
@@ -94,10 +100,15 @@ void NameCache::Evict() {
   }
 }
 
-int NameCache::Get(const std::string& host_dir, std::shared_ptr<const NameTable>& table) {
+int NameCache::Get(const std::string& host_dir, std::shared_ptr<const NameTable>& table,
+                   const struct stat* known) {
   int64_t now = RealTimeNs();
   struct stat st{};
-  if (stat(host_dir.c_str(), &st) != 0) return errno;
+  if (known != nullptr) {
+    st = *known;
+  } else if (stat(host_dir.c_str(), &st) != 0) {
+    return errno;
+  }
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   DirectoryStamp stamp = DirectoryStamp::Of(st);
   table = Lookup(stamp);

@@ -28,8 +28,23 @@ struct DirectoryStamp {
   bool operator==(const DirectoryStamp&) const = default;
 };
 
+// A directory changed this shortly before its table was read may change
+// again within the same tick of the file system's clock without moving its
+// time; what was read of it then is not trusted and is read again.
+inline constexpr int64_t kRacyMarginNs = 100'000'000;
+
 // The real-time clock in nanoseconds.
 int64_t RealTimeNs();
+
+// One entry of a host directory as the host lists it.
+struct DirectoryEntry {
+  std::string name;
+  unsigned char type;  // DT_REG, DT_DIR, DT_LNK, ... or DT_UNKNOWN
+};
+
+// The entries of a directory open for reading ("." and ".." left out), in
+// the host's order; 0 or the errno of the failure.
+int ReadDirectoryEntries(int fd, std::vector<DirectoryEntry>& entries);
 
 // The names of a host directory's entries ("." and ".." left out), in the
 // host's order; 0 or the errno of the failure.
@@ -40,8 +55,10 @@ class NameCache {
   explicit NameCache(size_t max_directories = 256, size_t max_names = 400000);
 
   // The name table of a host directory: the cached one while the directory
-  // is unchanged, else read afresh. 0 or an errno.
-  int Get(const std::string& host_dir, std::shared_ptr<const NameTable>& table);
+  // is unchanged, else read afresh. `known` may give the directory's status
+  // when the caller has just taken it. 0 or an errno.
+  int Get(const std::string& host_dir, std::shared_ptr<const NameTable>& table,
+          const struct stat* known = nullptr);
 
   // The table for a directory whose names the caller has just read, with
   // `st` taken at `stat_ns` (RealTimeNs) before reading them: the cached one

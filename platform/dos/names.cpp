@@ -98,15 +98,19 @@ BasisName MakeBasisName(std::string_view host_name) {
     if (c != '.' && basis.base.size() < 8) basis.base += c;
   }
   if (last_dot != std::string::npos) basis.ext = mapped.substr(last_dot + 1, 3);
-  if (basis.base.empty()) basis.base = "_";
+  if (basis.base.empty()) basis.base.assign(1, '_');
   return basis;
 }
 
 std::string AliasName(const BasisName& basis, unsigned n) {
-  std::string tail = "~" + std::to_string(n);
+  std::string tail(1, '~');
+  tail += std::to_string(n);
   size_t keep = tail.size() < 8 ? 8 - tail.size() : 0;
   std::string name = basis.base.substr(0, keep) + tail;
-  if (!basis.ext.empty()) name += "." + basis.ext;
+  if (!basis.ext.empty()) {
+    name += '.';
+    name += basis.ext;
+  }
   return name;
 }
 

@@ -85,7 +85,10 @@ class ListDirectoryTest : public ::testing::Test {
   std::vector<FindData> List(const std::string& rel, const char* pattern, uint8_t mask,
                              bool is_root = false, int* error = nullptr) {
     std::vector<FindData> out;
-    int err = ListDirectory(tree_.Path(rel), is_root, FcbPattern(pattern), mask, names_, attrs_, out);
+    struct stat parent{};
+    stat((tree_.Path(rel) + "/..").c_str(), &parent);
+    int err = ListDirectory(tree_.Path(rel), -1, is_root ? nullptr : &parent, FcbPattern(pattern), mask,
+                            names_, attrs_, out);
     if (error != nullptr) *error = err;
     return out;
   }

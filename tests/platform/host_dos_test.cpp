@@ -328,5 +328,24 @@ TEST_F(HostDosTest, SeesHostChangesMadeBetweenCalls) {
   EXPECT_EQ(Resolve("C:\\LATE~1.TXT"), tree_.Path("c/late.txt"));
 }
 
+TEST_F(HostDosTest, FollowsDirectoriesReplacedBehindItsBack) {
+  EXPECT_EQ(Find("C:\\DOCS\\*.*", 0), std::vector<std::string>{"NOTES.TXT"});
+  ASSERT_EQ(rename(tree_.Path("c/docs").c_str(), tree_.Path("c/old").c_str()), 0);
+  tree_.Dir("c/docs");
+  tree_.File("c/docs/other.txt");
+  EXPECT_EQ(Find("C:\\DOCS\\*.*", 0), std::vector<std::string>{"OTHER.TXT"});
+  EXPECT_EQ(Resolve("C:\\OLD\\NOTES.TXT"), tree_.Path("c/old/notes.txt"));
+
+  // The whole drive root goes and comes back.
+  EXPECT_EQ(Find("D:\\*.*", kAttrDirectory), std::vector<std::string>{"X"});
+  ASSERT_EQ(rename(tree_.Path("d").c_str(), tree_.Path("d-gone").c_str()), 0);
+  int err = 0;
+  Find("D:\\*.*", kAttrDirectory, &err);
+  EXPECT_EQ(err, dos_error::kPathNotFound);
+  tree_.Dir("d");
+  tree_.File("d/new.txt");
+  EXPECT_EQ(Find("D:\\*.*", kAttrDirectory), std::vector<std::string>{"NEW.TXT"});
+}
+
 }  // namespace
 }  // namespace platform
