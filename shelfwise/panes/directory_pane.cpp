@@ -25,14 +25,6 @@ constexpr char kDoubleHorizontal = '\xCD';
 constexpr char kPointer = '\x10';
 constexpr int kFollowRow = 5;
 
-void UpdateLongestLine(ShelfState& s) {
-  int longest = 0;
-  for (const std::string& line : s.DriveTree.TreeLines) {
-    longest = std::max(longest, static_cast<int>(line.size()));
-  }
-  s.TreeLongestLine = longest;
-}
-
 // The path without a trailing backslash, in capitals; the root keeps "C:".
 std::string Comparable(std::string_view path) {
   std::string p = platform::DosUpper(path);
@@ -78,7 +70,6 @@ void ScanDrive(ShelfState& s) {
   kit.Present();
   if (walk.paths.empty()) walk.paths.push_back(tree.TreeDrive);
   FillTree(std::move(walk.paths), tree);
-  UpdateLongestLine(s);
 
   if (walk_error != 0) {
     // The drive's root cannot be read: the tree is the root alone, and the
@@ -96,9 +87,7 @@ void ScanDrive(ShelfState& s) {
 void ReadTreeCache(ShelfState& s) {
   if (ReadTreeCache(s.machine.dos, TreeCacheFile(s), s.DriveTree) != TreeCacheRead::kLoaded) {
     ScanDrive(s);
-    return;
   }
-  UpdateLongestLine(s);
 }
 
 void LoadTree(ShelfState& s, const std::string& path) {

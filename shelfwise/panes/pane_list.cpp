@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/panes/tree_lines.h"
 
 namespace shelfwise {
 namespace {
@@ -164,7 +165,8 @@ bool Move(ShelfState& s, const Geometry& g, uint8_t k) {
 }  // namespace
 
 int TreeItems::Count() const { return s_.DriveTree.TreeCount(); }
-int TreeItems::Longest() const { return s_.TreeLongestLine; }
+// Tree lines are drawn 26 wide (the root padded), whoever loaded or edited the tree.
+int TreeItems::Longest() const { return static_cast<int>(kTreeLineWidth); }
 std::string_view TreeItems::Text(int i) const {
   const auto& lines = s_.DriveTree.TreeLines;
   return i >= 1 && i <= static_cast<int>(lines.size()) ? std::string_view(lines[i - 1]) : "";

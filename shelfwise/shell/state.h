@@ -115,7 +115,6 @@ struct ShelfState {
   uint8_t PaneLastKey = 0;
   PaneSettings PaneSetup;
   SavedPaneState SavedPane;
-  int TreeLongestLine = 0;  // of DriveTree's lines
   // Tagging: the tagged entries in list order (the highlighted one alone
   // when none is tagged), their number and their bytes.
   std::vector<int> TaggedList;

@@ -67,7 +67,6 @@ TEST_F(LoadTreeTest, WalkShowsItsWindowAndWritesTheCache) {
   EXPECT_EQ(kit.WindowCount(), 0);
   EXPECT_EQ(state.DriveTree.TreePaths, std::vector<std::string>{"C:\\"});
   EXPECT_EQ(dos.files[kCache], "2\r\nC:\\" + std::string(23, ' ') + "\r\nC:\\\r\n");
-  EXPECT_EQ(state.TreeLongestLine, 26);
 }
 
 TEST_F(LoadTreeTest, CacheIsReadUnlessARescanIsWanted) {
@@ -75,7 +74,6 @@ TEST_F(LoadTreeTest, CacheIsReadUnlessARescanIsWanted) {
   state.RescanWanted = false;
   LoadTree(state, "C:\\");
   EXPECT_EQ(state.DriveTree.TreePaths, (std::vector<std::string>{"C:\\", "C:\\DOS"}));
-  EXPECT_EQ(state.TreeLongestLine, 5);
   state.RescanWanted = true;
   LoadTree(state, "C:\\");
   EXPECT_EQ(state.DriveTree.TreePaths, std::vector<std::string>{"C:\\"});
@@ -88,7 +86,6 @@ TEST_F(LoadTreeTest, HostileCacheLoadsWhatItHoldsOrIsWalkedAgain) {
   LoadTree(state, "C:\\");
   ASSERT_EQ(state.DriveTree.TreeCount(), 2);
   EXPECT_EQ(state.DriveTree.TreeLines[1], std::string(26, 'L'));
-  EXPECT_EQ(state.TreeLongestLine, 26);
   // Paths of another drive: walked again, and the cache written anew.
   dos.files[kCache] = std::string("5\r\n\x01\x02\r\nZ:\\\r\n");
   state.RescanWanted = false;

@@ -28,7 +28,6 @@ struct TreeSearchTest : ServicesFixture {
     for (const char* p : {"C:\\DOS", "C:\\DOS\\BIN", "C:\\GAMMA"}) paths.push_back(p);
     state.DriveTree.TreeDrive = "C:\\";
     FillTree(paths, state.DriveTree);
-    state.TreeLongestLine = 26;
     state.DirPaneActive = true;
     SetUpDirectoryPane(state);
   }
