@@ -18,10 +18,12 @@ namespace key = screenkit::key;
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
 
-// The help screens run the same pane list: its state is kept round them.
+// The help screens use the same pane list, so its state is saved before
+// them and restored after; the idle routine leaves the panes alone meanwhile.
 void RunHelp(ShelfState& s) {
   s.CommandBusy = true;
   SavePaneState(s);
+  // The help screens run here.
   s.CommandBusy = false;
   RestorePaneState(s);
   if (s.DirPaneActive) {
