@@ -31,8 +31,10 @@ void ViewerProgram::StatusHook(FileBrowser& browser) {
   const std::string row = "Row: " + std::to_string(browser.TopLine());
   // A line number too long for its place moves left rather than run into
   // the column number.
-  const int row_col =
-      std::min(kRowNumberCol, kColNumberCol - static_cast<int>(row.size()));
+  const int room = kColNumberCol - kRowNumberCol;
+  const int row_col = static_cast<int>(row.size()) <= room
+                          ? kRowNumberCol
+                          : kColNumberCol - 1 - static_cast<int>(row.size());
   kit_.WritePlain(row_col, 1, row);
   kit_.WritePlain(kColNumberCol, 1, "Col: " + std::to_string(browser.HorizOffset() + 1));
   const std::string& name = browser.FileName();

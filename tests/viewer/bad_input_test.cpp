@@ -1,0 +1,172 @@
+// Bad input for the whole viewer: files that fail or shrink while viewed,
+// long walks (the working text, Esc to stop them), a line of a gigabyte
+// without a line end, and random bytes under random keys.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "viewer/key_table.h"
+#include "viewer_harness.h"
+
+namespace lumapage {
+namespace {
+
+using screenkit::Screen;
+using testing::BorrowedSource;
+using testing::NumberedLines;
+using testing::ProgramFixture;
+using testing::Trimmed;
+namespace keys = testing::keys;
+
+// Runs the viewer over a source the test keeps.
+void UseSource(ProgramFixture& f, PageSource& source) {
+  f.program->SetOpener([&source](const std::string&, std::unique_ptr<PageSource>& out) {
+    out = std::make_unique<BorrowedSource>(source);
+    return 0;
+  });
+}
+
+TEST(BadInput, FileShrinksWhileViewed) {
+  ProgramFixture f;
+  const std::string path = f.Put("SHRINK.TXT", NumberedLines(5000));
+  f.console.Call([&](const Screen&) { ASSERT_EQ(truncate(path.c_str(), 100), 0); })
+      .Key(keys::kCtrlPgDn)
+      .Snap()
+      .Key(0x2D78)
+      .Key(keys::kDown);
+  EXPECT_EQ(f.Run({"SHRINK.TXT"}), 0);
+  EXPECT_EQ(Trimmed(f.console.snaps().at(0).RowText(1)),
+            " Error reading file,   Press any key to continue...");
+  // The key that took the message away was the last one read: the viewer ended.
+  EXPECT_FALSE(f.console.script_done());
+  EXPECT_EQ(f.screen().RowText(12), std::string(80, ' '));
+}
+
+TEST(BadInput, ReadErrorsEndTheViewerFromAnyCommand) {
+  const std::vector<std::vector<uint16_t>> commands = {
+      {keys::kCtrlPgDn},
+      {keys::kPgDn},
+      {keys::kBackspace, keys::kCtrlPgDn},
+      std::vector<uint16_t>(8, keys::kDown)};  // the eighth reaches byte 8192
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.front());
+    ProgramFixture f;
+    // Lines of 300 bytes: the window's first rows fit in pages 0 and 1.
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += std::string(298, 'r') + "\r\n";
+    MemorySource source(text);
+    source.FailReadsFrom(2 * kPageSize, 31);
+    UseSource(f, source);
+    for (uint16_t k : command) f.console.Key(k);
+    f.console.Snap().Key(0x2D78).Key(keys::kDown).Key(keys::kDown).Key(keys::kDown);
+    EXPECT_EQ(f.Run({"R.TXT"}), 0);
+    ASSERT_FALSE(f.console.snaps().empty());
+    EXPECT_EQ(Trimmed(f.console.snaps().at(0).RowText(1)),
+              " Error reading file,   Press any key to continue...");
+    EXPECT_FALSE(f.console.script_done());
+  }
+}
+
+// A source that notes what row 1 shows whenever it is read.
+class WatchedSource final : public PageSource {
+ public:
+  WatchedSource(PageSource& inner, const Screen& screen) : inner_(inner), screen_(screen) {}
+  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override {
+    seen.push_back(screen_.RowText(1, 30, 48));
+    return inner_.ReadAt(offset, buf, n, done);
+  }
+  int Size(uint64_t& size) override { return inner_.Size(size); }
+  std::vector<std::string> seen;
+
+ private:
+  PageSource& inner_;
+  const Screen& screen_;
+};
+
+TEST(BadInput, WorkingTextWhileTheLinesAreCounted) {
+  ProgramFixture f;
+  MemorySource text(NumberedLines(200000));
+  WatchedSource watched(text, f.kit.screen());
+  UseSource(f, watched);
+  f.console.Key(keys::kDown).Call([&](const Screen&) { watched.seen.clear(); })
+      .Key(keys::kCtrlPgDn).Snap();
+  EXPECT_EQ(f.Run({"BIG.TXT"}), 0);
+  ASSERT_FALSE(watched.seen.empty());
+  EXPECT_EQ(watched.seen.front(), "   ** Working **   ");
+  const Screen& after = f.console.snaps().at(0);
+  EXPECT_EQ(after.RowText(1, 26, 47), "L U M A P A G E   2.0 ");
+  EXPECT_EQ(after.RowText(1, 58, 68), "Row: 199981");
+}
+
+TEST(BadInput, EscStopsALongCount) {
+  ProgramFixture f;
+  // 64 MB of short lines computed from their offset.
+  FormulaSource big(uint64_t{64} << 20, [](uint64_t p) { return p % 16 == 15 ? '\r' : 'b'; });
+  UseSource(f, big);
+  // The Esc is typed while the count runs; the Down after it is read next.
+  f.console.Key(keys::kCtrlPgDn).Wait(0).Key(keys::kEsc).Key(keys::kDown).Snap();
+  EXPECT_EQ(f.Run({"BIG.TXT"}), 0);
+  EXPECT_LT(big.bytes_read(), uint64_t{32} << 20);
+  EXPECT_EQ(f.console.snaps().at(0).RowText(1, 58, 63), "Row: 2");
+}
+
+TEST(BadInput, GigabyteLineWithoutALineEnd) {
+  ProgramFixture f;
+  const std::string path = f.Put("HUGE.BIN", "");
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, int64_t{1} << 30), 0);  // sparse: zeros, no CR anywhere
+  close(fd);
+  f.console.Key(keys::kCtrlPgDn).Snap()
+      .Key(keys::kEnd).Key(keys::kPgUp).Key(keys::kDown).Snap()
+      .Key(keys::kHome).Key(keys::kBackspace).Key(keys::kCtrlPgDn).Snap()
+      .Key(keys::kBackspace).Key(keys::kUp).Snap();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(f.Run({"HUGE.BIN"}), 0);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  RecordProperty("seconds", std::to_string(seconds));
+  const std::vector<Screen>& snaps = f.console.snaps();
+  // One line, and the empty one after it that a walk from it reaches.
+  EXPECT_EQ(snaps.at(0).RowText(1, 58, 63), "Row: 1");
+  EXPECT_EQ(snaps.at(0).RowText(3, 2, 79), std::string(78, '\0'));
+  EXPECT_EQ(snaps.at(1).RowText(1, 58, 79), "Row: 2      Col: 1000 ");
+  // 2^26 rows; a number this long moves left of its place.
+  EXPECT_EQ(snaps.at(2).RowText(1, 56, 75), "Row: 67108844 Col: 1");
+  EXPECT_EQ(snaps.at(2).RowText(3, 2, 10), "FFFEB0   ");
+  EXPECT_EQ(snaps.at(3).RowText(1, 58, 63), "Row: 1");
+}
+
+TEST(BadInput, RandomBytesUnderRandomKeys) {
+  std::mt19937 random(11);
+  std::string bytes(70000, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() % 256);
+  const std::vector<uint16_t> pool = {
+      keys::kDown, keys::kUp, keys::kPgDn, keys::kPgUp, keys::kCtrlPgDn, keys::kCtrlPgUp,
+      keys::kHome, keys::kEnd, keys::kLeft, keys::kRight, keys::kCtrlRight, keys::kBackspace,
+      keys::kCtrlQ, 0x2368, 0x1414, keys::kCtrlK, 0x3062};
+  ProgramFixture f;
+  f.Put("NOISE.BIN", bytes);
+  f.program->SetBufferSize(2 * kPageCost);
+  for (int i = 0; i < 400; ++i) {
+    if (random() % 20 == 0) {
+      f.console.Mouse(80, 4 + static_cast<int>(random() % 19), platform::kMouseLeft)
+          .Mouse(80, 4, 0);
+    } else {
+      f.console.Key(pool[random() % pool.size()]);
+    }
+  }
+  f.console.Snap();
+  EXPECT_EQ(f.Run({"NOISE.BIN"}), 0);
+  ASSERT_EQ(f.console.snaps().size(), 1u);
+  EXPECT_EQ(f.console.snaps()[0].RowText(1, 2, 10), "NOISE.BIN");
+}
+
+}  // namespace
+}  // namespace lumapage
