@@ -25,7 +25,7 @@ bool IsOnPath(const std::string& program, const std::string& path_list) {
     std::string candidate = end > start ? path_list.substr(start, end - start) : std::string(".");
     candidate += '/';
     candidate += program;
-    struct stat st{};
+    struct stat st {};
     if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         access(candidate.c_str(), X_OK) == 0) {
       return true;

@@ -6,11 +6,11 @@
 
 namespace platform {
 
-inline constexpr uint16_t kEquipFloppies = 0x0001;      // bit 0: floppy drives present
-inline constexpr uint16_t kEquipFloppyCount = 0x00C0;   // bits 6-7: floppy drives - 1
-inline constexpr uint16_t kEquipVideoMask = 0x0030;     // bits 4-5: initial video mode
-inline constexpr uint16_t kEquipVideoColour80 = 0x0020; // 80 x 25 colour
-inline constexpr uint16_t kEquipVideoMono = 0x0030;     // 80 x 25 monochrome
+inline constexpr uint16_t kEquipFloppies = 0x0001;       // bit 0: floppy drives present
+inline constexpr uint16_t kEquipFloppyCount = 0x00C0;    // bits 6-7: floppy drives - 1
+inline constexpr uint16_t kEquipVideoMask = 0x0030;      // bits 4-5: initial video mode
+inline constexpr uint16_t kEquipVideoColour80 = 0x0020;  // 80 x 25 colour
+inline constexpr uint16_t kEquipVideoMono = 0x0030;      // 80 x 25 monochrome
 
 // The floppy drives are the mapped A and B: one when A is mapped, two when A
 // and B are (B alone is no floppy). `drive_letters` holds the mapped letters.

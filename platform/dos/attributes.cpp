@@ -27,7 +27,8 @@ uint32_t Le(std::string_view bytes, size_t at, size_t width) {
 }
 
 bool ParseHexText(std::string_view text, uint32_t& attr) {
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    text.remove_prefix(2);
   if (text.empty() || text.size() > 8) return false;
   uint32_t v = 0;
   for (char c : text) {
@@ -148,8 +149,8 @@ AttributeStore::XattrState AttributeStore::ReadXattr(const std::string& host_dir
   return ParseDosAttrib(bytes, value) ? XattrState::kPresent : XattrState::kAbsent;
 }
 
-uint8_t AttributeStore::Compose(const struct stat& st, std::string_view host_name,
-                                XattrState state, uint32_t value) const {
+uint8_t AttributeStore::Compose(const struct stat& st, std::string_view host_name, XattrState state,
+                                uint32_t value) const {
   bool is_dir = S_ISDIR(st.st_mode);
   uint8_t attr = state == XattrState::kPresent ? static_cast<uint8_t>(value & kSettable) : 0;
   if (is_dir) {
@@ -174,7 +175,7 @@ uint8_t AttributeStore::Of(const std::string& host_dir, int dir_fd, const std::s
 }
 
 int AttributeStore::Read(const std::string& host_path, uint8_t& attr) {
-  struct stat st{};
+  struct stat st {};
   if (stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
   std::string dir;
   std::string name;
@@ -184,7 +185,7 @@ int AttributeStore::Read(const std::string& host_path, uint8_t& attr) {
 }
 
 int AttributeStore::Write(const std::string& host_path, uint8_t attr) {
-  struct stat st{};
+  struct stat st {};
   if (stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
   const uint8_t want = static_cast<uint8_t>(attr & kSettable);
   const bool is_dir = S_ISDIR(st.st_mode);

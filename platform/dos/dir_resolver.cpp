@@ -14,7 +14,8 @@ namespace {
 // from the start; one that may be passed but not read is kept for its path.
 int OpenDirectory(int at, const char* name, int extra_flags) {
   int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags);
-  if (fd < 0 && errno == EACCES) fd = openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC | extra_flags);
+  if (fd < 0 && errno == EACCES)
+    fd = openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC | extra_flags);
   return fd;
 }
 
@@ -64,7 +65,7 @@ int DirectoryResolver::OpenRoot(const std::string& root) {
 bool DirectoryResolver::StillChild(const Level& parent, Level& child) {
   DirectoryStamp now = DirectoryStamp::Of(parent.st);
   if (now == child.parent_stamp && child.opened_ns - now.mtime_ns >= kRacyMarginNs) return true;
-  struct stat st{};
+  struct stat st {};
   if (fstatat(parent.fd, child.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (!S_ISDIR(st.st_mode) || !SameFile(st, child.st)) return false;
   child.parent_stamp = now;
@@ -78,7 +79,7 @@ int DirectoryResolver::Resolve(const std::string& root, const std::vector<std::s
     if (int err = OpenRoot(root); err != 0) return err;
   } else {
     // The root kept open must still be the directory of that name.
-    struct stat st{};
+    struct stat st {};
     if (stat(root.c_str(), &st) != 0 || !SameFile(st, levels_[0].st) ||
         fstat(levels_[0].fd, &levels_[0].st) != 0) {
       if (int err = OpenRoot(root); err != 0) return err;

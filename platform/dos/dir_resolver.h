@@ -24,9 +24,10 @@ class DirectoryResolver {
 
   struct Result {
     std::string host_dir;
-    int fd = -1;             // the directory (open for reading where it may be read); valid until the next call
-    struct stat st{};        // the directory's status
-    struct stat parent_st{}; // its parent's (the directory's own for a root)
+    int fd =
+        -1;  // the directory (open for reading where it may be read); valid until the next call
+    struct stat st {};         // the directory's status
+    struct stat parent_st {};  // its parent's (the directory's own for a root)
   };
 
   // The host directory of `root` followed by the first `count` of `parts`
@@ -44,7 +45,7 @@ class DirectoryResolver {
     std::string host_name;  // the host name in its parent
     std::string host_path;
     int fd = -1;
-    struct stat st{};
+    struct stat st {};
     DirectoryStamp parent_stamp;  // the parent as it was when this level was opened
     int64_t opened_ns = 0;
   };

@@ -62,11 +62,13 @@ DriveMap DriveMap::Parse(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view entry = text.substr(start, end - start);
     start = end + 1;
-    while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t')) entry.remove_prefix(1);
+    while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t'))
+      entry.remove_prefix(1);
     size_t eq = entry.find('=');
     if (eq == std::string_view::npos) continue;
     std::string_view letter = entry.substr(0, eq);
-    while (!letter.empty() && (letter.back() == ' ' || letter.back() == '\t')) letter.remove_suffix(1);
+    while (!letter.empty() && (letter.back() == ' ' || letter.back() == '\t'))
+      letter.remove_suffix(1);
     std::string_view root = entry.substr(eq + 1);
     while (!root.empty() && (root.front() == ' ' || root.front() == '\t')) root.remove_prefix(1);
     while (!root.empty() && (root.back() == ' ' || root.back() == '\t')) root.remove_suffix(1);
@@ -110,9 +112,10 @@ char DriveMap::DriveOf(const std::string& host_path, std::string* rest) const {
   for (int i = 0; i < 26; ++i) {
     const std::string& root = roots_[i];
     if (root.empty()) continue;
-    bool inside = root == "/" ? !host_path.empty() && host_path[0] == '/'
-                              : host_path.compare(0, root.size(), root) == 0 &&
-                                    (host_path.size() == root.size() || host_path[root.size()] == '/');
+    bool inside = root == "/"
+                      ? !host_path.empty() && host_path[0] == '/'
+                      : host_path.compare(0, root.size(), root) == 0 &&
+                            (host_path.size() == root.size() || host_path[root.size()] == '/');
     size_t len = root == "/" ? 0 : root.size();
     if (inside && (best == 0 || len > best_len)) {
       best = static_cast<char>('A' + i);

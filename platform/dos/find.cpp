@@ -88,7 +88,7 @@ bool MaskAdmits(uint8_t mask, uint8_t attr) {
 }
 
 DosTime LocalDosTime(time_t t) {
-  struct tm tm{};
+  struct tm tm {};
   localtime_r(&t, &tm);
   DosTime d;
   d.year = tm.tm_year + 1900;
@@ -101,22 +101,21 @@ DosTime LocalDosTime(time_t t) {
 }
 
 int ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
-                  std::string_view pattern11,
-                  uint8_t mask, NameCache& names, AttributeStore& attrs,
+                  std::string_view pattern11, uint8_t mask, NameCache& names, AttributeStore& attrs,
                   std::vector<FindData>& out) {
   out.clear();
   int64_t stat_ns = RealTimeNs();
   // The caller's descriptor is read again from its start when it is open
   // for reading (lseek fails on one opened for its path only).
   const bool own_fd = dir_fd < 0 || lseek(dir_fd, 0, SEEK_SET) != 0;
-  int fd = !own_fd ? dir_fd
+  int fd = !own_fd       ? dir_fd
            : dir_fd >= 0 ? openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                          : open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
     return err == ENOENT || err == ENOTDIR ? dos_error::kPathNotFound : DosErrorFromErrno(err);
   }
-  struct stat dir_st{};
+  struct stat dir_st {};
   std::vector<DirectoryEntry> raw;
   int err = fstat(fd, &dir_st) != 0 ? errno : ReadDirectoryEntries(fd, raw);
   if (err != 0 || mask == kAttrVolume) {  // a mask of 08h: the volume label only, and there is none
@@ -143,12 +142,12 @@ int ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* pa
     if (skip_dotnames && e.name[0] == '.') continue;
     const std::string* dos = table->DosName(e.name);
     if (dos == nullptr || !FcbMatch(pattern11, FcbName(*dos))) continue;
-    struct stat st{};
+    struct stat st {};
     bool known_plain = e.type == DT_REG || e.type == DT_DIR;
     if (fstatat(fd, e.name.c_str(), &st, known_plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) continue;
     if (!known_plain) {
       // A link counts only when it leads to a file; fstatat has followed it.
-      struct stat own{};
+      struct stat own {};
       if (fstatat(fd, e.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (S_ISLNK(own.st_mode) && !S_ISREG(st.st_mode)) continue;
     }

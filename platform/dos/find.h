@@ -38,7 +38,8 @@ DosTime LocalDosTime(time_t t);
 
 // The entries of a host directory that match `pattern11` and `mask`, in the
 // host's order. `dir_fd` is the directory already open (read from its start
-// when open for reading, else used to open it), or -1 to open it by name. A directory that is not a drive root lists "." and
+// when open for reading, else used to open it), or -1 to open it by name. A directory that is not a
+// drive root lists "." and
 // ".." first; `parent_st` is then the status of its parent, nullptr for a
 // root.
 // A link to a file is listed as that file; links to directories, dangling
@@ -46,8 +47,7 @@ DosTime LocalDosTime(time_t t);
 // volume label only, which no drive has. Returns 0 (the list may be empty),
 // 3 when the directory cannot be found, or the DOS error of opening it.
 int ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
-                  std::string_view pattern11,
-                  uint8_t mask, NameCache& names, AttributeStore& attrs,
+                  std::string_view pattern11, uint8_t mask, NameCache& names, AttributeStore& attrs,
                   std::vector<FindData>& out);
 
 }  // namespace platform

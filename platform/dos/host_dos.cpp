@@ -20,12 +20,12 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
 }
 
 bool IsRealDirectory(const std::string& host_path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool HostExists(const std::string& host_path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(host_path.c_str(), &st) == 0;
 }
 
@@ -59,8 +59,8 @@ HostDos::HostDos(const Settings& settings)
   current_.drive = letter;
   std::string dos;
   DosPath start_path;
-  if (HostToDosPath(start, dos) == 0 &&
-      Normalize(dos, false, start_path) == 0 && start_path.drive == letter) {
+  if (HostToDosPath(start, dos) == 0 && Normalize(dos, false, start_path) == 0 &&
+      start_path.drive == letter) {
     current_.Of(letter) = start_path.parts;
   }
   FollowHostDirectory();
@@ -121,20 +121,19 @@ void HostDos::FollowHostDirectory() {
 }
 
 void HostDos::RelocateCurrentDirectories(const DosPath& old_dir, const std::string& new_host_dir) {
-  std::vector<std::string> replacement(old_dir.parts.begin(), old_dir.parts.end() - 1);
-  if (!new_host_dir.empty()) {
-    std::string dos;
-    DosPath moved;
-    if (HostToDosPath(new_host_dir, dos) == 0 && Normalize(dos, false, moved) == 0 &&
-        moved.drive == old_dir.drive) {
-      replacement = moved.parts;
-    }
-  }
   std::vector<std::string>& cwd = current_.Of(old_dir.drive);
   if (old_dir.parts.empty() || !HasPrefix(cwd, old_dir.parts)) return;
   std::vector<std::string> below(cwd.begin() + static_cast<long>(old_dir.parts.size()), cwd.end());
-  cwd = replacement;
-  if (!new_host_dir.empty()) cwd.insert(cwd.end(), below.begin(), below.end());
+  // Gone: its parent. Moved: its new place, and what lay below it.
+  std::vector<std::string> moved(old_dir.parts.begin(), old_dir.parts.end() - 1);
+  std::string dos;
+  DosPath moved_to;
+  if (!new_host_dir.empty() && HostToDosPath(new_host_dir, dos) == 0 &&
+      Normalize(dos, false, moved_to) == 0 && moved_to.drive == old_dir.drive) {
+    moved = moved_to.parts;
+    moved.insert(moved.end(), below.begin(), below.end());
+  }
+  cwd = std::move(moved);
   if (old_dir.drive == current_.drive) FollowHostDirectory();
 }
 

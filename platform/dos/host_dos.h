@@ -85,8 +85,9 @@ class HostDos : public Dos {
   int Locate(const std::string& path, Location& loc);
   std::string CurrentHostDirectory();
   void FollowHostDirectory();
-  // After a directory moved or went away: the current directories that lay
-  // inside it move along (to `replacement`, or to its parent when empty).
+  // After a directory moved (to the host directory `new_host_dir`) or went
+  // away (`new_host_dir` empty): a current directory that lay inside it moves
+  // along, or up to the parent of the one that went.
   void RelocateCurrentDirectories(const DosPath& old_dir, const std::string& new_host_dir);
 
   Settings settings_;

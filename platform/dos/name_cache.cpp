@@ -26,7 +26,7 @@ DirectoryStamp DirectoryStamp::Of(const struct stat& st) {
 }
 
 int64_t RealTimeNs() {
-  struct timespec ts{};
+  struct timespec ts {};
   clock_gettime(CLOCK_REALTIME, &ts);
   return Nanoseconds(ts);
 }
@@ -103,7 +103,7 @@ void NameCache::Evict() {
 int NameCache::Get(const std::string& host_dir, std::shared_ptr<const NameTable>& table,
                    const struct stat* known) {
   int64_t now = RealTimeNs();
-  struct stat st{};
+  struct stat st {};
   if (known != nullptr) {
     st = *known;
   } else if (stat(host_dir.c_str(), &st) != 0) {
@@ -131,7 +131,7 @@ std::shared_ptr<const NameTable> NameCache::GetOrBuild(const struct stat& st, in
 }
 
 void NameCache::Invalidate(const std::string& host_dir) {
-  struct stat st{};
+  struct stat st {};
   if (stat(host_dir.c_str(), &st) != 0) return;
   auto it = entries_.find(Key{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
   if (it == entries_.end()) return;

@@ -80,7 +80,9 @@ class NameCache {
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
-    size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.device * 1000003u ^ k.inode); }
+    size_t operator()(const Key& k) const {
+      return std::hash<uint64_t>()(k.device * 1000003u ^ k.inode);
+    }
   };
   struct Slot {
     DirectoryStamp stamp;

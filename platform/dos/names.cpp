@@ -137,8 +137,8 @@ NameTable::NameTable(const std::vector<std::string>& host_names) {
     auto [it, inserted] = owner.emplace(dos, i);
     if (inserted) continue;
     size_t held = it->second;
-    bool take = in_capitals(i, dos) ||
-                (!in_capitals(held, dos) && host_names[i] < host_names[held]);
+    bool take =
+        in_capitals(i, dos) || (!in_capitals(held, dos) && host_names[i] < host_names[held]);
     if (take) {
       others.push_back(held);
       it->second = i;

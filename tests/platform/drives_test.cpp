@@ -17,8 +17,8 @@ using test::TempTree;
 TEST(DriveMapTest, ParsesEntriesAndIgnoresMalformedOnes) {
   TempTree tree;
   tree.Dir("d");
-  std::string text = "C=/;d=" + tree.Path("d") +
-                     ";A=/media/floppy;;X;=/;CC=/;1=/;E=;C=/tmp; F = /usr ";
+  std::string text =
+      "C=/;d=" + tree.Path("d") + ";A=/media/floppy;;X;=/;CC=/;1=/;E=;C=/tmp; F = /usr ";
   DriveMap map = DriveMap::Parse(text);
   EXPECT_EQ(map.Letters(), "ACDF");
   EXPECT_EQ(map.Root('C'), "/");  // the first C wins
@@ -100,16 +100,18 @@ TEST(LoadSettingsTest, DefaultsAndFallbacks) {
   EXPECT_EQ(s.comspec, "/bin/sh");
   EXPECT_TRUE(s.hide_dotfiles);
 
-  env = {{"PATH", "/nonexistent:" + tree.root()}, {"SHELL", "/bin/bash"},
-         {"DOS_HIDE_DOTFILES", "0"}, {"DOS_DRIVES", "C=/;D=/tmp"}};
+  env = {{"PATH", "/nonexistent:" + tree.root()},
+         {"SHELL", "/bin/bash"},
+         {"DOS_HIDE_DOTFILES", "0"},
+         {"DOS_DRIVES", "C=/;D=/tmp"}};
   s = LoadSettings(lookup);
   EXPECT_EQ(s.printer, "|lp");
   EXPECT_EQ(s.comspec, "/bin/bash");
   EXPECT_FALSE(s.hide_dotfiles);
   EXPECT_EQ(s.drives, "C=/;D=/tmp");
 
-  env = {{"PATH", tree.root()}, {"COMSPEC", "/bin/dash"}, {"SHELL", "/bin/bash"},
-         {"DOS_PRINTER", ""}, {"DOS_HIDE_DOTFILES", "1"}, {"DOS_DRIVES", ""}};
+  env = {{"PATH", tree.root()}, {"COMSPEC", "/bin/dash"},   {"SHELL", "/bin/bash"},
+         {"DOS_PRINTER", ""},   {"DOS_HIDE_DOTFILES", "1"}, {"DOS_DRIVES", ""}};
   s = LoadSettings(lookup);
   EXPECT_EQ(s.printer, "");  // set but empty: no printer
   EXPECT_EQ(s.comspec, "/bin/dash");
@@ -132,12 +134,8 @@ TEST(EquipmentWordTest, FloppiesFromAAndBAndTheDisplay) {
     uint16_t word;
     int floppies;
   } cases[] = {
-      {"C", true, 0x0020, 0},
-      {"C", false, 0x0030, 0},
-      {"AC", true, 0x0021, 1},
-      {"ABC", true, 0x0061, 2},
-      {"BC", true, 0x0020, 0},
-      {"AB", false, 0x0071, 2},
+      {"C", true, 0x0020, 0},   {"C", false, 0x0030, 0}, {"AC", true, 0x0021, 1},
+      {"ABC", true, 0x0061, 2}, {"BC", true, 0x0020, 0}, {"AB", false, 0x0071, 2},
   };
   for (const auto& c : cases) {
     uint16_t word = EquipmentWord(c.letters, c.colour);

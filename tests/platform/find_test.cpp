@@ -1,10 +1,9 @@
 #include "platform/dos/find.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -85,10 +84,10 @@ class ListDirectoryTest : public ::testing::Test {
   std::vector<FindData> List(const std::string& rel, const char* pattern, uint8_t mask,
                              bool is_root = false, int* error = nullptr) {
     std::vector<FindData> out;
-    struct stat parent{};
+    struct stat parent {};
     stat((tree_.Path(rel) + "/..").c_str(), &parent);
-    int err = ListDirectory(tree_.Path(rel), -1, is_root ? nullptr : &parent, FcbPattern(pattern), mask,
-                            names_, attrs_, out);
+    int err = ListDirectory(tree_.Path(rel), -1, is_root ? nullptr : &parent, FcbPattern(pattern),
+                            mask, names_, attrs_, out);
     if (error != nullptr) *error = err;
     return out;
   }
@@ -112,7 +111,8 @@ class ListDirectoryTest : public ::testing::Test {
 TEST_F(ListDirectoryTest, DotEntriesOnlyInSubdirectoriesAndWithTheDirectoryBit) {
   tree_.Dir("sub");
   tree_.File("sub/a.txt", "x");
-  EXPECT_EQ(Names(List("sub", "*.*", kAttrDirectory)), (std::vector<std::string>{".", "..", "A.TXT"}));
+  EXPECT_EQ(Names(List("sub", "*.*", kAttrDirectory)),
+            (std::vector<std::string>{".", "..", "A.TXT"}));
   EXPECT_EQ(Names(List("sub", "*.*", 0)), std::vector<std::string>{"A.TXT"});
   EXPECT_EQ(Names(List("", "*.*", kAttrDirectory, true)), std::vector<std::string>{"SUB"});
   EXPECT_EQ(Get(List("sub", "*.*", kAttrDirectory), "..")->attr, kAttrDirectory);
@@ -178,7 +178,7 @@ TEST_F(ListDirectoryTest, HostOrderSizesAndLocalTime) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, int64_t{5} << 30), 0);  // sparse, 5 GiB
   close(fd);
-  struct tm tm{};
+  struct tm tm {};
   tm.tm_year = 2001 - 1900;
   tm.tm_mon = 8;
   tm.tm_mday = 9;

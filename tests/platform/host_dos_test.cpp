@@ -1,8 +1,7 @@
 #include "platform/dos/host_dos.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 
@@ -294,7 +293,8 @@ TEST_F(HostDosTest, DeleteAndAttributes) {
 }
 
 TEST_F(HostDosTest, ProgramsRunInTheDosCurrentDirectory) {
-  tree_.File("c/docs/prog.sh", "#!/bin/sh\npwd > where.txt\nprintf '%s' \"$1\" > tail.txt\nexit 3\n");
+  tree_.File("c/docs/prog.sh",
+             "#!/bin/sh\npwd > where.txt\nprintf '%s' \"$1\" > tail.txt\nexit 3\n");
   chmod(tree_.Path("c/docs/prog.sh").c_str(), 0755);
   ASSERT_EQ(dos_->ChangeDirectory("C:\\DOCS\\DEEP"), 0);
   int code = -1;

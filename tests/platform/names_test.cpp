@@ -60,12 +60,12 @@ TEST(ConformingNameTest, Table) {
       {"COM0", "COM0"},
       {"LPT10", "LPT10"},
       {"CONSOLE", "CONSOLE"},
-      {"caf\xC3\xA9.txt", "CAF\x90.TXT"},        // é -> É (90h)
-      {"\xC3\xBC" "ber", "\x9A" "BER"},           // ü -> Ü (9Ah)
-      {"na\xC3\xAFve", "NA\x8BVE"},               // ï has no capital: 8Bh
-      {"\xE6\x97\xA5\xE6\x9C\xAC", ""},           // no CP437 glyph
-      {"\xFF\xFE", ""},                           // not UTF-8
-      {"\xE2\x98\xBA", ""},                       // a glyph of 01h
+      {"caf\xC3\xA9.txt", "CAF\x90.TXT"},  // é -> É (90h)
+      {"\303\274ber", "\232BER"},          // ü -> Ü (9Ah)
+      {"na\xC3\xAFve", "NA\x8BVE"},        // ï has no capital: 8Bh
+      {"\xE6\x97\xA5\xE6\x9C\xAC", ""},    // no CP437 glyph
+      {"\xFF\xFE", ""},                    // not UTF-8
+      {"\xE2\x98\xBA", ""},                // a glyph of 01h
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ConformingName(c.host), c.dos) << "host name: " << c.host;
@@ -157,12 +157,8 @@ TEST(NameTableTest, NumberingTable) {
       {"different extensions number apart",
        {"my file.txt", "my file.doc", "my file.txt.bak"},
        {"MYFILE~1.TXT", "MYFILE~1.DOC", "MYFILE~1.BAK"}},
-      {"device names get aliases",
-       {"con", "CON~1", "nul.txt"},
-       {"CON~2", "CON~1", "NUL~1.TXT"}},
-      {"dot-names",
-       {".profile", ".Profile", "profile"},
-       {"PROFIL~2", "PROFIL~1", "PROFILE"}},
+      {"device names get aliases", {"con", "CON~1", "nul.txt"}, {"CON~2", "CON~1", "NUL~1.TXT"}},
+      {"dot-names", {".profile", ".Profile", "profile"}, {"PROFIL~2", "PROFIL~1", "PROFILE"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DosNames(c.hosts), c.dos) << c.what;

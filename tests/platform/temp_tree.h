@@ -55,7 +55,7 @@ class TempTree {
     return lstat(Path(rel).c_str(), &st) == 0;
   }
   mode_t Mode(const std::string& rel) const {
-    struct stat st{};
+    struct stat st {};
     stat(Path(rel).c_str(), &st);
     return st.st_mode & 07777;
   }
