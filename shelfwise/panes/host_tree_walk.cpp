@@ -1,15 +1,14 @@
 // The walk of a drive straight on the host's directories: each directory is
 // opened once, its entries read with getdents64 and classified by their
 // d_type (a stat only where the type does not tell, and for directories),
-// the system bit read from user.DOSATTRIB, and the DOS names computed with
-// the same name table the DOS directory search uses. Several threads share
+// the attributes read and the DOS names computed with the same code the DOS
+// directory search uses. Several threads share
 // the directories to read; every directory keeps its children sorted by DOS
 // name, so the tree read out depth first is in tree order whatever thread
 // read what.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,8 +45,10 @@ struct Scratch {
   std::vector<char> dirents = std::vector<char>(kDirentBufferBytes);
   std::vector<std::string> names;
   std::vector<unsigned char> types;
-  std::string entry_path;
   std::deque<Node> nodes;  // the nodes this thread has made; addresses stay put
+  // The DOS search's own reading of attributes, one per thread (it keeps
+  // what it has learnt of the file systems).
+  platform::AttributeStore attrs;
 };
 
 std::string JoinHost(const std::string& dir, std::string_view name) {
@@ -177,8 +178,12 @@ class HostWalker {
         default:  // devices, pipes and sockets are not listed
           continue;
       }
-      s.entry_path = JoinHost(node.host_path, s.names[i]);
-      if (IsSystem(s.entry_path, is_link)) continue;
+      if (!is_dir && !is_link) {
+        // A plain file: only its type and device matter to the attributes.
+        st.st_mode = S_IFREG | S_IRUSR;
+        st.st_dev = root_device_;
+      }
+      if (s.attrs.Of(node.host_path, fd, s.names[i], st) & platform::kAttrSystem) continue;
       if (is_dir) {
         dirs.push_back(i);
         dir_devices.push_back(st.st_dev);
@@ -242,29 +247,6 @@ class HostWalker {
     }
   }
 
-  // The system bit of an entry's user.DOSATTRIB (a link's target's, as the
-  // DOS search reads it). A file system without user xattrs is asked once.
-  bool IsSystem(const std::string& path, bool is_link) {
-    if (!is_link && no_xattrs_.load(std::memory_order_relaxed)) return false;
-    char buf[256];
-    ssize_t n = getxattr(path.c_str(), platform::kDosAttribXattr, buf, sizeof buf);
-    std::vector<char> big;
-    if (n < 0 && errno == ERANGE) {
-      const ssize_t size = getxattr(path.c_str(), platform::kDosAttribXattr, nullptr, 0);
-      if (size > 0) {
-        big.resize(static_cast<size_t>(size));
-        n = getxattr(path.c_str(), platform::kDosAttribXattr, big.data(), big.size());
-      }
-    }
-    if (n < 0) {
-      if (errno == ENOTSUP && !is_link) no_xattrs_.store(true, std::memory_order_relaxed);
-      return false;
-    }
-    uint32_t attr = 0;
-    const std::string_view value(big.empty() ? buf : big.data(), static_cast<size_t>(n));
-    return platform::ParseDosAttrib(value, attr) && (attr & platform::kAttrSystem) != 0;
-  }
-
   const dev_t root_device_;
   std::vector<Scratch> scratch_;
 
@@ -277,7 +259,6 @@ class HostWalker {
 
   std::atomic<int64_t> directories_{0};
   std::atomic<int64_t> files_{0};
-  std::atomic<bool> no_xattrs_{false};
 };
 
 int ThreadCount(int asked) {
@@ -286,13 +267,16 @@ int ThreadCount(int asked) {
   return std::clamp(cores, 1, kMaxThreads);
 }
 
-// The tree read out depth first, children in their sorted order.
+// The tree read out depth first, children in their sorted order. The paths
+// are copied rather than moved: made afresh one after the other they lie in
+// tree order in memory too, where the threads left them scattered.
 void CollectPaths(Node& root, std::vector<std::string>& paths) {
   std::vector<Node*> stack = {&root};
   while (!stack.empty()) {
     Node* node = stack.back();
     stack.pop_back();
-    paths.push_back(std::move(node->dos_path));
+    paths.push_back(node->dos_path);
+    node->dos_path = std::string();
     for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
       stack.push_back(*it);
     }

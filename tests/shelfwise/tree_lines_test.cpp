@@ -133,14 +133,25 @@ TEST(TreeOrderTest, ParentsFirstThenLongerNames) {
                                          "C:\\A-B", "C:\\A.B",  "C:\\DOS",      "C:\\DOS\\BIN",
                                          "C:\\DOSX", "C:\\\x80"};
   EXPECT_EQ(paths, want);
+
+  // Keys compare a backslash and a blank alike, also past the first eight
+  // bytes; bytes compare unsigned.
+  EXPECT_FALSE(TreeOrderLess("C:\\ABCDEFGHIJ\\X", "C:\\ABCDEFGHIJ X"));
+  EXPECT_FALSE(TreeOrderLess("C:\\ABCDEFGHIJ X", "C:\\ABCDEFGHIJ\\X"));
+  EXPECT_TRUE(TreeOrderLess("C:\\ABCDEFGHIJ\\X", "C:\\ABCDEFGHIJ\\Y"));
+  EXPECT_TRUE(TreeOrderLess("C:\\ABCDEFGHIJKLMNOP\\A", "C:\\ABCDEFGHIJKLMNOP!"));
+  EXPECT_TRUE(TreeOrderLess("C:\\ABCDEFGHIJKLMNOP", "C:\\ABCDEFGHIJKLMNOP\\A"));
+  EXPECT_TRUE(TreeOrderLess("C:\\ABCDEFGHIJKLMNO\x7F", "C:\\ABCDEFGHIJKLMNO\x80"));
 }
 
 // The sort gives what an insertion sort on the keys with blanks for
-// backslashes gives, for random trees of names that stress the order.
+// backslashes gives, for random trees of names that stress the order: whole
+// trees, trees with entries missing, and names with blanks (whose keys can
+// tie with a deeper path's).
 TEST(TreeOrderTest, MatchesInsertionSortOnBlankKeys) {
   std::mt19937 rng(7);
-  const std::string alphabet = "AB!-.~\x80\xE1" "9";
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 30; ++round) {
+    const std::string alphabet = round % 3 == 2 ? "AB !" : "AB!-.~\x80\xE1" "9";
     std::set<std::string> unique = {"C:\\"};
     std::vector<std::string> dirs = {"C:\\"};
     for (int i = 0; i < 150; ++i) {
@@ -149,6 +160,9 @@ TEST(TreeOrderTest, MatchesInsertionSortOnBlankKeys) {
       for (size_t n = 1 + rng() % 3; n > 0; --n) name += alphabet[rng() % alphabet.size()];
       std::string child = parent + (parent.size() == 3 ? "" : "\\") + name;
       if (unique.insert(child).second) dirs.push_back(child);
+    }
+    if (round % 3 == 1) {
+      for (long i = static_cast<long>(dirs.size()) - 1; i > 0; i -= 5) dirs.erase(dirs.begin() + i);
     }
     std::shuffle(dirs.begin() + 1, dirs.end(), rng);
 
