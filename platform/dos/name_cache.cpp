@@ -84,15 +84,16 @@ void NameCache::Store(const DirectoryStamp& stamp, int64_t built_ns,
     lru_.erase(it->second.lru);
     entries_.erase(it);
   }
-  if (table->size() > max_names_) return;
   names_held_ += table->size();
   lru_.push_front(key);
   entries_.emplace(key, Slot{stamp, built_ns, std::move(table), lru_.begin()});
   Evict();
 }
 
+// The newest table always stays, however large, so that work inside one
+// huge directory does not read it again for every name.
 void NameCache::Evict() {
-  while (!lru_.empty() && (entries_.size() > max_directories_ || names_held_ > max_names_)) {
+  while (lru_.size() > 1 && (entries_.size() > max_directories_ || names_held_ > max_names_)) {
     auto it = entries_.find(lru_.back());
     names_held_ -= it->second.table->size();
     entries_.erase(it);
