@@ -107,6 +107,7 @@ TEST(AliasNameTest, BasisAndNumberTable) {
       {"\xFF\xFEx", 1, "__X~1"},
       {"...", 1, "_~1"},
       {"con", 1, "CON~1"},
+      {"lpt1", 1, "LPT1~1"},
       {"prn.txt", 3, "PRN~3.TXT"},
       {"CON.TXT", 1, "CON~1.TXT"},
       {"long file name.txt", 9, "LONGFI~9.TXT"},
