@@ -34,13 +34,11 @@ int FileBrowser::Create(int x1, int y1, int x2, int y2, const screenkit::ColourS
     buffer_.Dispose();
     return status;
   }
-  created_ = true;
   return kOk;
 }
 
 void FileBrowser::Dispose() {
   buffer_.Dispose();
-  created_ = false;
   CommandWindow::Dispose();
 }
 

@@ -160,7 +160,6 @@ class FileBrowser : public screenkit::CommandWindow {
   Mark block_begin_{};
   Mark block_end_{};
   bool block_visible_ = false;
-  bool created_ = false;
 };
 
 }  // namespace lumapage

@@ -268,18 +268,20 @@ TEST(Program, FilesThatCannotBeShown) {
     std::string report;
     std::string shown_name;
   };
-  ProgramFixture base;  // only for the scratch path of the host-path case
   const std::vector<Case> cases = {
       {"missing", "nope.txt", "Unable to open file", "NOPE.TXT"},
       {"missing directory", "no\\such.txt", "Unable to open file", "NO\\SUCH.TXT"},
       {"empty", "EMPTY.TXT", "File is empty", "EMPTY.TXT"},
       {"a directory", "SUB", "Unable to open file", "SUB"},
       {"a FIFO", "PIPE", "Unable to open file", "PIPE"},
-      {"a device outside every drive", "/dev/zero", "Unable to open file", "/dev/zero"},
+      {"a host path outside every drive", "/proc/version", "Unable to open file", "/proc/version"},
+      {"a device by its host path", "/dev/zero", "Unable to open file", "D:\\ZERO"},
+      {"a device on a drive", "D:\\ZERO", "Unable to open file", "D:\\ZERO"},
+      {"a terminal on a drive", "D:\\TTY", "Unable to open file", "D:\\TTY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramFixture f;
+    ProgramFixture f("D=/dev");
     f.Put("EMPTY.TXT", "");
     ASSERT_EQ(mkdir((f.dir.path() + "/SUB").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo((f.dir.path() + "/PIPE").c_str(), 0644), 0);

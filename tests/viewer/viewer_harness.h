@@ -120,9 +120,10 @@ struct BrowserFixture : KitParts {
 // The whole program over files in a scratch directory, which is drive C and
 // the current directory.
 struct ProgramFixture : KitParts {
-  ProgramFixture() {
+  // `more_drives`: further entries of the drive map ("D=/dev").
+  explicit ProgramFixture(const std::string& more_drives = "") {
     platform::Settings settings;
-    settings.drives = "C=" + dir.path();
+    settings.drives = "C=" + dir.path() + (more_drives.empty() ? "" : ";" + more_drives);
     settings.start_directory = dir.path();
     settings.printer.clear();
     dos = platform::MakeHostDos(settings);
