@@ -4,6 +4,8 @@
 // files into the list.
 //
 //   panes_bench [--entries N] [--keys N] [--files N] [--dir DIR]
+//   panes_bench --list DIR    reads, sorts and shows DIR once, as a whole
+//                             process (bench/run puts it beside ls -l)
 //
 // Prints one line per measure. Exit code 1 when a key on the long list
 // costs more than twice a key on the short one, or when sorting ten times
@@ -138,7 +140,20 @@ void RemoveTree(const std::string& dir) {
 
 }  // namespace
 
+// The file pane of one directory, read, sorted by name and drawn.
+int ListOnce(const std::string& dir) {
+  Machine m(dir);
+  shelfwise::ShelfState& s = *m.state;
+  s.DirPaneActive = false;
+  shelfwise::SetUpFilePane(s);
+  shelfwise::ReadFileList(s, "C:\\*.*", true);
+  shelfwise::DrawFileList(s, 2);
+  m.kit.Present();
+  return s.FileCount > 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--list") == 0) return ListOnce(argv[2]);
   int entries = 100'000;
   int keys = 20'000;
   int files = 100'000;
