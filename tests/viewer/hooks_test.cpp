@@ -1,0 +1,103 @@
+// The program's row-1 hooks on their own: text prompts, file names with
+// their overwrite question and "File Not Found." line, and error reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "viewer_harness.h"
+
+namespace lumapage {
+namespace {
+
+using testing::ProgramFixture;
+using testing::Trimmed;
+namespace keys = testing::keys;
+
+TEST(Hooks, PromptOnRowOne) {
+  ProgramFixture f;
+  std::string answer = "old";
+  f.console.Snap().Type("abc").Key(keys::kEnter);
+  EXPECT_TRUE(f.program->PromptHook(39010, "Search for: ", false, false, 30, answer));
+  EXPECT_EQ(answer, "abc");
+  const screenkit::Screen& s = f.console.snaps().at(0);
+  EXPECT_EQ(Trimmed(s.RowText(1)), " Search for:  old");
+  EXPECT_EQ(s.AttrAt(80, 1), 0x1F);
+  EXPECT_EQ(s.AttrAt(14, 1), 0x1F);  // the field, in the field colour of the set
+
+  // A prompt and maximum that would pass column 80 get a narrower field.
+  std::string long_answer(70, 'x');
+  f.console.Snap().Key(keys::kEsc);
+  EXPECT_FALSE(f.program->PromptHook(1, std::string(20, 'p'), false, false, 79, long_answer));
+  EXPECT_EQ(long_answer, std::string(70, 'x'));
+  // The field shows the end of the text and the cell behind it.
+  EXPECT_EQ(f.console.snaps().at(1).RowText(1, 23, 80), std::string(57, 'x') + " ");
+}
+
+TEST(Hooks, FileNames) {
+  struct Case {
+    const char* what;
+    uint16_t code;
+    bool writing, must_exist;
+    std::string typed;
+    std::vector<uint16_t> after;  // keys after the name's Enter
+    bool result;
+    std::string row_one;          // row 1 at the end, trimmed
+  };
+  const std::vector<Case> cases = {
+      {"a new file to write", 39002, true, false, "NEW.TXT", {}, true, ""},
+      {"overwrite: yes", 39002, true, false, "OLD.TXT", {0x1579}, true,
+       "File exists. Overwrite it? [N] Y"},
+      {"overwrite: the default", 39002, true, false, "OLD.TXT", {keys::kEnter}, false,
+       "File exists. Overwrite it? [N] N"},
+      {"must exist and does", 1, false, true, "OLD.TXT", {}, true, ""},
+      {"must exist and does not", 1, false, true, "NONE.TXT", {0x2D78}, false,
+       "File Not Found.     Press any key to continue..."},
+      {"a directory is no file", 1, false, true, "SUB", {0x2D78}, false,
+       "File Not Found.     Press any key to continue..."},
+      {"need not exist", 1, false, false, "NONE.TXT", {}, true, ""},
+      {"the new-file list, not built", 39004, false, true, "", {0x2D78}, false,
+       "File Not Found.     Press any key to continue..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFixture f;
+    f.Put("OLD.TXT", "old");
+    ASSERT_EQ(mkdir((f.dir.path() + "/SUB").c_str(), 0755), 0);
+    if (c.code != 39004) f.console.Type(c.typed).Key(keys::kEnter);
+    for (uint16_t k : c.after) f.console.Key(k);
+    f.console.Snap().Key(keys::kDown);
+    std::string name;
+    const bool result = f.program->FileNameHook(c.code, "File: ", true, true, c.writing,
+                                                c.must_exist, 79, "", name);
+    EXPECT_EQ(result, c.result);
+    if (!c.row_one.empty()) {
+      EXPECT_EQ(Trimmed(f.kit.screen().RowText(1)), c.row_one);
+    }
+    EXPECT_FALSE(f.console.script_done());  // nothing more was read
+  }
+}
+
+TEST(Hooks, ErrorReport) {
+  ProgramFixture f;
+  int code = 27100;
+  f.console.Snap().Key(0x2D78);
+  f.program->ErrorHook(9, code, "Search string not found");
+  EXPECT_EQ(code, 27100);
+  const screenkit::Screen& s = f.console.snaps().at(0);
+  EXPECT_EQ(Trimmed(s.RowText(1)), " Search string not found,   Press any key to continue...");
+  EXPECT_EQ(f.speaker.plays(), 1);
+
+  code = 31;
+  f.console.Snap().Key(0x2D78);
+  f.program->ErrorHook(9, code, "");
+  EXPECT_EQ(Trimmed(f.console.snaps().at(1).RowText(1)),
+            " Error 31,   Press any key to continue...");
+
+  code = 20000;  // nothing to report
+  f.program->ErrorHook(9, code, "x");
+  EXPECT_EQ(f.speaker.plays(), 2);
+}
+
+}  // namespace
+}  // namespace lumapage
