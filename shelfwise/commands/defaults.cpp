@@ -14,16 +14,16 @@ void InitDefaults(ShelfState& state) {
   state.FileFilter = "*.*";
   state.SortOrder = SortKey::kName;
   state.SortDescending = false;
-  state.ColumnLabel = "Time";
+  state.ShowTimes = true;
   state.RememberedCommand.clear();
   state.RememberedLocate.clear();
   state.OptionIndex = 1;
   state.DriveChooserPosition = 1;
   state.AttributeChooserPosition = 1;
   state.LocateChooserPosition = 1;
-  state.SortChooserPosition = 1;
   state.SortDirectionPosition = 1;
-  state.TreeHighlight = 1;
+  state.DriveTree.RememberedEntry = 1;
+  state.DriveTree.RememberedTop = 1;
   state.RescanWanted = true;
   state.DosError = 0;
 

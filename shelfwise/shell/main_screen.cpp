@@ -91,7 +91,7 @@ void DrawPaneHeadings(ShelfState& s, bool directory_focused) {
   const int off_fg = Colour(s, 3), off_bg = Colour(s, 5);
   DrawDirectoryHeading(s, directory_focused ? on_fg : off_fg, directory_focused ? on_bg : off_bg,
                        31);
-  const std::string label = s.ColumnLabel + "   ";
+  const std::string label = std::string(s.ShowTimes ? "Time" : "Attr") + "   ";
   kit.FillArea(33, 8, 80, 8, kPatternChar, Colour(s, 1), Colour(s, 6));
   if (directory_focused) {
     kit.PutText(34, 8, off_fg, off_bg, "    Filename        Size     Date      " + label);

@@ -83,16 +83,13 @@ struct ShelfState {
   std::string FileFilter = "*.*";
   SortKey SortOrder = SortKey::kName;
   bool SortDescending = false;
-  std::string ColumnLabel = "Time";
   std::string ListedPath;
   std::string RememberedCommand;
   std::string RememberedLocate;
   int DriveChooserPosition = 1;
   int AttributeChooserPosition = 1;
   int LocateChooserPosition = 1;
-  int SortChooserPosition = 1;
   int SortDirectionPosition = 1;
-  int TreeHighlight = 1;
   bool RescanWanted = true;
 
   // Panes: the drive tree, the file list, and the pane list's positions and

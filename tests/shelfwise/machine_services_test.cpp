@@ -54,13 +54,13 @@ TEST_F(MachineServices, InitDefaultsResetsTheSharedState) {
   state.FileFilter = "*.BAK";
   state.SortOrder = SortKey::kSize;
   state.SortDescending = true;
-  state.ColumnLabel = "Attr";
+  state.ShowTimes = false;
   state.RememberedCommand = "dir";
   state.RememberedLocate = "*.TXT";
   state.OptionIndex = 4;
   state.DriveChooserPosition = state.AttributeChooserPosition = state.LocateChooserPosition = 3;
-  state.SortChooserPosition = state.SortDirectionPosition = 2;
-  state.TreeHighlight = 7;
+  state.SortDirectionPosition = 2;
+  state.DriveTree.RememberedEntry = 7;
   state.RescanWanted = false;
   state.DosError = 18;
   clock.Advance(5000);
@@ -74,13 +74,13 @@ TEST_F(MachineServices, InitDefaultsResetsTheSharedState) {
   EXPECT_EQ(state.FileFilter, "*.*");
   EXPECT_EQ(state.SortOrder, SortKey::kName);
   EXPECT_FALSE(state.SortDescending);
-  EXPECT_EQ(state.ColumnLabel, "Time");
+  EXPECT_TRUE(state.ShowTimes);
   EXPECT_EQ(state.RememberedCommand, "");
   EXPECT_EQ(state.RememberedLocate, "");
   for (int position :
        {state.OptionIndex, state.DriveChooserPosition, state.AttributeChooserPosition,
-        state.LocateChooserPosition, state.SortChooserPosition, state.SortDirectionPosition,
-        state.TreeHighlight}) {
+        state.LocateChooserPosition, state.SortDirectionPosition,
+        state.DriveTree.RememberedEntry}) {
     EXPECT_EQ(position, 1);
   }
   EXPECT_TRUE(state.RescanWanted);
