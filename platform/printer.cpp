@@ -115,12 +115,12 @@ void EndCommand(pid_t pid, bool abort) {
 
 }  // namespace
 
-HostPrinter::HostPrinter(std::string spec) {
-  if (!spec.empty() && spec[0] == '|') {
-    command_ = spec.substr(1);
+HostPrinter::HostPrinter(std::string destination) {
+  if (!destination.empty() && destination[0] == '|') {
+    command_ = destination.substr(1);
   } else {
     // Kept absolute: the working directory follows the DOS current directory.
-    path_ = AbsolutePath(spec);
+    path_ = AbsolutePath(destination);
   }
 }
 

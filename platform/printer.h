@@ -43,7 +43,7 @@ class Printer {
 // /bin/sh -c, its output thrown away), or empty (no printer: off line).
 class HostPrinter final : public Printer {
  public:
-  explicit HostPrinter(std::string spec);
+  explicit HostPrinter(std::string destination);
   ~HostPrinter() override;
   HostPrinter(const HostPrinter&) = delete;
   HostPrinter& operator=(const HostPrinter&) = delete;

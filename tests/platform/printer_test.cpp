@@ -58,7 +58,7 @@ TEST_F(PrinterTest, FilePrinterAppendsEveryJob) {
 TEST_F(PrinterTest, ReadinessOfEachKindOfSpec) {
   mkdir(Path("dir").c_str(), 0755);
   struct Case {
-    std::string spec;
+    std::string destination;
     int status;  // as classified
   } cases[] = {
       {Path("new-file"), 0},
@@ -73,10 +73,10 @@ TEST_F(PrinterTest, ReadinessOfEachKindOfSpec) {
       {"|", 2},
   };
   for (const Case& c : cases) {
-    HostPrinter printer(c.spec);
-    EXPECT_EQ(Classify(printer.StatusByte()), c.status) << c.spec;
+    HostPrinter printer(c.destination);
+    EXPECT_EQ(Classify(printer.StatusByte()), c.status) << c.destination;
     if (c.status != 0) {
-      EXPECT_NE(Print(printer, "x"), 0) << c.spec;
+      EXPECT_NE(Print(printer, "x"), 0) << c.destination;
       printer.EndJob();
     }
   }
