@@ -13,6 +13,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/exec.h"
 #include "platform/pipe_write.h"
 #include "platform/settings.h"
 
@@ -76,16 +77,7 @@ std::string AbsolutePath(const std::string& path) {
 // Only async-signal-safe calls from here to exec.
 [[noreturn]] void RunPrintCommand(const char* command, int input_fd) {
   setpgid(0, 0);
-  struct sigaction dfl;
-  std::memset(&dfl, 0, sizeof dfl);
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGPIPE, &dfl, nullptr);
-  sigaction(SIGINT, &dfl, nullptr);
-  sigaction(SIGQUIT, &dfl, nullptr);
-  sigset_t empty;
-  sigemptyset(&empty);
-  sigprocmask(SIG_SETMASK, &empty, nullptr);
+  ResetSignalsForChild();
   dup2(input_fd, STDIN_FILENO);
   // The command's messages would land on the program's screen.
   int null_fd = open(kNullDevice, O_WRONLY);

@@ -12,6 +12,19 @@
 #include "platform/dos/errors.h"
 
 namespace platform {
+
+void ResetSignalsForChild() {
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGINT, &dfl, nullptr);
+  sigaction(SIGQUIT, &dfl, nullptr);
+  sigaction(SIGPIPE, &dfl, nullptr);
+  sigset_t empty;
+  sigemptyset(&empty);
+  sigprocmask(SIG_SETMASK, &empty, nullptr);
+}
 namespace {
 
 // What the child sends back through the close-on-exec pipe when it cannot
@@ -49,16 +62,7 @@ int DosErrorOfStart(const StartFailure& failure) {
 
 // Only async-signal-safe calls from here to exec: the parent may have threads.
 [[noreturn]] void RunChild(char* const* argv, const char* cwd, bool search_path, int report_fd) {
-  struct sigaction dfl;
-  std::memset(&dfl, 0, sizeof dfl);
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGINT, &dfl, nullptr);
-  sigaction(SIGQUIT, &dfl, nullptr);
-  sigaction(SIGPIPE, &dfl, nullptr);
-  sigset_t empty;
-  sigemptyset(&empty);
-  sigprocmask(SIG_SETMASK, &empty, nullptr);
+  ResetSignalsForChild();
 
   StartFailure failure{kStepExec, 0};
   if (cwd != nullptr && chdir(cwd) != 0) {

@@ -27,4 +27,8 @@ std::vector<std::string> ShellArguments(const std::string& comspec, const std::s
 // only characters the shell takes literally, else in single quotes.
 std::string ShellQuote(const std::string& host_name);
 
+// In a child between fork and exec: the default actions of the signals the
+// parent keeps for itself, and no signal held back. Async-signal-safe.
+void ResetSignalsForChild();
+
 }  // namespace platform
