@@ -1,5 +1,7 @@
 #include "viewer/browser.h"
 
+#include "platform/dos/dos.h"
+#include "platform/printer.h"
 #include "viewer/key_table.h"
 
 namespace lumapage {

@@ -21,6 +21,13 @@
 #include "viewer/engine_codes.h"
 #include "viewer/file_buffer.h"
 #include "viewer/page_source.h"
+#include "viewer/search.h"
+#include "viewer/search_scan.h"
+
+namespace platform {
+class Dos;
+class Printer;
+}  // namespace platform
 
 namespace lumapage {
 
@@ -82,7 +89,8 @@ class FileBrowser : public screenkit::CommandWindow {
   virtual void UpdateStatus();
   virtual void PageLoaded(const uint8_t* /*buffer*/, size_t /*count*/) {}
   virtual int DrawLine(int row);
-  virtual void WriteBlock(bool /*to_printer*/) {}
+  // Writes the visible block to a file named by the user, or prints it.
+  virtual void WriteBlock(bool to_printer);
   virtual void UpdateScrollBars();
   // Replaced operations of the kit window.
   void DrawContents() override { Redraw(); }
@@ -112,6 +120,39 @@ class FileBrowser : public screenkit::CommandWindow {
   int GoToPosition(int64_t p);
   void SetScrollRanges();
   int VerticalBarClick(int64_t value);
+
+  // --- Search and go to line.
+  int Search(bool prompted);
+  int AskLineNumber();
+  int GoToLine(int64_t n);
+  // The display column reached after the first n bytes of the top line.
+  int DisplayColumn(int64_t n, int64_t& column);
+  const std::string& SearchText() const { return search_text_; }
+  const std::string& SearchOptions() const { return search_options_; }
+  void SetSearch(std::string text, std::string options) {
+    search_text_ = std::move(text);
+    search_options_ = std::move(options);
+  }
+
+  // --- Markers and blocks.
+  int ToggleMarker(int i);
+  int GoToMarker(int i);
+  int BlockBeginAtTop();
+  int BlockEndAtTop();
+  int BlockEndAtBottom();
+  int ToggleBlockVisible();
+  int GoToBlockBegin();
+  int GoToBlockEnd();
+  Mark BlockBegin() const { return block_begin_; }
+  Mark BlockEnd() const { return block_end_; }
+  bool BlockVisible() const { return block_visible_; }
+
+  // --- New file.
+  int NewFile();
+  // The DOS layer for the files the browser writes and looks for, and the
+  // printer for blocks (without one, LPT1 as the settings name it).
+  void SetDos(platform::Dos* dos) { dos_ = dos; }
+  void SetPrinter(platform::Printer* printer) { printer_ = printer; }
 
   // --- The command loop.
   // Runs one command; `finish` is set when it ends the loop.
@@ -145,6 +186,28 @@ class FileBrowser : public screenkit::CommandWindow {
   // The walks of GoToPosition, without its recovery.
   int WalkTo(int64_t p);
 
+  // Search helpers (search.cpp).
+  struct SearchResult {
+    int64_t pos = -1;        // the hit's first byte; -1 when not found
+    int64_t line = 0;        // the number of its line (row)
+    int64_t line_start = 0;  // the start of that line (row)
+  };
+  int FindText(const SearchPattern& pattern, const SearchFlags& flags, SearchResult& result);
+  int PlaceHitSideways(const SearchResult& result, int64_t m);
+  int ByteAt(int64_t p, uint8_t& byte);
+  int IsLineStart(int64_t p, bool& start);
+  int LineOfHit(int64_t p, int64_t& line_start, int64_t& lf_behind_cr);
+  // Line walks of GoToLine (goto_line.cpp).
+  int AfterLineEnd(int64_t cr, int64_t& start);
+  int WalkLinesDown(int64_t n, int64_t& pos, int64_t& line);
+  int WalkLinesUp(int64_t n, int64_t& pos, int64_t& line);
+  // Block output (blocks.cpp).
+  int CopyBlock(const std::function<int(const uint8_t*, size_t)>& write, bool& reported);
+  bool IsViewedFile(const std::string& name);
+  // New file (new_file.cpp).
+  bool FileExists(const std::string& name);
+  bool SameFile(const std::string& a, const std::string& b);
+
   FileBuffer buffer_;
   StatusHook status_hook_;
   PromptHook prompt_hook_;
@@ -160,6 +223,11 @@ class FileBrowser : public screenkit::CommandWindow {
   Mark block_begin_{};
   Mark block_end_{};
   bool block_visible_ = false;
+  std::string search_text_;     // `SearchText`
+  std::string search_options_;  // `SearchOptions`
+  platform::Dos* dos_ = nullptr;
+  platform::Printer* printer_ = nullptr;
+  std::unique_ptr<platform::Printer> own_printer_;
 };
 
 }  // namespace lumapage

@@ -79,9 +79,40 @@ int FileBrowser::RunCommand(uint16_t command, bool& finish) {
       return ToggleTabExpansion();
     case CmdStripHighBit:
       return ToggleStripHighBit();
+    case CmdBlockBegin:
+      return BlockBeginAtTop();
+    case CmdBlockEndTop:
+      return BlockEndAtTop();
+    case CmdBlockEndBottom:
+      return BlockEndAtBottom();
+    case CmdBlockHide:
+      return ToggleBlockVisible();
+    case CmdBlockWrite:
+      WriteBlock(false);
+      return kOk;
+    case CmdBlockPrint:
+      WriteBlock(true);
+      return kOk;
+    case CmdGoBlockBegin:
+      return GoToBlockBegin();
+    case CmdGoBlockEnd:
+      return GoToBlockEnd();
+    case CmdGoLine:
+      return AskLineNumber();
+    case CmdSearch:
+      return Search(true);
+    case CmdSearchAgain:
+      return Search(false);
+    case CmdNewFile:
+      return NewFile();
     default:
-      // Markers, blocks, search, go to line and new file have their keys
-      // already and do nothing yet; other commands are ignored.
+      if (command >= CmdSetMarker && command < CmdSetMarker + kMarkers) {
+        return ToggleMarker(command - CmdSetMarker);
+      }
+      if (command >= CmdGoMarker && command < CmdGoMarker + kMarkers) {
+        return GoToMarker(command - CmdGoMarker);
+      }
+      // Other commands are ignored.
       if (command >= CmdUserExit) finish = true;
       return kOk;
   }

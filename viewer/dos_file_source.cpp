@@ -31,6 +31,10 @@ int DosFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
 
 int DosFileSource::Size(uint64_t& size) { return dos_.FileSize(handle_, size); }
 
+int DosFileSource::Identity(uint64_t& device, uint64_t& inode) {
+  return dos_.FileIdentity(handle_, device, inode);
+}
+
 SourceOpener DosSourceOpener(platform::Dos& dos) {
   return [&dos](const std::string& name, std::unique_ptr<PageSource>& out) {
     return DosFileSource::Open(dos, name, out);

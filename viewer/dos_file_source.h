@@ -20,6 +20,7 @@ class DosFileSource final : public PageSource {
 
   int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
   int Size(uint64_t& size) override;
+  int Identity(uint64_t& device, uint64_t& inode) override;
 
  private:
   DosFileSource(platform::Dos& dos, int handle) : dos_(dos), handle_(handle) {}

@@ -55,6 +55,8 @@ class FileBuffer {
   int OpenFile(const std::string& name);
   void CloseFile();
   bool file_open() const { return source_ != nullptr; }
+  // The open file's source; null while none is open.
+  PageSource* source() const { return source_.get(); }
   // `FileName`: the name the open file was opened under (upper case).
   const std::string& FileName() const { return file_name_; }
 

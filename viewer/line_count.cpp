@@ -21,6 +21,18 @@ int LineReader::ReadChunk(int64_t pos, size_t n) {
   return kOk;
 }
 
+int LineReader::ReadDirect(int64_t pos, void* out, size_t n) {
+  if (source_ == nullptr || pos < 0 || pos + static_cast<int64_t>(n) > last_pos_ + 1) {
+    return ReadError(kErrorReadFault);
+  }
+  WorkingIndicator(false);
+  size_t done = 0;
+  int rc = source_->ReadAt(static_cast<uint64_t>(pos), out, n, done);
+  if (rc != kOk) return ReadError(rc);
+  if (done < n) return ReadError(kErrorReadFault);
+  return kOk;
+}
+
 int LineReader::ScanForward(int64_t from, int64_t& found) {
   found = -1;
   for (int64_t pos = from; pos <= last_pos_;) {

@@ -102,6 +102,13 @@ class LineReader {
   // file) through the cache; with `to_line_end`, no further than the first
   // line end, which is copied. The cursor does not move.
   int CopyBytes(uint8_t* out, size_t max, bool to_line_end, size_t& got);
+  // Reads the file bytes [pos, pos + n) straight from the source into `out`,
+  // past the page cache, for the bulk passes of searches and line jumps.
+  // Returns 0 or the reported read error. The cursor does not move.
+  int ReadDirect(int64_t pos, void* out, size_t n);
+  // Counts `bytes` tested by a bulk pass and asks `keep_going` every
+  // kPollBytes: 0, or kStopped when the pass is to stop.
+  int Charge(size_t bytes);
 
   // --- The working indicator (`Working`): the first disk read of a command
   // arms it, the second shows it; `force` shows it at once.
@@ -117,8 +124,6 @@ class LineReader {
   int LoadPage(int64_t page);
   void Invalidate();
   int ReadError(int code);
-  // Counts tested bytes and asks `keep_going` every kPollBytes.
-  int Charge(size_t bytes);
   // Reads [pos, pos + n) from the source into the chunk buffer.
   int ReadChunk(int64_t pos, size_t n);
   // The first line end at `from` or later (-1 when none), read ahead in chunks.

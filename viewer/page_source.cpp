@@ -78,6 +78,14 @@ int HostFileSource::Size(uint64_t& size) {
   return kOk;
 }
 
+int HostFileSource::Identity(uint64_t& device, uint64_t& inode) {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return DosErrorOfErrno(errno);
+  device = static_cast<uint64_t>(st.st_dev);
+  inode = static_cast<uint64_t>(st.st_ino);
+  return kOk;
+}
+
 int MemorySource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   reads_.push_back({offset, n});
   done = 0;

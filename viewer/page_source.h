@@ -21,6 +21,9 @@ class PageSource {
   virtual int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) = 0;
   // The file's size now. Returns 0 or a DOS error code.
   virtual int Size(uint64_t& size) = 0;
+  // The device and inode of the file, to tell another name of the same file.
+  // Returns 0, or 1 when the source is no host file.
+  virtual int Identity(uint64_t& /*device*/, uint64_t& /*inode*/) { return 1; }
 };
 
 // Opens a source by file name (the name as the browser was given it).
@@ -37,6 +40,7 @@ class HostFileSource final : public PageSource {
 
   int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
   int Size(uint64_t& size) override;
+  int Identity(uint64_t& device, uint64_t& inode) override;
 
  private:
   explicit HostFileSource(int fd) : fd_(fd) {}

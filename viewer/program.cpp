@@ -80,6 +80,12 @@ bool ViewerProgram::BuildWindows() {
     HelpHook(unit, window, index);
   });
   browser_->SetOpener(opener_ ? opener_ : DosFileOpener(dos_));
+  browser_->SetDos(&dos_);
+  if (!select_new_file_) {
+    select_new_file_ = [this](const std::string&, bool, bool, int, std::string& name) {
+      return SelectNewFileDialog(kit_, dos_, name);
+    };
+  }
   return true;
 }
 

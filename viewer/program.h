@@ -18,12 +18,11 @@
 #include "screenkit/viewer/kit.h"
 #include "screenkit/viewer/window.h"
 #include "viewer/browser.h"
+#include "viewer/new_file.h"
 #include "viewer/page_source.h"
 
 namespace lumapage {
 
-// The message code of the browser's "New file: " prompt.
-inline constexpr uint16_t kNewFilePromptCode = 39004;
 // The most characters the name prompt takes.
 inline constexpr size_t kMaxTypedName = 255;
 

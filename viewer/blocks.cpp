@@ -1,0 +1,138 @@
+// The browser's block output: the marked block's bytes, masked with the
+// character mask, copied through the reading cursor and written in chunks of
+// 1024 bytes to a file named by the user or to the printer.
+#include "viewer/blocks.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/errors.h"
+#include "platform/printer.h"
+#include "platform/settings.h"
+#include "viewer/browser.h"
+
+namespace lumapage {
+
+std::string PrinterDeviceName(int number) {
+  std::string name = "LPT1";
+  if (number >= 0 && number <= 9) name.back() = static_cast<char>('0' + number);
+  return name;
+}
+
+bool NamesConsole(const std::string& path) {
+  const size_t cut = path.find_last_of(":\\/");
+  std::string base = cut == std::string::npos ? path : path.substr(cut + 1);
+  base = base.substr(0, base.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return base == "CON";
+}
+
+int FileBrowser::CopyBlock(const std::function<int(const uint8_t*, size_t)>& write,
+                           bool& reported) {
+  reported = false;
+  uint8_t chunk[kBlockChunk];
+  const uint8_t mask = buffer_.char_mask();
+  for (int64_t pos = block_begin_.pos; pos < block_end_.pos;) {
+    const size_t n = static_cast<size_t>(
+        std::min<int64_t>(static_cast<int64_t>(kBlockChunk), block_end_.pos - pos));
+    Cursor().MoveTo(pos);
+    size_t got = 0;
+    int rc = Cursor().CopyBytes(chunk, n, false, got);
+    if (rc == kOk && got < n) rc = kErrorReadFault;  // the file has shrunk
+    if (rc != kOk) {
+      // A read error is reported by the engine and stays pending.
+      if (error_code() == 0) ReportError(rc, kMessageReadError);
+      reported = true;
+      return rc;
+    }
+    for (size_t i = 0; i < n; ++i) chunk[i] &= mask;
+    rc = write(chunk, n);
+    if (rc != kOk) {
+      ReportError(kBlockErrorBase + rc, kMessageWriteFailed);
+      reported = true;
+      return kOk;
+    }
+    pos += static_cast<int64_t>(n);
+  }
+  return kOk;
+}
+
+bool FileBrowser::IsViewedFile(const std::string& name) {
+  PageSource* source = buffer_.source();
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  if (source == nullptr || source->Identity(device, inode) != kOk) return false;
+  int handle = -1;
+  if (dos_->Open(name, platform::OpenMode::kRead, handle) != 0) return false;
+  uint64_t target_device = 0;
+  uint64_t target_inode = 0;
+  const bool same = dos_->FileIdentity(handle, target_device, target_inode) == 0 &&
+                    target_device == device && target_inode == inode;
+  dos_->Close(handle);
+  return same;
+}
+
+void FileBrowser::WriteBlock(bool to_printer) {
+  if (!block_visible_ || block_end_.pos <= block_begin_.pos) return;
+  bool reported = false;
+  if (to_printer) {
+    platform::Printer* printer = printer_;
+    if (printer == nullptr) {
+      if (!own_printer_) own_printer_ = platform::MakeHostPrinter(platform::LoadSettings());
+      printer = own_printer_.get();
+    }
+    CopyBlock([printer](const uint8_t* data, size_t n) { return printer->Write(data, n); },
+              reported);
+    // The job ends with the block; nothing is reported about its end.
+    printer->EndJob();
+    return;
+  }
+
+  std::string name;
+  if (!GetFileName(kWriteBlockPromptCode, kWriteBlockPrompt, true, true, true, false,
+                   kMaxBlockFileName, name)) {
+    return;
+  }
+  if (NamesConsole(name)) {
+    ReportError(kErrorWriteToScreen, kMessageWriteToScreen);
+    return;
+  }
+  if (dos_ == nullptr) {
+    ReportError(kBlockErrorBase + platform::dos_error::kAccessDenied, kMessageOpenFailed);
+    return;
+  }
+  // Truncating the file being viewed would destroy the bytes to be copied.
+  if (IsViewedFile(name)) {
+    ReportError(kBlockErrorBase + platform::dos_error::kAccessDenied, kMessageOpenFailed);
+    return;
+  }
+  int handle = -1;
+  const int created = dos_->Create(name, handle);
+  if (created != 0) {
+    ReportError(kBlockErrorBase + created, kMessageOpenFailed);
+    return;
+  }
+  if (dos_->IsConsole(handle)) {
+    ReportError(kErrorWriteToScreen, kMessageWriteToScreen);
+    dos_->Close(handle);
+    return;
+  }
+  platform::Dos* dos = dos_;
+  CopyBlock(
+      [dos, handle](const uint8_t* data, size_t n) {
+        size_t done = 0;
+        const int rc = dos->Write(handle, data, n, done);
+        if (rc != 0) return rc;
+        // A short count: the disk is full.
+        return done < n ? platform::dos_error::kDiskFull : 0;
+      },
+      reported);
+  const int closed = dos_->Close(handle);
+  if (closed != 0 && !reported) ReportError(kBlockErrorBase + closed, kMessageCloseFailed);
+}
+
+}  // namespace lumapage

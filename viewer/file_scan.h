@@ -1,0 +1,55 @@
+// Bulk passes over the browser's file for searches and line jumps: large
+// chunks read straight from the file's source (past the page cache), tested
+// many bytes at a time, and the line ends among them counted in bulk so that
+// line numbers stay known without a second pass. Each pass asks the reader's
+// progress hook now and then and stops with kStopped when told to.
+//
+// Line ends are the masked CRs of the reader's character mask.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "viewer/line_reader.h"
+#include "viewer/search_scan.h"
+
+namespace lumapage {
+
+// What a search pass found.
+struct ScanHit {
+  int64_t pos = -1;        // the hit's first byte; -1 when there is none
+  int64_t line_ends = 0;   // line ends between the pass's start and the hit (see below)
+};
+
+class FileScanner {
+ public:
+  // Bytes read and tested in one go.
+  static constexpr size_t kChunkSize = size_t{256} << 10;
+
+  explicit FileScanner(LineReader& reader) : reader_(reader) {}
+
+  // The first occurrence that starts at `from` or later. With `count_lines`,
+  // line_ends counts the line ends in [from, pos).
+  int Forward(const SearchPattern& pattern, int64_t from, bool count_lines, ScanHit& hit);
+  // The last occurrence that lies wholly before `before` (it may start
+  // anywhere from offset 0). With `count_lines`, line_ends counts the line
+  // ends in [pos, before).
+  int Backward(const SearchPattern& pattern, int64_t before, bool count_lines, ScanHit& hit);
+  // The line ends in [from, to).
+  int CountLineEnds(int64_t from, int64_t to, int64_t& count);
+  // The k-th line end (k >= 1) in [from, to), counted upwards from `from`
+  // (or downwards from `to` with `downwards`). `count` is how many were
+  // passed, at most k; `found` the offset of the last one passed (-1 when
+  // none).
+  int FindLineEnd(int64_t from, int64_t to, int64_t k, bool downwards, int64_t& found,
+                  int64_t& count);
+
+ private:
+  // Reads [pos, pos + n) into the chunk buffer.
+  int Read(int64_t pos, size_t n);
+
+  LineReader& reader_;
+  std::vector<uint8_t> chunk_;
+};
+
+}  // namespace lumapage
