@@ -7,7 +7,8 @@
 namespace lumapage {
 
 int FileScanner::Read(int64_t pos, size_t n) {
-  if (chunk_.size() < kChunkSize + kMaxSearchLength) chunk_.resize(kChunkSize + kMaxSearchLength);
+  // Only as large as the reads ask for: small files take small buffers.
+  if (chunk_.size() < n) chunk_.resize(std::min(std::max(n, chunk_.size() * 2), kChunkSize));
   return reader_.ReadDirect(pos, chunk_.data(), n);
 }
 
