@@ -1,0 +1,341 @@
+// Markers and blocks: setting, clearing and going to the ten markers, the
+// block's begin and end marks, hiding it, its colours, and writing it to a
+// file (in chunks of 1024 bytes, masked while high bits are stripped, never
+// onto the console or the file being viewed) or to the printer.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos/host_dos.h"
+#include "platform/printer.h"
+#include "viewer/blocks.h"
+#include "viewer/key_table.h"
+#include "viewer_harness.h"
+
+namespace lumapage {
+namespace {
+
+using testing::BrowserFixture;
+using testing::NumberedLines;
+using testing::ProgramFixture;
+using testing::ReportedError;
+using testing::ScratchDir;
+using testing::Trimmed;
+namespace keys = testing::keys;
+
+// The DOS layer with the writes it is asked for recorded, and faults to set.
+class RecordingDos final : public platform::HostDos {
+ public:
+  using HostDos::HostDos;
+  int Write(int handle, const void* buffer, size_t count, size_t& done) override {
+    writes.push_back(count);
+    if (write_result != 0) return write_result;
+    return HostDos::Write(handle, buffer, count, done);
+  }
+  int Close(int handle) override {
+    const int rc = HostDos::Close(handle);
+    return close_result != 0 ? close_result : rc;
+  }
+  std::vector<size_t> writes;
+  int write_result = 0;
+  int close_result = 0;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A browser over bytes in memory, with a scratch directory as drive C for
+// the blocks it writes and a file-name prompt that answers `target`.
+struct BlockFixture : BrowserFixture {
+  explicit BlockFixture(std::string content, const std::string& more_drives = "")
+      : BrowserFixture(std::move(content)) {
+    platform::Settings settings;
+    settings.drives = "C=" + dir.path() + (more_drives.empty() ? "" : ";" + more_drives);
+    settings.start_directory = dir.path();
+    dos = std::make_unique<RecordingDos>(settings);
+    browser.SetDos(dos.get());
+    browser.SetPrinter(&printer);
+    browser.SetFileNameHook([this](uint16_t code, const std::string& prompt, bool upper, bool trim,
+                                   bool writing, bool must_exist, int max, const std::string&,
+                                   std::string& name) {
+      ++prompts;
+      EXPECT_EQ(code, kWriteBlockPromptCode);
+      EXPECT_EQ(prompt, "File to write to: ");
+      EXPECT_TRUE(upper && trim && writing);
+      EXPECT_FALSE(must_exist);
+      EXPECT_EQ(max, 79);
+      name = target;
+      return !target.empty();
+    });
+  }
+  // Marks lines [from, to) of the window's walk as the block.
+  void MarkLines(int64_t from, int64_t to) {
+    ASSERT_EQ(browser.GoToLine(from), kOk);
+    ASSERT_EQ(browser.BlockBeginAtTop(), kOk);
+    ASSERT_EQ(browser.GoToLine(to - 1), kOk);
+    ASSERT_EQ(browser.BlockEndAtTop(), kOk);
+  }
+
+  ScratchDir dir;
+  std::unique_ptr<RecordingDos> dos;
+  platform::FakePrinter printer;
+  std::string target = "OUT.TXT";
+  int prompts = 0;
+};
+
+TEST(Markers, SetClearAndGoTo) {
+  BrowserFixture f(NumberedLines(100));
+  ASSERT_EQ(f.browser.GoToLine(10), kOk);
+  ASSERT_EQ(f.browser.ToggleMarker(0), kOk);
+  EXPECT_EQ(f.Row(1), "0ine 10" + std::string(71, ' '));
+  EXPECT_EQ(f.RowAttr(1), 0x0F);  // the digit in the marker colour
+  EXPECT_EQ(f.RowAttr(1, 2), 0x30);
+  ASSERT_EQ(f.browser.GoToLine(60), kOk);
+  ASSERT_EQ(f.browser.GoToMarker(0), kOk);
+  EXPECT_EQ(f.browser.TopLine(), 10);
+  EXPECT_EQ(Trimmed(f.Row(2)), "Line 11");
+  // Again with line 10 at the top: the marker goes.
+  ASSERT_EQ(f.browser.ToggleMarker(0), kOk);
+  EXPECT_EQ(Trimmed(f.Row(1)), "Line 10");
+  ASSERT_EQ(f.browser.GoToLine(60), kOk);
+  ASSERT_EQ(f.browser.GoToMarker(0), kOk);
+  EXPECT_EQ(f.browser.TopLine(), 60);
+
+  // A marker set elsewhere moves; markers without keys work too.
+  ASSERT_EQ(f.browser.GoToLine(10), kOk);
+  ASSERT_EQ(f.browser.ToggleMarker(1), kOk);
+  ASSERT_EQ(f.browser.GoToLine(20), kOk);
+  ASSERT_EQ(f.browser.ToggleMarker(1), kOk);
+  ASSERT_EQ(f.browser.ToggleMarker(9), kOk);
+  EXPECT_EQ(f.Row(1).substr(0, 1), "9");  // the highest number on a line shows
+  EXPECT_EQ(f.browser.markers()[1].line, 20);
+  ASSERT_EQ(f.browser.ToTop(), kOk);
+  ASSERT_EQ(f.browser.GoToMarker(1), kOk);
+  EXPECT_EQ(f.browser.TopLine(), 20);
+  EXPECT_EQ(f.browser.ToggleMarker(10), kOk);  // there is no marker 10
+}
+
+TEST(Markers, NoneAtOrAfterTheLastByte) {
+  BrowserFixture f("ab\r\nc");
+  ASSERT_EQ(f.browser.LineDown(), kOk);  // "c", the last byte, at the top
+  ASSERT_EQ(f.browser.ToggleMarker(2), kOk);
+  EXPECT_EQ(f.browser.markers()[2].pos, -1);
+}
+
+TEST(Blocks, BeginAndEndMarks) {
+  struct Case {
+    const char* what;
+    std::vector<int (FileBrowser::*)()> steps;  // each after a GoToLine of the list below
+    std::vector<int64_t> lines;
+    int64_t begin_line, end_line;
+    std::vector<int> block_rows;  // window rows (at line 1) in the block colour
+  };
+  const std::vector<Case> cases = {
+      {"B and K on one line: that line",
+       {&FileBrowser::BlockBeginAtTop, &FileBrowser::BlockEndAtTop}, {3, 3}, 3, 4, {3}},
+      {"B at 10, Ctrl+B K with 10 to 30 shown",
+       {&FileBrowser::BlockBeginAtTop, &FileBrowser::BlockEndAtBottom}, {10, 10}, 10, 31,
+       {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
+      {"K before B: empty",
+       {&FileBrowser::BlockEndAtTop, &FileBrowser::BlockBeginAtTop}, {2, 5}, 5, 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BrowserFixture f(NumberedLines(100));
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      ASSERT_EQ(f.browser.GoToLine(c.lines[i]), kOk);
+      ASSERT_EQ((f.browser.*c.steps[i])(), kOk);
+    }
+    EXPECT_EQ(f.browser.BlockBegin().line, c.begin_line);
+    EXPECT_EQ(f.browser.BlockEnd().line, c.end_line);
+    ASSERT_EQ(f.browser.ToTop(), kOk);
+    for (int row = 1; row <= 21; ++row) {
+      const bool in = std::find(c.block_rows.begin(), c.block_rows.end(), row) !=
+                      c.block_rows.end();
+      EXPECT_EQ(f.RowAttr(row), in ? 0x4F : 0x30) << row;
+    }
+  }
+}
+
+TEST(Blocks, HideShowAndGoToTheEnds) {
+  BlockFixture f(NumberedLines(100));
+  f.MarkLines(10, 31);
+  ASSERT_EQ(f.browser.GoToLine(5), kOk);
+  EXPECT_EQ(f.RowAttr(6), 0x4F);  // line 10
+  EXPECT_EQ(f.RowAttr(5), 0x30);
+  ASSERT_EQ(f.browser.ToggleBlockVisible(), kOk);
+  EXPECT_EQ(f.RowAttr(6), 0x30);
+  f.browser.WriteBlock(false);  // a hidden block is not written: no prompt
+  EXPECT_EQ(f.prompts, 0);
+  ASSERT_EQ(f.browser.ToggleBlockVisible(), kOk);
+  EXPECT_EQ(f.RowAttr(6), 0x4F);
+  ASSERT_EQ(f.browser.GoToBlockEnd(), kOk);
+  EXPECT_EQ(Trimmed(f.Row(1)), "Line 31");
+  EXPECT_EQ(f.RowAttr(1), 0x30);
+  ASSERT_EQ(f.browser.GoToBlockBegin(), kOk);
+  EXPECT_EQ(Trimmed(f.Row(1)), "Line 10");
+  // A marker on a block line: its digit, the rest in the block colour.
+  ASSERT_EQ(f.browser.ToggleMarker(3), kOk);
+  EXPECT_EQ(f.RowAttr(1, 1), 0x0F);
+  EXPECT_EQ(f.RowAttr(1, 2), 0x4F);
+  // The hexadecimal switch forgets markers and block, both ways round.
+  ASSERT_EQ(f.browser.ToggleHexMode(), kOk);
+  ASSERT_EQ(f.browser.ToggleHexMode(), kOk);
+  ASSERT_EQ(f.browser.GoToLine(10), kOk);
+  EXPECT_EQ(f.Row(1).substr(0, 7), "Line 10");
+  EXPECT_EQ(f.RowAttr(1), 0x30);
+  EXPECT_EQ(f.browser.GoToBlockEnd(), kOk);
+  EXPECT_EQ(f.browser.TopLine(), 10);
+  f.browser.WriteBlock(false);
+  EXPECT_EQ(f.prompts, 0);
+}
+
+TEST(Blocks, WrittenInChunksOf1024) {
+  // Lines of 100 bytes: lines 3 to 32 are 3000 bytes.
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += std::string(98, static_cast<char>('A' + i % 26)) + "\r\n";
+  BlockFixture f(text);
+  f.MarkLines(3, 33);
+  f.browser.WriteBlock(false);
+  EXPECT_TRUE(f.errors.empty());
+  EXPECT_EQ(f.dos->writes, (std::vector<size_t>{1024, 1024, 952}));
+  EXPECT_EQ(ReadFile(f.dir.path() + "/OUT.TXT"), text.substr(200, 3000));
+  // The same to the printer, as one job.
+  f.browser.WriteBlock(true);
+  EXPECT_EQ(f.printer.printed, text.substr(200, 3000));
+  EXPECT_EQ(f.printer.jobs_ended, 1);
+  EXPECT_EQ(f.prompts, 1);
+}
+
+TEST(Blocks, StrippedBytesAreWrittenMasked) {
+  BlockFixture f("caf\xE9\t\x8D\r\nnext\r\n");
+  f.browser.OptionsOn(kOptionStripHighBit);
+  ASSERT_EQ(f.browser.BlockBeginAtTop(), kOk);
+  ASSERT_EQ(f.browser.BlockEndAtTop(), kOk);  // 8Dh ends the line while stripping
+  f.browser.WriteBlock(false);
+  EXPECT_EQ(ReadFile(f.dir.path() + "/OUT.TXT"), "cafi\t\r");
+}
+
+TEST(Blocks, WriteFailures) {
+  struct Case {
+    const char* what;
+    std::string target;
+    int write_result;
+    int close_result;
+    ReportedError error;
+    std::string written;  // what the target holds afterwards (no file: "-")
+  };
+  const std::string block = NumberedLines(2);
+  const std::vector<Case> cases = {
+      {"the console", "CON", 0, 0, {17101, "Cannot write file to screen"}, "-"},
+      {"the console with a path", "C:\\SUB\\con.txt", 0, 0, {17101, "Cannot write file to screen"},
+       "-"},
+      {"a missing directory", "NOWHERE\\OUT.TXT", 0, 0, {10003, "Unable to open file"}, "-"},
+      {"a directory", "SUB", 0, 0, {10005, "Unable to open file"}, "-"},
+      {"a failing write", "OUT.TXT", 29, 0, {10029, "Error writing to file"}, ""},
+      {"a failing close", "OUT.TXT", 0, 31, {10031, "Error closing file"}, block},
+      {"a failing write, then close", "OUT.TXT", 29, 31, {10029, "Error writing to file"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlockFixture f(block + "rest\r\n");
+    ASSERT_EQ(mkdir((f.dir.path() + "/SUB").c_str(), 0755), 0);
+    f.target = c.target;
+    f.dos->write_result = c.write_result;
+    f.dos->close_result = c.close_result;
+    f.MarkLines(1, 3);
+    f.browser.WriteBlock(false);
+    EXPECT_EQ(f.errors, std::vector<ReportedError>{c.error});
+    const std::string path = f.dir.path() + "/OUT.TXT";
+    EXPECT_EQ(access(path.c_str(), F_OK) == 0 ? ReadFile(path) : "-", c.written);
+    EXPECT_EQ(f.browser.error_code(), 0);  // browsing goes on
+  }
+}
+
+TEST(Blocks, ATerminalIsTheScreen) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  const std::string number = slave.substr(slave.rfind('/') + 1);
+  BlockFixture f(NumberedLines(5), "D=/dev/pts");
+  std::string host;
+  ASSERT_EQ(f.dos->ResolvePath("D:\\" + number, host), 0);
+  ASSERT_EQ(host, slave);
+  f.target = "D:\\" + number;
+  f.MarkLines(1, 3);
+  f.browser.WriteBlock(false);
+  EXPECT_EQ(f.errors, (std::vector<ReportedError>{{17101, "Cannot write file to screen"}}));
+  EXPECT_TRUE(f.dos->writes.empty());
+  close(master);
+}
+
+TEST(Blocks, PrinterFailure) {
+  BlockFixture f(NumberedLines(5));
+  f.printer.write_result = 31;
+  f.MarkLines(2, 4);
+  f.browser.WriteBlock(true);
+  EXPECT_EQ(f.errors, (std::vector<ReportedError>{{10031, "Error writing to file"}}));
+  EXPECT_EQ(f.prompts, 0);
+}
+
+// Row 1 as the program shows an error.
+std::string ErrorRow(const std::string& message) {
+  std::string row = " " + message + ",   Press any key to continue...";
+  row.resize(80, ' ');
+  return row;
+}
+
+TEST(Blocks, ByKeysInTheProgram) {
+  // Ctrl+K B, Ctrl+B K, Ctrl+K W with a name, then onto the viewed file,
+  // then onto an existing file with No and Yes to the overwrite question.
+  ProgramFixture f;
+  const std::string text = NumberedLines(40);
+  f.Put("BIG.TXT", text);
+  const std::string old_file = f.Put("OLD.TXT", "old");
+  const uint16_t kCtrlB = 0x3002, kCtrlW = 0x1117, kK = 0x256B, kB = 0x3062;
+  f.console.Keys({keys::kDown, keys::kCtrlK, kB, kCtrlB, kK, keys::kCtrlK, kCtrlW})
+      .Type("part.txt")
+      .Key(keys::kEnter)
+      .Keys({keys::kCtrlK, kCtrlW})
+      .Type("big.txt")
+      .Key(keys::kEnter)
+      .Snap()
+      .Type("y")
+      .Snap()
+      .Key(keys::kEnter)
+      .Keys({keys::kCtrlK, kCtrlW})
+      .Type("old.txt")
+      .Key(keys::kEnter)
+      .Snap()
+      .Type("n")
+      .Call([&](const screenkit::Screen&) { EXPECT_EQ(ReadFile(old_file), "old"); })
+      .Keys({keys::kCtrlK, kCtrlW})
+      .Type("old.txt")
+      .Key(keys::kEnter)
+      .Type("y");
+  EXPECT_EQ(f.Run({"BIG.TXT"}), 0);
+  const size_t begin = text.find("Line 2\r");
+  const size_t end = text.find("Line 23\r");
+  EXPECT_EQ(ReadFile(f.dir.path() + "/PART.TXT"), text.substr(begin, end - begin));
+  EXPECT_EQ(ReadFile(f.dir.path() + "/BIG.TXT"), text);  // never truncated
+  const std::string question = "File exists. Overwrite it? [N]";
+  EXPECT_EQ(f.console.snaps().at(0).RowText(1).substr(0, question.size()), question);
+  EXPECT_EQ(f.console.snaps().at(1).RowText(1), ErrorRow("Unable to open file"));
+  EXPECT_EQ(f.console.snaps().at(2).RowText(1).substr(0, question.size()), question);
+  EXPECT_EQ(ReadFile(old_file), text.substr(begin, end - begin));
+}
+
+}  // namespace
+}  // namespace lumapage
