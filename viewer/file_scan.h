@@ -17,8 +17,8 @@ namespace lumapage {
 
 // What a search pass found.
 struct ScanHit {
-  int64_t pos = -1;        // the hit's first byte; -1 when there is none
-  int64_t line_ends = 0;   // line ends between the pass's start and the hit (see below)
+  int64_t pos = -1;       // the hit's first byte; -1 when there is none
+  int64_t line_ends = 0;  // line ends between the pass's start and the hit (see below)
 };
 
 class FileScanner {

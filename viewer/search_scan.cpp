@@ -24,8 +24,8 @@ bool HasAvx2() {
 
 // Bit j set when start i + j agrees with the pattern's first and last byte.
 __attribute__((target("avx2"))) inline uint32_t CandidatesAvx2(const uint8_t* p, size_t last,
-                                                               __m256i k0, __m256i v0,
-                                                               __m256i kl, __m256i vl) {
+                                                               __m256i k0, __m256i v0, __m256i kl,
+                                                               __m256i vl) {
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + last));
   const __m256i eq = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(a, k0), v0),

@@ -2,8 +2,10 @@
 // block's begin and end marks, hiding it, its colours, and writing it to a
 // file (in chunks of 1024 bytes, masked while high bits are stripped, never
 // onto the console or the file being viewed) or to the printer.
-#include <gtest/gtest.h>
+#include "viewer/blocks.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 
 #include "platform/dos/host_dos.h"
 #include "platform/printer.h"
-#include "viewer/blocks.h"
 #include "viewer/key_table.h"
 #include "viewer_harness.h"
 
@@ -142,12 +143,23 @@ TEST(Blocks, BeginAndEndMarks) {
   };
   const std::vector<Case> cases = {
       {"B and K on one line: that line",
-       {&FileBrowser::BlockBeginAtTop, &FileBrowser::BlockEndAtTop}, {3, 3}, 3, 4, {3}},
+       {&FileBrowser::BlockBeginAtTop, &FileBrowser::BlockEndAtTop},
+       {3, 3},
+       3,
+       4,
+       {3}},
       {"B at 10, Ctrl+B K with 10 to 30 shown",
-       {&FileBrowser::BlockBeginAtTop, &FileBrowser::BlockEndAtBottom}, {10, 10}, 10, 31,
+       {&FileBrowser::BlockBeginAtTop, &FileBrowser::BlockEndAtBottom},
+       {10, 10},
+       10,
+       31,
        {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
       {"K before B: empty",
-       {&FileBrowser::BlockEndAtTop, &FileBrowser::BlockBeginAtTop}, {2, 5}, 5, 3, {}},
+       {&FileBrowser::BlockEndAtTop, &FileBrowser::BlockBeginAtTop},
+       {2, 5},
+       5,
+       3,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,8 +172,8 @@ TEST(Blocks, BeginAndEndMarks) {
     EXPECT_EQ(f.browser.BlockEnd().line, c.end_line);
     ASSERT_EQ(f.browser.ToTop(), kOk);
     for (int row = 1; row <= 21; ++row) {
-      const bool in = std::find(c.block_rows.begin(), c.block_rows.end(), row) !=
-                      c.block_rows.end();
+      const bool in =
+          std::find(c.block_rows.begin(), c.block_rows.end(), row) != c.block_rows.end();
       EXPECT_EQ(f.RowAttr(row), in ? 0x4F : 0x30) << row;
     }
   }
@@ -238,7 +250,11 @@ TEST(Blocks, WriteFailures) {
   const std::string block = NumberedLines(2);
   const std::vector<Case> cases = {
       {"the console", "CON", 0, 0, {17101, "Cannot write file to screen"}, "-"},
-      {"the console with a path", "C:\\SUB\\con.txt", 0, 0, {17101, "Cannot write file to screen"},
+      {"the console with a path",
+       "C:\\SUB\\con.txt",
+       0,
+       0,
+       {17101, "Cannot write file to screen"},
        "-"},
       {"a missing directory", "NOWHERE\\OUT.TXT", 0, 0, {10003, "Unable to open file"}, "-"},
       {"a directory", "SUB", 0, 0, {10005, "Unable to open file"}, "-"},

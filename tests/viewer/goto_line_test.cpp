@@ -2,6 +2,8 @@
 // start, the window or the end of the file, checked against the line starts
 // of a walk line by line, on small files exhaustively and on files of many
 // read-ahead chunks.
+#include "viewer/goto_line.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "viewer/goto_line.h"
 #include "viewer_harness.h"
 
 namespace lumapage {
@@ -17,7 +18,10 @@ namespace {
 
 using testing::BrowserFixture;
 using testing::NumberedLines;
+using testing::ProgramFixture;
 using testing::ReportedError;
+using testing::Trimmed;
+namespace keys = testing::keys;
 
 // The line starts as a walk from offset 0 numbers them: start k+1 follows
 // start k while start k lies before the last byte.
@@ -81,9 +85,9 @@ void CheckEveryJump(const std::string& text) {
 
 TEST(GoToLine, EveryJumpInSmallFiles) {
   const std::vector<std::string> texts = {
-      "A",        "A\r\n",      "A\r\nB",     "AB",          "\r",
-      "\r\r\r",   "\r\n\r\n",   "ab\r\r",     "a\n\nb\r\nc", "x\r\n\ny\r\r\nz",
-      NumberedLines(50), NumberedLines(50, "\r"),
+      "A",           "A\r\n",           "A\r\nB",          "AB",
+      "\r",          "\r\r\r",          "\r\n\r\n",        "ab\r\r",
+      "a\n\nb\r\nc", "x\r\n\ny\r\r\nz", NumberedLines(50), NumberedLines(50, "\r"),
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(::testing::PrintToString(text.substr(0, 20)));
@@ -106,8 +110,8 @@ TEST(GoToLine, JumpsOverManyChunks) {
     const std::vector<int64_t> starts = LineStarts(text);
     const int64_t lines = static_cast<int64_t>(starts.size());
     BrowserFixture f(text);
-    const std::vector<int64_t> targets = {lines / 3, 2, lines - 1, lines * 2 / 3, lines, 1,
-                                          lines / 2 + 1, lines + 100, 3};
+    const std::vector<int64_t> targets = {
+        lines / 3, 2, lines - 1, lines * 2 / 3, lines, 1, lines / 2 + 1, lines + 100, 3};
     for (int64_t n : targets) {
       if (n < 1) continue;
       ASSERT_EQ(f.browser.GoToLine(n), kOk);
@@ -125,7 +129,7 @@ TEST(GoToLine, BeyondTheEndOfAFileOfFiftyLines) {
   ASSERT_EQ(f.browser.GoToLine(1000000), kOk);
   EXPECT_EQ(f.browser.TopLine(), 51);
   EXPECT_EQ(f.browser.TopPos(), f.browser.LastPos() + 1);
-  EXPECT_EQ(testing::Trimmed(f.Row(1)), "");
+  EXPECT_EQ(Trimmed(f.Row(1)), "");
   // The total now known, a number beyond it goes to the last line.
   ASSERT_EQ(f.browser.GoToLine(10), kOk);
   ASSERT_EQ(f.browser.GoToLine(80), kOk);
@@ -135,8 +139,8 @@ TEST(GoToLine, BeyondTheEndOfAFileOfFiftyLines) {
 TEST(GoToLine, HexadecimalRows) {
   BrowserFixture f(std::string(100, 'x'));
   ASSERT_EQ(f.browser.ToggleHexMode(), kOk);
-  for (auto [n, line, pos] : std::vector<std::array<int64_t, 3>>{{3, 3, 32}, {7, 7, 96},
-                                                                 {99, 7, 96}, {1, 1, 0}}) {
+  for (auto [n, line, pos] :
+       std::vector<std::array<int64_t, 3>>{{3, 3, 32}, {7, 7, 96}, {99, 7, 96}, {1, 1, 0}}) {
     ASSERT_EQ(f.browser.GoToLine(n), kOk);
     EXPECT_EQ(f.browser.TopLine(), line) << n;
     EXPECT_EQ(f.browser.TopPos(), pos) << n;
@@ -197,11 +201,27 @@ TEST(GoToLine, EscStopsALongWalk) {
   std::string text;
   for (int i = 0; i < 400000; ++i) text += "0123456789012345678901234567890123456789\r\n";
   BrowserFixture f(text);
-  f.console.Wait(0).Key(testing::keys::kEsc);
+  f.console.Wait(0).Key(keys::kEsc);
   ASSERT_EQ(f.browser.GoToLine(3), kOk);
   EXPECT_EQ(f.browser.GoToLine(390000), kStopped);
   EXPECT_EQ(f.browser.TopLine(), 3);
   EXPECT_EQ(f.browser.TopPos(), 84);
+}
+
+TEST(GoToLine, ByKeysInTheProgram) {
+  // Ctrl+J L, an invalid number, then a good one; Ctrl+K 0 there, and
+  // Ctrl+Q 0 back to it from the end.
+  ProgramFixture f;
+  f.Put("LINES.TXT", NumberedLines(200));
+  f.console.Keys({0x240A, 0x264C}).Snap().Type("x").Key(keys::kEnter).Snap();
+  f.console.Key(keys::kEnter).Key(0x0E08).Type("25").Key(keys::kEnter);
+  f.console.Keys({keys::kCtrlK, 0x0B30, keys::kCtrlPgDn, keys::kCtrlQ, 0x0B30}).Snap();
+  EXPECT_EQ(f.Run({"LINES.TXT"}), 0);
+  const auto& snaps = f.console.snaps();
+  EXPECT_EQ(Trimmed(snaps.at(0).RowText(1)), " Line number:  1");
+  EXPECT_EQ(Trimmed(snaps.at(1).RowText(1)), " Invalid number,   Press any key to continue...");
+  EXPECT_EQ(snaps.at(2).RowText(1, 58, 64), "Row: 25");
+  EXPECT_EQ(Trimmed(snaps.at(2).RowText(3, 2, 79)), "0ine 25");
 }
 
 }  // namespace

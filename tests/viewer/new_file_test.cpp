@@ -42,7 +42,9 @@ struct NewFileFixture : ProgramFixture {
     Stamp(dir.path());
   }
   static void Stamp(const std::string& path) {
-    struct utimbuf times{kStamp, kStamp};
+    struct utimbuf times {
+      kStamp, kStamp
+    };
     utime(path.c_str(), &times);
   }
 };
@@ -64,8 +66,8 @@ TEST(NewFile, TheListAndItsEntries) {
   // The frame one cell outside columns 20-59, rows 3-22, with its texts.
   EXPECT_EQ(s.RowText(2, 19, 19), "\xD5");
   EXPECT_EQ(s.RowText(23, 60, 60), "\xBE");
-  EXPECT_EQ(s.RowText(2, 19, 60), "\xD5" + std::string(16, '\xCD') + " C:\\*.* " +
-                                     std::string(16, '\xCD') + "\xB8");
+  EXPECT_EQ(s.RowText(2, 19, 60),
+            "\xD5" + std::string(16, '\xCD') + " C:\\*.* " + std::string(16, '\xCD') + "\xB8");
   EXPECT_NE(s.RowText(23, 19, 60).find(" Select new file "), std::string::npos);
   // Directories first, then files by name, then the drives.
   EXPECT_EQ(s.RowText(3, 21, 58), Entry("SUB", "<dir>"));
@@ -132,7 +134,8 @@ TEST(NewFile, AnEmptyFileEndsTheViewer) {
 
 TEST(NewFile, ModesAndSearchStringStay) {
   NewFileFixture f;
-  f.console.Key(keys::kBackspace)  // hexadecimal mode
+  f.console
+      .Key(keys::kBackspace)  // hexadecimal mode
       .Keys({keys::kCtrlQ, 0x2166})
       .Type("ond")
       .Key(keys::kEnter)  // the string

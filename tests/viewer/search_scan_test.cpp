@@ -1,13 +1,13 @@
 // The bulk string matcher: every start it reports, forwards and backwards,
 // against a byte-by-byte comparison of the upper-cased masked bytes, over
 // all alignments of the 16- and 32-byte steps.
+#include "viewer/search_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
-
-#include "viewer/search_scan.h"
 
 namespace lumapage {
 namespace {
@@ -70,11 +70,26 @@ TEST(SearchScan, EveryStartIsFoundBothWays) {
     uint8_t mask;
   };
   const std::vector<Case> cases = {
-      {"overlapping and self-similar", "ab",
-       {"a", "aa", "aab", "abab", "aaaaaaaa", "ba", std::string(30, 'a')}, false, 0xFF},
+      {"overlapping and self-similar",
+       "ab",
+       {"a", "aa", "aab", "abab", "aaaaaaaa", "ba", std::string(30, 'a')},
+       false,
+       0xFF},
       {"case folded", "aAbB[{", {"ab", "AB", "[", "a[B", "{"}, true, 0xFF},
-      {"high bits stripped", std::string("a\xE1" "b\xE2\r", 5), {"a", "ab", "\r"}, false, 0x7F},
-      {"folded and stripped", std::string("a\xC1" "b\xE2", 4), {"AB", "ba"}, true, 0x7F},
+      {"high bits stripped",
+       std::string("a\xE1"
+                   "b\xE2\r",
+                   5),
+       {"a", "ab", "\r"},
+       false,
+       0x7F},
+      {"folded and stripped",
+       std::string("a\xC1"
+                   "b\xE2",
+                   4),
+       {"AB", "ba"},
+       true,
+       0x7F},
   };
   std::mt19937 random(5);
   for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 // numbers it carries, the sideways placement of a hit, the repeated search,
 // a search that finds nothing, and the hits of whole files checked against
 // grep -n -F.
+#include "viewer/search.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "viewer/search.h"
 #include "viewer_harness.h"
 
 namespace lumapage {
@@ -27,19 +28,19 @@ using testing::ScratchDir;
 // answer of "\x1B".
 struct SearchFixture : BrowserFixture {
   explicit SearchFixture(std::string content) : BrowserFixture(std::move(content)) {
-    browser.SetPromptHook([this](uint16_t code, const std::string& prompt, bool, bool, int max,
-                                 std::string& answer) {
-      prompts.push_back(prompt);
-      max_lengths.push_back(max);
-      codes.push_back(code);
-      if (answers.empty() || answers.front() == "\x1B") {
-        if (!answers.empty()) answers.pop_front();
-        return false;
-      }
-      answer = answers.front();
-      answers.pop_front();
-      return true;
-    });
+    browser.SetPromptHook(
+        [this](uint16_t code, const std::string& prompt, bool, bool, int max, std::string& answer) {
+          prompts.push_back(prompt);
+          max_lengths.push_back(max);
+          codes.push_back(code);
+          if (answers.empty() || answers.front() == "\x1B") {
+            if (!answers.empty()) answers.pop_front();
+            return false;
+          }
+          answer = answers.front();
+          answers.pop_front();
+          return true;
+        });
   }
   // A prompted search (Ctrl+Q F).
   int Ask(const std::string& text, const std::string& options) {
@@ -211,7 +212,10 @@ TEST(Search, HitIsPlacedSideways) {
       {"a hit in column 3 comes to the left edge", "--found" + std::string(300, '-'), "found", 100,
        2},
       {"a hit in sight stays", "--found", "found", 0, 0},
-      {"tabs count as their columns", "\t\t\t\t\t\t\t\t\t\t" "found", "found", 0, 7},
+      {"tabs count as their columns",
+       "\t\t\t\t\t\t\t\t\t\t"
+       "found",
+       "found", 0, 7},
       {"a hit far beyond the widest offset", std::string(5000, '-') + "found", "found", 0, 999},
   };
   for (const Case& c : cases) {
@@ -233,11 +237,16 @@ TEST(Search, FoundLineIsDrawnInTheMatchColour) {
 }
 
 TEST(Search, StrippedHighBitsAreSearchedMasked) {
-  SearchFixture f("x\r\nc\xE1" "fe\r\n");
+  SearchFixture f(
+      "x\r\nc\xE1"
+      "fe\r\n");
   f.browser.OptionsOn(kOptionStripHighBit);
   EXPECT_EQ(f.Ask("cafe", ""), kOk);
   EXPECT_EQ(f.browser.TopLine(), 2);
-  EXPECT_EQ(f.Ask("c\xE1" "fe", "g"), kOk);
+  EXPECT_EQ(f.Ask("c\xE1"
+                  "fe",
+                  "g"),
+            kOk);
   EXPECT_EQ(f.errors, std::vector<ReportedError>{kNotFound});
 }
 
