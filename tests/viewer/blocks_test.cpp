@@ -241,26 +241,23 @@ TEST(Blocks, StrippedBytesAreWrittenMasked) {
 TEST(Blocks, WriteFailures) {
   struct Case {
     const char* what;
-    std::string target;
+    const char* target;
     int write_result;
     int close_result;
-    ReportedError error;
-    std::string written;  // what the target holds afterwards (no file: "-")
+    int code;
+    const char* message;
+    bool written;  // the target holds the block (or, with a failed write, nothing)
   };
   const std::string block = NumberedLines(2);
   const std::vector<Case> cases = {
-      {"the console", "CON", 0, 0, {17101, "Cannot write file to screen"}, "-"},
-      {"the console with a path",
-       "C:\\SUB\\con.txt",
-       0,
-       0,
-       {17101, "Cannot write file to screen"},
-       "-"},
-      {"a missing directory", "NOWHERE\\OUT.TXT", 0, 0, {10003, "Unable to open file"}, "-"},
-      {"a directory", "SUB", 0, 0, {10005, "Unable to open file"}, "-"},
-      {"a failing write", "OUT.TXT", 29, 0, {10029, "Error writing to file"}, ""},
-      {"a failing close", "OUT.TXT", 0, 31, {10031, "Error closing file"}, block},
-      {"a failing write, then close", "OUT.TXT", 29, 31, {10029, "Error writing to file"}, ""},
+      {"the console", "CON", 0, 0, 17101, "Cannot write file to screen", false},
+      {"the console with a path", "C:\\SUB\\con.txt", 0, 0, 17101, "Cannot write file to screen",
+       false},
+      {"a missing directory", "NOWHERE\\OUT.TXT", 0, 0, 10003, "Unable to open file", false},
+      {"a directory", "SUB", 0, 0, 10005, "Unable to open file", false},
+      {"a failing write", "OUT.TXT", 29, 0, 10029, "Error writing to file", false},
+      {"a failing close", "OUT.TXT", 0, 31, 10031, "Error closing file", true},
+      {"a failing write, then close", "OUT.TXT", 29, 31, 10029, "Error writing to file", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,9 +268,14 @@ TEST(Blocks, WriteFailures) {
     f.dos->close_result = c.close_result;
     f.MarkLines(1, 3);
     f.browser.WriteBlock(false);
-    EXPECT_EQ(f.errors, std::vector<ReportedError>{c.error});
+    EXPECT_EQ(f.errors, (std::vector<ReportedError>{{c.code, c.message}}));
+    // A target created before its write failed stays, empty.
     const std::string path = f.dir.path() + "/OUT.TXT";
-    EXPECT_EQ(access(path.c_str(), F_OK) == 0 ? ReadFile(path) : "-", c.written);
+    const bool created = std::string(c.target) == "OUT.TXT";
+    EXPECT_EQ(access(path.c_str(), F_OK) == 0, created);
+    if (created) {
+      EXPECT_EQ(ReadFile(path), c.written ? block : "");
+    }
     EXPECT_EQ(f.browser.error_code(), 0);  // browsing goes on
   }
 }
