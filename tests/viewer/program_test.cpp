@@ -108,7 +108,7 @@ TEST(Program, KeysOfTheTable) {
       {"Ctrl+Q h strips high bits", {keys::kCtrlQ, 0x2368}, 1, 1, "cafi    a"},
       {"Ctrl+Q Ctrl+T: tabs shown", {keys::kCtrlQ, 0x1414}, 1, 1, "caf\xE9\x09" "a"},
       {"Ctrl+K X does nothing", {keys::kCtrlK, 0x2D78, keys::kDown}, 2, 1, "Line 1"},
-      {"Ctrl+K b: nothing yet", {keys::kCtrlK, 0x3062}, 1, 1, "caf\xE9    a"},
+      {"Ctrl+K b begins the block", {keys::kCtrlK, 0x3062}, 1, 1, "caf\xE9    a"},
       {"a plain letter does nothing", {0x1E61}, 1, 1, "caf\xE9    a"},
   };
   for (const Case& c : cases) {

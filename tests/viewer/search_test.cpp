@@ -83,6 +83,8 @@ TEST(Search, StartsHitsAndLineNumbers) {
       {"empty lines of CRs", "x\r\r\rneedle", 1, "needle", "", 4, 4},
       {"a lone LF is no line end", "a\nb\nneedle\r\nz", 2, "needle", "GB", 1, 0},
       {"GB without a final line end", "abc\r\nxbc", 1, "bc", "GB", 2, 5},
+      {"backward from past a last line without a line end", "abc\r\nxbc", 3, "bc", "B", 2, 5},
+      {"and from past a final line end", "abc\r\nxbc\r\n", 3, "a", "B", 1, 0},
       {"hit at the very end", "abc\r\nxy", 1, "xy", "", 2, 5},
       {"the last byte", "abc\r\nxy", 1, "y", "GB", 2, 5},
       {"GB in a one-byte file", "a", 1, "a", "GB", 1, 0},
