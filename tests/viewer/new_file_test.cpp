@@ -155,6 +155,20 @@ TEST(NewFile, ModesAndSearchStringStay) {
   EXPECT_EQ(found.AttrAt(2, 3), 0x4F);
 }
 
+TEST(NewFile, LettersAndTheMouse) {
+  NewFileFixture f;
+  // A letter moves the bar to the next entry that begins with it; a click
+  // moves it to the entry clicked, a click on the bar chooses.
+  f.console.Key(keys::kF3).Type("e").Snap();
+  f.console.Mouse(30, 5, platform::kMouseLeft).Mouse(30, 5, 0).Snap();
+  f.console.Mouse(30, 5, platform::kMouseLeft).Mouse(30, 5, 0).Snap();
+  EXPECT_EQ(f.Run({"A.TXT"}), 0);
+  const auto& snaps = f.console.snaps();
+  EXPECT_EQ(snaps.at(0).AttrAt(21, 6), 0x4F);  // EMPTY.TXT
+  EXPECT_EQ(snaps.at(1).AttrAt(21, 5), 0x4F);  // B.TXT
+  EXPECT_EQ(snaps.at(2).RowText(1, 2, 6), "B.TXT");
+}
+
 TEST(NewFile, PicturesOfDatesAndTimes) {
   const platform::DosTime t{2024, 3, 7, 0, 5, 9};
   EXPECT_EQ(screenkit::DatePictureText("Mm/dd/yy", t), " 3/07/24");
