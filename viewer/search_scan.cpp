@@ -87,14 +87,27 @@ __attribute__((target("avx2"))) size_t LastAvx2(const uint8_t* p, size_t starts,
 #endif
 
 #if defined(__SSE2__)
-inline unsigned CandidatesSse2(const uint8_t* p, size_t last, __m128i k0, __m128i v0, __m128i kl,
-                               __m128i vl) {
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + last));
-  const __m128i eq = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(a, k0), v0),
-                                   _mm_cmpeq_epi8(_mm_and_si128(b, kl), vl));
-  return static_cast<unsigned>(_mm_movemask_epi8(eq));
-}
+// The first and the last byte of the pattern tested at 16 starts at once.
+struct Sse2Filter {
+  explicit Sse2Filter(const SearchPattern& pattern)
+      : last(pattern.length - 1),
+        k0(_mm_set1_epi8(static_cast<char>(pattern.keep[0]))),
+        v0(_mm_set1_epi8(static_cast<char>(pattern.value[0]))),
+        kl(_mm_set1_epi8(static_cast<char>(pattern.keep[last]))),
+        vl(_mm_set1_epi8(static_cast<char>(pattern.value[last]))) {}
+
+  // Bit j set: start p + j passes both tests.
+  unsigned Candidates(const uint8_t* p) const {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + last));
+    const __m128i eq = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(a, k0), v0),
+                                     _mm_cmpeq_epi8(_mm_and_si128(b, kl), vl));
+    return static_cast<unsigned>(_mm_movemask_epi8(eq));
+  }
+
+  size_t last;
+  __m128i k0, v0, kl, vl;
+};
 #endif
 
 }  // namespace
@@ -133,13 +146,9 @@ size_t FindFirstMatch(const uint8_t* p, size_t starts, const SearchPattern& patt
 #endif
 #if defined(__SSE2__)
   {
-    const size_t last = pattern.length - 1;
-    const __m128i k0 = _mm_set1_epi8(static_cast<char>(pattern.keep[0]));
-    const __m128i v0 = _mm_set1_epi8(static_cast<char>(pattern.value[0]));
-    const __m128i kl = _mm_set1_epi8(static_cast<char>(pattern.keep[last]));
-    const __m128i vl = _mm_set1_epi8(static_cast<char>(pattern.value[last]));
+    const Sse2Filter filter(pattern);
     for (; i + 16 <= starts; i += 16) {
-      unsigned bits = CandidatesSse2(p + i, last, k0, v0, kl, vl);
+      unsigned bits = filter.Candidates(p + i);
       while (bits != 0) {
         const size_t j = static_cast<size_t>(__builtin_ctz(bits));
         if (MatchesAt(p + i + j, pattern)) return i + j;
@@ -165,14 +174,10 @@ size_t FindLastMatch(const uint8_t* p, size_t starts, const SearchPattern& patte
 #endif
 #if defined(__SSE2__)
   {
-    const size_t last = pattern.length - 1;
-    const __m128i k0 = _mm_set1_epi8(static_cast<char>(pattern.keep[0]));
-    const __m128i v0 = _mm_set1_epi8(static_cast<char>(pattern.value[0]));
-    const __m128i kl = _mm_set1_epi8(static_cast<char>(pattern.keep[last]));
-    const __m128i vl = _mm_set1_epi8(static_cast<char>(pattern.value[last]));
+    const Sse2Filter filter(pattern);
     while (top >= 16) {
       top -= 16;
-      unsigned bits = CandidatesSse2(p + top, last, k0, v0, kl, vl);
+      unsigned bits = filter.Candidates(p + top);
       while (bits != 0) {
         const size_t j = 31 - static_cast<size_t>(__builtin_clz(bits));
         if (MatchesAt(p + top + j, pattern)) return top + j;

@@ -23,22 +23,7 @@ using testing::ReportedError;
 using testing::Trimmed;
 namespace keys = testing::keys;
 
-// The line starts as a walk from offset 0 numbers them: start k+1 follows
-// start k while start k lies before the last byte.
-std::vector<int64_t> LineStarts(const std::string& text) {
-  const int64_t last = static_cast<int64_t>(text.size()) - 1;
-  std::vector<int64_t> starts = {0};
-  while (starts.back() < last) {
-    int64_t p = starts.back();
-    while (p <= last && text[static_cast<size_t>(p)] != '\r') ++p;
-    if (p <= last) {
-      ++p;
-      if (p <= last && text[static_cast<size_t>(p)] == '\n') ++p;
-    }
-    starts.push_back(p);
-  }
-  return starts;
-}
+using testing::LineStarts;
 
 // Bytes of a, CR, LF and TAB: CR CR, CR LF, lone LFs and long lines.
 std::string RandomText(std::mt19937& random, size_t size, int line_end_per_mille) {

@@ -18,22 +18,7 @@ using testing::BrowserFixture;
 using testing::NumberedLines;
 using testing::Trimmed;
 
-// The line starts as a walk from offset 0 numbers them: start k+1 follows
-// start k while start k lies before the last byte.
-std::vector<int64_t> LineStarts(const std::string& text) {
-  const int64_t last = static_cast<int64_t>(text.size()) - 1;
-  std::vector<int64_t> starts = {0};
-  while (starts.back() < last) {
-    int64_t p = starts.back();
-    while (p <= last && text[static_cast<size_t>(p)] != '\r') ++p;
-    if (p <= last) {
-      ++p;
-      if (p <= last && text[static_cast<size_t>(p)] == '\n') ++p;
-    }
-    starts.push_back(p);
-  }
-  return starts;
-}
+using testing::LineStarts;
 
 TEST(Navigation, MovesStopAtTheEdgesOfTheFile) {
   struct Case {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "platform/scratch_dir.h"
 #include "platform/bios/speaker.h"
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
@@ -57,26 +58,24 @@ inline std::string NumberedLines(int count, const char* line_end = "\r\n") {
 }
 
 // A fresh directory under /tmp, removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = "/tmp/sw-viewer-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchDir() {
-    if (path_.empty()) return;
-    nftw(
-        path_.c_str(),
-        [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
+using platform::testing::ScratchDir;
 
- private:
-  std::string path_;
-};
+// The line starts as a walk from offset 0 numbers them: start k+1 follows
+// start k while start k lies before the last byte.
+inline std::vector<int64_t> LineStarts(const std::string& text) {
+  const int64_t last = static_cast<int64_t>(text.size()) - 1;
+  std::vector<int64_t> starts = {0};
+  while (starts.back() < last) {
+    int64_t p = starts.back();
+    while (p <= last && text[static_cast<size_t>(p)] != '\r') ++p;
+    if (p <= last) {
+      ++p;
+      if (p <= last && text[static_cast<size_t>(p)] == '\n') ++p;
+    }
+    starts.push_back(p);
+  }
+  return starts;
+}
 
 // The kit on a scripted console.
 struct KitParts {
