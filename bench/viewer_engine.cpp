@@ -36,6 +36,7 @@ namespace {
 using lumapage::FileBuffer;
 using lumapage::kOk;
 using lumapage::RowText;
+using lumapage::ViewerStatus;
 
 constexpr int kRows = 21;
 constexpr int kWidth = 78;
@@ -45,11 +46,11 @@ struct Window {
   FileBuffer buffer;
   std::vector<RowText> rows = std::vector<RowText>(kRows);
   uint64_t drawn = 0;
-  int rc = kOk;
+  ViewerStatus rc = kOk;
 
   lumapage::WindowPlace& place() { return buffer.place; }
   lumapage::LineReader& cursor() { return buffer.cursor(); }
-  void Check(int code) {
+  void Check(ViewerStatus code) {
     if (code != kOk && rc == kOk) rc = code;
   }
 
@@ -133,8 +134,8 @@ bool OpenWindow(Window& w, const std::string& path) {
     return false;
   }
   lumapage::EngineHooks hooks;
-  hooks.report_error = [](int code, const std::string& message) {
-    std::fprintf(stderr, "viewer_engine: %s (%d)\n", message.c_str(), code);
+  hooks.report_error = [](ViewerStatus code, const std::string& message) {
+    std::fprintf(stderr, "viewer_engine: %s (%d)\n", message.c_str(), lumapage::Code(code));
   };
   w.buffer.SetHooks(std::move(hooks));
   w.buffer.SetOpener([path](const std::string&, std::unique_ptr<lumapage::PageSource>& out) {

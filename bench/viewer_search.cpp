@@ -43,12 +43,12 @@ struct Viewer {
 
 bool Open(Viewer& v, const std::string& path) {
   if (v.browser.Create(2, 3, 79, 23, lumapage::ViewerColours, screenkit::kWindowFramed,
-                       uint64_t{lumapage::kMaxPages} * lumapage::kPageCost) != 0) {
+                       uint64_t{lumapage::kMaxPages} * lumapage::kPageCost) != lumapage::kOk) {
     std::fprintf(stderr, "viewer_search: no memory for the page cache\n");
     return false;
   }
   v.browser.SetErrorProc([&v](uint8_t, int& code, const std::string& message) {
-    if (code != lumapage::kErrorSearchNotFound) {
+    if (code != lumapage::Code(lumapage::kErrorSearchNotFound)) {
       std::fprintf(stderr, "viewer_search: %s (%d)\n", message.c_str(), code);
       ++v.errors;
     }
@@ -101,7 +101,7 @@ int Search(const std::string& path, const std::string& text, const std::string& 
         answer = code == lumapage::kSearchPromptCode ? text : options;
         return true;
       });
-  const int rc = v.browser.Search(true);
+  const lumapage::ViewerStatus rc = v.browser.Search(true);
   const bool found = v.browser.MatchPos() >= 0;
   std::printf("%lld\n", found ? static_cast<long long>(v.browser.TopLine()) : 0LL);
   return rc == lumapage::kOk && v.errors == 0 ? 0 : 1;
@@ -110,7 +110,7 @@ int Search(const std::string& path, const std::string& text, const std::string& 
 int GoTo(const std::string& path, int64_t n) {
   Viewer v;
   if (!Open(v, path)) return 1;
-  const int rc = v.browser.GoToLine(n);
+  const lumapage::ViewerStatus rc = v.browser.GoToLine(n);
   std::printf("%lld\n", static_cast<long long>(v.browser.TopLine()));
   return rc == lumapage::kOk && v.errors == 0 ? 0 : 1;
 }

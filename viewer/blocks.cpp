@@ -31,8 +31,8 @@ bool NamesConsole(const std::string& path) {
   return base == "CON";
 }
 
-int FileBrowser::CopyBlock(const std::function<int(const uint8_t*, size_t)>& write,
-                           bool& reported) {
+ViewerStatus FileBrowser::CopyBlock(
+    const std::function<ViewerStatus(const uint8_t*, size_t)>& write, bool& reported) {
   reported = false;
   uint8_t chunk[kBlockChunk];
   const uint8_t mask = buffer_.char_mask();
@@ -41,7 +41,7 @@ int FileBrowser::CopyBlock(const std::function<int(const uint8_t*, size_t)>& wri
         std::min<int64_t>(static_cast<int64_t>(kBlockChunk), block_end_.pos - pos));
     Cursor().MoveTo(pos);
     size_t got = 0;
-    int rc = Cursor().CopyBytes(chunk, n, false, got);
+    ViewerStatus rc = Cursor().CopyBytes(chunk, n, false, got);
     if (rc == kOk && got < n) rc = kErrorReadFault;  // the file has shrunk
     if (rc != kOk) {
       // A read error is reported by the engine and stays pending.
@@ -52,7 +52,7 @@ int FileBrowser::CopyBlock(const std::function<int(const uint8_t*, size_t)>& wri
     for (size_t i = 0; i < n; ++i) chunk[i] &= mask;
     rc = write(chunk, n);
     if (rc != kOk) {
-      ReportError(kBlockErrorBase + rc, kMessageWriteFailed);
+      ReportError(BlockError(rc), kMessageWriteFailed);
       reported = true;
       return kOk;
     }
@@ -85,8 +85,10 @@ void FileBrowser::WriteBlock(bool to_printer) {
       if (!own_printer_) own_printer_ = platform::MakeHostPrinter(platform::LoadSettings());
       printer = own_printer_.get();
     }
-    CopyBlock([printer](const uint8_t* data, size_t n) { return printer->Write(data, n); },
-              reported);
+    // Both failures are reported inside; the job is ended either way.
+    (void)CopyBlock(
+        [printer](const uint8_t* data, size_t n) { return FromDos(printer->Write(data, n)); },
+        reported);
     // The job ends with the block; nothing is reported about its end.
     printer->EndJob();
     return;
@@ -102,18 +104,18 @@ void FileBrowser::WriteBlock(bool to_printer) {
     return;
   }
   if (dos_ == nullptr) {
-    ReportError(kBlockErrorBase + platform::dos_error::kAccessDenied, kMessageOpenFailed);
+    ReportError(BlockError(kErrorAccessDenied), kMessageOpenFailed);
     return;
   }
   // Truncating the file being viewed would destroy the bytes to be copied.
   if (IsViewedFile(name)) {
-    ReportError(kBlockErrorBase + platform::dos_error::kAccessDenied, kMessageOpenFailed);
+    ReportError(BlockError(kErrorAccessDenied), kMessageOpenFailed);
     return;
   }
   int handle = -1;
-  const int created = dos_->Create(name, handle);
-  if (created != 0) {
-    ReportError(kBlockErrorBase + created, kMessageOpenFailed);
+  const ViewerStatus created = FromDos(dos_->Create(name, handle));
+  if (created != kOk) {
+    ReportError(BlockError(created), kMessageOpenFailed);
     return;
   }
   if (dos_->IsConsole(handle)) {
@@ -122,17 +124,19 @@ void FileBrowser::WriteBlock(bool to_printer) {
     return;
   }
   platform::Dos* dos = dos_;
-  CopyBlock(
+  // Both failures are reported inside; `reported` keeps a failed close from
+  // being reported on top.
+  (void)CopyBlock(
       [dos, handle](const uint8_t* data, size_t n) {
         size_t done = 0;
-        const int rc = dos->Write(handle, data, n, done);
-        if (rc != 0) return rc;
+        const ViewerStatus rc = FromDos(dos->Write(handle, data, n, done));
+        if (rc != kOk) return rc;
         // A short count: the disk is full.
-        return done < n ? platform::dos_error::kDiskFull : 0;
+        return done < n ? FromDos(platform::dos_error::kDiskFull) : kOk;
       },
       reported);
-  const int closed = dos_->Close(handle);
-  if (closed != 0 && !reported) ReportError(kBlockErrorBase + closed, kMessageCloseFailed);
+  const ViewerStatus closed = FromDos(dos_->Close(handle));
+  if (closed != kOk && !reported) ReportError(BlockError(closed), kMessageCloseFailed);
 }
 
 }  // namespace lumapage

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/engine_codes.h"
+
 namespace lumapage {
 
 inline constexpr uint16_t kWriteBlockPromptCode = 39002;
@@ -15,9 +17,6 @@ inline constexpr int kMaxBlockFileName = 79;
 // The block is copied and written this many bytes at a time.
 inline constexpr size_t kBlockChunk = 1024;
 
-// Codes of failures with a DOS result are 10000 + that result.
-inline constexpr int kBlockErrorBase = 10000;
-inline constexpr int kErrorWriteToScreen = 17101;
 inline constexpr char kMessageOpenFailed[] = "Unable to open file";
 inline constexpr char kMessageWriteToScreen[] = "Cannot write file to screen";
 inline constexpr char kMessageWriteFailed[] = "Error writing to file";

@@ -9,7 +9,9 @@ namespace lumapage {
 FileBrowser::FileBrowser(screenkit::ViewerKit& kit)
     : screenkit::CommandWindow(kit, BrowserKeyTable(), CmdMouseTrackPress, CmdMouseTrackMove) {
   EngineHooks hooks;
-  hooks.report_error = [this](int code, const std::string& message) { ReportError(code, message); };
+  hooks.report_error = [this](ViewerStatus code, const std::string& message) {
+    ReportError(code, message);
+  };
   hooks.update_status = [this] { UpdateStatus(); };
   // Esc or Ctrl+Break stops a long walk; other keys typed meanwhile wait.
   hooks.keep_going = [this] { return !kit_.TakeStopKey(); };
@@ -19,11 +21,12 @@ FileBrowser::FileBrowser(screenkit::ViewerKit& kit)
 
 FileBrowser::~FileBrowser() { buffer_.Dispose(); }
 
-int FileBrowser::Create(int x1, int y1, int x2, int y2, const screenkit::ColourSet& colours,
-                        uint32_t options, uint64_t buffer_size) {
-  int status = KitWindow::Create(x1, y1, x2, y2, colours,
-                                 options | screenkit::kWindowUserContents);
-  if (status != screenkit::kWindowOk) return status;
+ViewerStatus FileBrowser::Create(int x1, int y1, int x2, int y2,
+                                 const screenkit::ColourSet& colours, uint32_t options,
+                                 uint64_t buffer_size) {
+  const int window =
+      KitWindow::Create(x1, y1, x2, y2, colours, options | screenkit::kWindowUserContents);
+  if (window != screenkit::kWindowOk) return FromKit(window);
   set_unit_code(kBrowserUnitCode);
   set_help_index(0);
   default_extension_.clear();
@@ -31,7 +34,7 @@ int FileBrowser::Create(int x1, int y1, int x2, int y2, const screenkit::ColourS
   block_colour_ = colours[kBlockColourPair];
   marker_colour_ = colours[kMarkerColourPair];
   match_colour_ = colours[kMatchColourPair];
-  status = buffer_.Create(buffer_size, x2 - x1 + 1);
+  const ViewerStatus status = buffer_.Create(buffer_size, x2 - x1 + 1);
   if (status != kOk) {
     buffer_.Dispose();
     return status;

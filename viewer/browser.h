@@ -3,7 +3,7 @@
 // cursor of its FileBuffer, as text or as a hexadecimal dump, moves over it
 // by lines, pages and columns, and runs the commands of its key table.
 //
-// Every operation that reads the file returns 0, a read error (already
+// Every operation that reads the file returns kOk, a read error (already
 // reported through the kit and pending there, which ends the command loop)
 // or kStopped (a long walk stopped with Esc: the command is dropped and the
 // window stays where it was).
@@ -58,10 +58,10 @@ class FileBrowser : public screenkit::CommandWindow {
   ~FileBrowser() override;
 
   // `Create`: the window (the browser adds the user-contents option) and
-  // `buffer_size` bytes of page buffers. Returns 0, or the creation status (8
-  // when fewer than two page buffers fit).
-  int Create(int x1, int y1, int x2, int y2, const screenkit::ColourSet& colours,
-             uint32_t options, uint64_t buffer_size);
+  // `buffer_size` bytes of page buffers. Returns kOk, or the creation status
+  // (kErrorNoMemory when fewer than two page buffers fit).
+  ViewerStatus Create(int x1, int y1, int x2, int y2, const screenkit::ColourSet& colours,
+                      uint32_t options, uint64_t buffer_size);
   void Dispose() override;
 
   // How OpenFile turns a name into a file source.
@@ -81,6 +81,12 @@ class FileBrowser : public screenkit::CommandWindow {
   void OptionsOff(uint16_t bits);
   uint16_t options() const { return buffer_.options(); }
 
+  // The kit's error report for a viewer result; the fatal ones stay pending
+  // and end the command loop.
+  void ReportError(ViewerStatus code, const std::string& message) {
+    CommandWindow::ReportError(Code(code), message);
+  }
+
   // Operations the browser adds to the kit's command window.
   virtual bool GetFileName(uint16_t code, const std::string& prompt, bool upper, bool trim,
                            bool writing, bool must_exist, int max_length, std::string& name);
@@ -88,45 +94,46 @@ class FileBrowser : public screenkit::CommandWindow {
                          int max_length, std::string& text);
   virtual void UpdateStatus();
   virtual void PageLoaded(const uint8_t* /*buffer*/, size_t /*count*/) {}
-  virtual int DrawLine(int row);
+  virtual ViewerStatus DrawLine(int row);
   // Writes the visible block to a file named by the user, or prints it.
   virtual void WriteBlock(bool to_printer);
   virtual void UpdateScrollBars();
   // Replaced operations of the kit window.
-  void DrawContents() override { Redraw(); }
+  // A read error while drawing is reported and stays pending in the kit.
+  void DrawContents() override { (void)Redraw(); }
   void ProcessCommands() override;
 
   // --- Display (text and hexadecimal rows, sideways scrolling, modes).
-  int LineLength(int64_t& length);
-  int ScrollLeft(int n);
-  int ScrollRight(int n);
-  int ScrollHome() { return ScrollLeft(kMaxHorizOffset); }
-  int ScrollEnd();
-  int HorizontalBarClick(int64_t value);
-  int ToggleHexMode();
-  int ToggleStripHighBit();
-  int ToggleTabExpansion();
+  ViewerStatus LineLength(int64_t& length);
+  ViewerStatus ScrollLeft(int n);
+  ViewerStatus ScrollRight(int n);
+  ViewerStatus ScrollHome() { return ScrollLeft(kMaxHorizOffset); }
+  ViewerStatus ScrollEnd();
+  ViewerStatus HorizontalBarClick(int64_t value);
+  ViewerStatus ToggleHexMode();
+  ViewerStatus ToggleStripHighBit();
+  ViewerStatus ToggleTabExpansion();
 
   // --- Vertical navigation.
   // `DrawContents` with its result.
-  int Redraw();
-  int GoTo(int64_t offset, int64_t line);
-  int LineUp();
-  int LineDown();
-  int PageUp();
-  int PageDown();
-  int ToTop();
-  int ToEnd(bool without_paging_back);
-  int GoToPosition(int64_t p);
+  ViewerStatus Redraw();
+  ViewerStatus GoTo(int64_t offset, int64_t line);
+  ViewerStatus LineUp();
+  ViewerStatus LineDown();
+  ViewerStatus PageUp();
+  ViewerStatus PageDown();
+  ViewerStatus ToTop();
+  ViewerStatus ToEnd(bool without_paging_back);
+  ViewerStatus GoToPosition(int64_t p);
   void SetScrollRanges();
-  int VerticalBarClick(int64_t value);
+  ViewerStatus VerticalBarClick(int64_t value);
 
   // --- Search and go to line.
-  int Search(bool prompted);
-  int AskLineNumber();
-  int GoToLine(int64_t n);
+  ViewerStatus Search(bool prompted);
+  ViewerStatus AskLineNumber();
+  ViewerStatus GoToLine(int64_t n);
   // The display column reached after the first n bytes of the top line.
-  int DisplayColumn(int64_t n, int64_t& column);
+  ViewerStatus DisplayColumn(int64_t n, int64_t& column);
   const std::string& SearchText() const { return search_text_; }
   const std::string& SearchOptions() const { return search_options_; }
   void SetSearch(std::string text, std::string options) {
@@ -135,20 +142,20 @@ class FileBrowser : public screenkit::CommandWindow {
   }
 
   // --- Markers and blocks.
-  int ToggleMarker(int i);
-  int GoToMarker(int i);
-  int BlockBeginAtTop();
-  int BlockEndAtTop();
-  int BlockEndAtBottom();
-  int ToggleBlockVisible();
-  int GoToBlockBegin();
-  int GoToBlockEnd();
+  ViewerStatus ToggleMarker(int i);
+  ViewerStatus GoToMarker(int i);
+  ViewerStatus BlockBeginAtTop();
+  ViewerStatus BlockEndAtTop();
+  ViewerStatus BlockEndAtBottom();
+  ViewerStatus ToggleBlockVisible();
+  ViewerStatus GoToBlockBegin();
+  ViewerStatus GoToBlockEnd();
   Mark BlockBegin() const { return block_begin_; }
   Mark BlockEnd() const { return block_end_; }
   bool BlockVisible() const { return block_visible_; }
 
   // --- New file.
-  int NewFile();
+  ViewerStatus NewFile();
   // The DOS layer for the files the browser writes and looks for, and the
   // printer for blocks (without one, LPT1 as the settings name it).
   void SetDos(platform::Dos* dos) { dos_ = dos; }
@@ -156,8 +163,8 @@ class FileBrowser : public screenkit::CommandWindow {
 
   // --- The command loop.
   // Runs one command; `finish` is set when it ends the loop.
-  int RunCommand(uint16_t command, bool& finish);
-  int MouseEvent(uint16_t command, bool& finish);
+  ViewerStatus RunCommand(uint16_t command, bool& finish);
+  ViewerStatus MouseEvent(uint16_t command, bool& finish);
 
   // State for the status line and for tests.
   int64_t TopPos() const { return buffer_.place.top_pos; }
@@ -184,7 +191,7 @@ class FileBrowser : public screenkit::CommandWindow {
   void ClearMarks();
   uint8_t TextAttr() const { return RoleAttr(screenkit::colour_role::kText); }
   // The walks of GoToPosition, without its recovery.
-  int WalkTo(int64_t p);
+  ViewerStatus WalkTo(int64_t p);
 
   // Search helpers (search.cpp).
   struct SearchResult {
@@ -192,17 +199,19 @@ class FileBrowser : public screenkit::CommandWindow {
     int64_t line = 0;        // the number of its line (row)
     int64_t line_start = 0;  // the start of that line (row)
   };
-  int FindText(const SearchPattern& pattern, const SearchFlags& flags, SearchResult& result);
-  int PlaceHitSideways(const SearchResult& result, int64_t m);
-  int ByteAt(int64_t p, uint8_t& byte);
-  int IsLineStart(int64_t p, bool& start);
-  int LineOfHit(int64_t p, int64_t& line_start, int64_t& lf_behind_cr);
+  ViewerStatus FindText(const SearchPattern& pattern, const SearchFlags& flags,
+                        SearchResult& result);
+  ViewerStatus PlaceHitSideways(const SearchResult& result, int64_t m);
+  ViewerStatus ByteAt(int64_t p, uint8_t& byte);
+  ViewerStatus IsLineStart(int64_t p, bool& start);
+  ViewerStatus LineOfHit(int64_t p, int64_t& line_start, int64_t& lf_behind_cr);
   // Line walks of GoToLine (goto_line.cpp).
-  int AfterLineEnd(int64_t cr, int64_t& start);
-  int WalkLinesDown(int64_t n, int64_t& pos, int64_t& line);
-  int WalkLinesUp(int64_t n, int64_t& pos, int64_t& line);
+  ViewerStatus AfterLineEnd(int64_t cr, int64_t& start);
+  ViewerStatus WalkLinesDown(int64_t n, int64_t& pos, int64_t& line);
+  ViewerStatus WalkLinesUp(int64_t n, int64_t& pos, int64_t& line);
   // Block output (blocks.cpp).
-  int CopyBlock(const std::function<int(const uint8_t*, size_t)>& write, bool& reported);
+  ViewerStatus CopyBlock(const std::function<ViewerStatus(const uint8_t*, size_t)>& write,
+                         bool& reported);
   bool IsViewedFile(const std::string& name);
   // New file (new_file.cpp).
   bool FileExists(const std::string& name);

@@ -30,14 +30,15 @@ void FileBrowser::ProcessCommands() {
       seen_offset = horiz_offset_;
     }
     const uint16_t command = ReadCommand();
-    // A walk stopped with Esc leaves a window drawn only in part.
-    if (RunCommand(command, finish) == kStopped) Redraw();
+    // A walk stopped with Esc leaves a window drawn only in part. A read
+    // error of the redraw is reported and stays pending, which ends the loop.
+    if (RunCommand(command, finish) == kStopped) (void)Redraw();
     if (error_code() != 0) SetLastCommand(CmdError);
   } while (!finish && LastCommand() != CmdError);
   UpdateStatus();
 }
 
-int FileBrowser::RunCommand(uint16_t command, bool& finish) {
+ViewerStatus FileBrowser::RunCommand(uint16_t command, bool& finish) {
   switch (command) {
     case CmdQuit:
       finish = true;
@@ -118,7 +119,7 @@ int FileBrowser::RunCommand(uint16_t command, bool& finish) {
   }
 }
 
-int FileBrowser::MouseEvent(uint16_t command, bool& finish) {
+ViewerStatus FileBrowser::MouseEvent(uint16_t command, bool& finish) {
   namespace region = screenkit::hit_region;
   const Hit hit = HitTest(kit_.mouse_col(), kit_.mouse_row());
   if (hit.handled) return kOk;

@@ -8,7 +8,7 @@
 
 namespace lumapage {
 
-int FileBrowser::DrawLine(int row) {
+ViewerStatus FileBrowser::DrawLine(int row) {
   const int64_t start = Cursor().cur_pos();
   int64_t positions[kMarkers];
   for (int i = 0; i < kMarkers; ++i) positions[i] = markers_[static_cast<size_t>(i)].pos;
@@ -27,7 +27,7 @@ int FileBrowser::DrawLine(int row) {
   }
 
   RowText cells{};
-  const int rc = buffer_.FormatRowAtCursor(horiz_offset_, cells);
+  const ViewerStatus rc = buffer_.FormatRowAtCursor(horiz_offset_, cells);
   if (rc != kOk) return rc;
   const int width = buffer_.width();
   std::string_view text(reinterpret_cast<const char*>(cells.data()), static_cast<size_t>(width));
@@ -41,7 +41,7 @@ int FileBrowser::DrawLine(int row) {
   return kOk;
 }
 
-int FileBrowser::LineLength(int64_t& length) {
+ViewerStatus FileBrowser::LineLength(int64_t& length) {
   if (HexMode()) {
     length = HexLayoutFor(buffer_.width(), LastPos()).row_length;
     return kOk;
@@ -50,26 +50,26 @@ int FileBrowser::LineLength(int64_t& length) {
   return Cursor().LineLength(buffer_.expand_tabs(), kMaxHorizOffset + buffer_.width(), length);
 }
 
-int FileBrowser::ScrollLeft(int n) {
+ViewerStatus FileBrowser::ScrollLeft(int n) {
   if (horiz_offset_ <= 0) return kOk;
   horiz_offset_ = std::max(0, horiz_offset_ - n);
   return Redraw();
 }
 
-int FileBrowser::ScrollRight(int n) {
+ViewerStatus FileBrowser::ScrollRight(int n) {
   if (horiz_offset_ >= kMaxHorizOffset) return kOk;
   horiz_offset_ = std::min(kMaxHorizOffset, horiz_offset_ + n);
   return Redraw();
 }
 
-int FileBrowser::ScrollEnd() {
+ViewerStatus FileBrowser::ScrollEnd() {
   if (TopPos() >= LastPos()) return kOk;
   buffer_.SetCursorToTop();
   int64_t widest = 0;
   for (int i = 0; i < Rows(); ++i) {
     if (Cursor().cur_pos() >= LastPos()) break;
     int64_t length = 0;
-    int rc = LineLength(length);
+    ViewerStatus rc = LineLength(length);
     if (rc != kOk) return rc;
     widest = std::max(widest, length);
     rc = Cursor().NextLine();
@@ -80,12 +80,12 @@ int FileBrowser::ScrollEnd() {
   return kOk;
 }
 
-int FileBrowser::HorizontalBarClick(int64_t value) {
+ViewerStatus FileBrowser::HorizontalBarClick(int64_t value) {
   horiz_offset_ = static_cast<int>(std::clamp<int64_t>(value, 0, kMaxHorizOffset));
   return Redraw();
 }
 
-int FileBrowser::ToggleHexMode() {
+ViewerStatus FileBrowser::ToggleHexMode() {
   const int64_t p = TopPos();
   if (HexMode()) {
     OptionsOff(kOptionHexMode);
@@ -100,12 +100,12 @@ int FileBrowser::ToggleHexMode() {
     place.top_pos = 0;
     place.top_line = 1;
   }
-  const int rc = GoToPosition(p);
+  const ViewerStatus rc = GoToPosition(p);
   if (rc != kOk) return rc;
   return Redraw();
 }
 
-int FileBrowser::ToggleStripHighBit() {
+ViewerStatus FileBrowser::ToggleStripHighBit() {
   if (options() & kOptionStripHighBit) {
     OptionsOff(kOptionStripHighBit);
   } else {
@@ -114,7 +114,7 @@ int FileBrowser::ToggleStripHighBit() {
   return GoTo(0, 1);
 }
 
-int FileBrowser::ToggleTabExpansion() {
+ViewerStatus FileBrowser::ToggleTabExpansion() {
   if (options() & kOptionExpandTabs) {
     OptionsOff(kOptionExpandTabs);
   } else {

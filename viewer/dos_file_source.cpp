@@ -4,10 +4,10 @@
 
 namespace lumapage {
 
-int DosFileSource::Open(platform::Dos& dos, const std::string& path,
-                        std::unique_ptr<PageSource>& out) {
+ViewerStatus DosFileSource::Open(platform::Dos& dos, const std::string& path,
+                                 std::unique_ptr<PageSource>& out) {
   int handle = -1;
-  int rc = dos.Open(path, platform::OpenMode::kRead, handle);
+  const ViewerStatus rc = FromDos(dos.Open(path, platform::OpenMode::kRead, handle));
   if (rc != kOk) return rc;
   out.reset(new DosFileSource(dos, handle));
   return kOk;
@@ -15,13 +15,13 @@ int DosFileSource::Open(platform::Dos& dos, const std::string& path,
 
 DosFileSource::~DosFileSource() { dos_.Close(handle_); }
 
-int DosFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
+ViewerStatus DosFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   // The layer may stop short of `n` before the end; only 0 bytes mean the end.
   done = 0;
   auto* out = static_cast<uint8_t*>(buf);
   while (done < n) {
     size_t got = 0;
-    int rc = dos_.ReadAt(handle_, offset + done, out + done, n - done, got);
+    const ViewerStatus rc = FromDos(dos_.ReadAt(handle_, offset + done, out + done, n - done, got));
     if (rc != kOk) return rc;
     if (got == 0) break;
     done += got;
@@ -29,10 +29,10 @@ int DosFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   return kOk;
 }
 
-int DosFileSource::Size(uint64_t& size) { return dos_.FileSize(handle_, size); }
+ViewerStatus DosFileSource::Size(uint64_t& size) { return FromDos(dos_.FileSize(handle_, size)); }
 
-int DosFileSource::Identity(uint64_t& device, uint64_t& inode) {
-  return dos_.FileIdentity(handle_, device, inode);
+ViewerStatus DosFileSource::Identity(uint64_t& device, uint64_t& inode) {
+  return FromDos(dos_.FileIdentity(handle_, device, inode));
 }
 
 SourceOpener DosSourceOpener(platform::Dos& dos) {

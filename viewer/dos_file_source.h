@@ -12,15 +12,16 @@ namespace lumapage {
 
 class DosFileSource final : public PageSource {
  public:
-  // Opens `path` for reading; returns 0 or the DOS error of the open.
-  static int Open(platform::Dos& dos, const std::string& path, std::unique_ptr<PageSource>& out);
+  // Opens `path` for reading; returns kOk or the DOS error of the open.
+  static ViewerStatus Open(platform::Dos& dos, const std::string& path,
+                           std::unique_ptr<PageSource>& out);
   ~DosFileSource() override;
   DosFileSource(const DosFileSource&) = delete;
   DosFileSource& operator=(const DosFileSource&) = delete;
 
-  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
-  int Size(uint64_t& size) override;
-  int Identity(uint64_t& device, uint64_t& inode) override;
+  ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
+  ViewerStatus Size(uint64_t& size) override;
+  ViewerStatus Identity(uint64_t& device, uint64_t& inode) override;
 
  private:
   DosFileSource(platform::Dos& dos, int handle) : dos_(dos), handle_(handle) {}

@@ -1,10 +1,5 @@
 // Codes, option bits and sizes shared by the pieces of the viewer's browser
 // engine (file source, page cache, reading cursor, row formatting).
-//
-// Errors are plain integers: 0 for success; a DOS error code (below 10000,
-// the fatal class) or class x 10000 + detail otherwise. kStopped is not an
-// error: a long scan was stopped through the progress hook and nothing was
-// reported.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +7,46 @@
 
 namespace lumapage {
 
-inline constexpr int kOk = 0;
-inline constexpr int kStopped = -1;
-// DOS codes the engine itself produces.
-inline constexpr int kErrorNoMemory = 8;    // too little memory for two page buffers
-inline constexpr int kErrorReadFault = 30;  // the file holds fewer bytes than it did when opened
-inline constexpr int kErrorGeneralFailure = 31;
-// The browser's own codes.
-inline constexpr int kErrorFileEmpty = 1000;
+// The result of a viewer operation that can fail. The numbers are the ones
+// shown to the user: 0 for success; a DOS error code (below 10000, the fatal
+// class) or class x 10000 + detail otherwise. kStopped is not an error: a
+// long scan was stopped through the progress hook and nothing was reported.
+//
+// A result dropped without a word is a compile error, and the type does not
+// mix with int: codes of the DOS layer come in through FromDos, those the
+// window kit holds through FromKit, and the number goes out through Code.
+enum class [[nodiscard]] ViewerStatus : int32_t {
+  kOk = 0,
+  kStopped = -1,
+  // DOS codes the engine itself produces.
+  kErrorInvalidFunction = 1,  // the source is no host file, so it has no identity
+  kErrorFileNotFound = 2,     // no opener, or one that gave no source
+  kErrorAccessDenied = 5,     // no regular file; a block's target that is the viewed file
+  kErrorNoMemory = 8,         // too little memory for two page buffers
+  kErrorReadFault = 30,       // the file holds fewer bytes than it did when opened
+  kErrorGeneralFailure = 31,
+  // The browser's own codes.
+  kErrorFileEmpty = 1000,
+  kErrorNewFileNotFound = 10002,
+  kErrorWriteToScreen = 17101,
+  kErrorSearchNotFound = 27100,
+  kErrorInvalidNumber = 27102,
+};
+using enum ViewerStatus;
+
+// The number shown for a result (and handed to the window kit).
+constexpr int Code(ViewerStatus status) { return static_cast<int>(status); }
+// The result of a call into the DOS layer: 0 or a DOS error code.
+constexpr ViewerStatus FromDos(int dos_code) { return static_cast<ViewerStatus>(dos_code); }
+// A code the window kit gives back: a window's creation status, or the
+// pending error, which is a code the viewer reported.
+constexpr ViewerStatus FromKit(int code) { return static_cast<ViewerStatus>(code); }
+
+// A block written or printed whose DOS call failed with `dos`.
+inline constexpr int kBlockErrorBase = 10000;
+constexpr ViewerStatus BlockError(ViewerStatus dos) {
+  return static_cast<ViewerStatus>(kBlockErrorBase + Code(dos));
+}
 
 inline constexpr char kMessageUnableToOpen[] = "Unable to open file";
 inline constexpr char kMessageFileEmpty[] = "File is empty";

@@ -16,7 +16,7 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-int FileBuffer::Create(uint64_t buffer_size, int width) {
+ViewerStatus FileBuffer::Create(uint64_t buffer_size, int width) {
   width_ = std::clamp(width, 1, kMaxWidth);
   options_ = kDefaultOptions;
   ApplyOptions();
@@ -34,16 +34,16 @@ void FileBuffer::CloseFile() {
   last_pos_ = -1;
 }
 
-int FileBuffer::OpenFile(const std::string& name) {
+ViewerStatus FileBuffer::OpenFile(const std::string& name) {
   CloseFile();
   place = WindowPlace{};
   reader_.set_working(kWorkingIdle);
   file_name_ = UpperCase(name);
 
   std::unique_ptr<PageSource> source;
-  int rc = opener_ ? opener_(file_name_, source) : 2;
+  ViewerStatus rc = opener_ ? opener_(file_name_, source) : kErrorFileNotFound;
   uint64_t size = 0;
-  if (rc == kOk && source == nullptr) rc = 2;
+  if (rc == kOk && source == nullptr) rc = kErrorFileNotFound;
   if (rc == kOk) rc = source->Size(size);
   if (rc != kOk) {
     if (hooks_.report_error) hooks_.report_error(rc, kMessageUnableToOpen);
@@ -85,9 +85,9 @@ void FileBuffer::SetCursorToTop() {
   reader_.MoveTo(hex_mode() ? RowStart(std::max<int64_t>(place.top_pos, 0)) : place.top_pos);
 }
 
-int FileBuffer::CountLines() {
+ViewerStatus FileBuffer::CountLines() {
   if (place.line_total != 0) return kOk;
-  int rc = kOk;
+  ViewerStatus rc = kOk;
   if (hex_mode()) {
     place.line_total = RowNumber(std::max<int64_t>(last_pos_, 0));
   } else {
@@ -100,14 +100,14 @@ int FileBuffer::CountLines() {
   return rc;
 }
 
-int FileBuffer::FormatRowAtCursor(int horiz_offset, RowText& row) {
+ViewerStatus FileBuffer::FormatRowAtCursor(int horiz_offset, RowText& row) {
   horiz_offset = std::clamp(horiz_offset, 0, kMaxHorizOffset);
   int64_t start = reader_.cur_pos();
   // Enough bytes for every column up to the last one shown: each byte takes
   // at least one column.
   uint8_t bytes[kMaxHorizOffset + kMaxWidth + 1];
   size_t got = 0;
-  int rc;
+  ViewerStatus rc;
   if (hex_mode()) {
     const HexLayout& layout = HexLayoutFor(width_, last_pos_);
     rc = reader_.CopyBytes(bytes, static_cast<size_t>(layout.bytes_per_row), false, got);

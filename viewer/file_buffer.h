@@ -37,9 +37,9 @@ class FileBuffer {
   FileBuffer& operator=(const FileBuffer&) = delete;
 
   // The page buffers out of `buffer_size` bytes (buffer_size div 4106, at most
-  // 500) for a window `width` columns wide. Returns 0, or 8 when fewer than
-  // two buffers fit or the memory cannot be had.
-  int Create(uint64_t buffer_size, int width);
+  // 500) for a window `width` columns wide. Returns kOk, or kErrorNoMemory
+  // when fewer than two buffers fit or the memory cannot be had.
+  ViewerStatus Create(uint64_t buffer_size, int width);
   // Closes the file and frees the buffers.
   void Dispose();
 
@@ -50,9 +50,9 @@ class FileBuffer {
   // Opens `name` (upper-cased first) for browsing: the window goes back to
   // offset 0, line 1 with no totals; the options stay. A failed open is
   // reported with its DOS code and "Unable to open file", an empty file
-  // with 1000 and "File is empty"; either way no file is open afterwards and
-  // the code is returned.
-  int OpenFile(const std::string& name);
+  // with kErrorFileEmpty and "File is empty"; either way no file is open
+  // afterwards and the code is returned.
+  ViewerStatus OpenFile(const std::string& name);
   void CloseFile();
   bool file_open() const { return source_ != nullptr; }
   // The open file's source; null while none is open.
@@ -91,7 +91,7 @@ class FileBuffer {
   // working text comes up and the whole file is counted; a stop through the
   // progress hook or a read error leaves it 0. The window's place does not
   // change; the cursor is left at `TopPos`.
-  int CountLines();
+  ViewerStatus CountLines();
 
   // `RowLength`, `RowStart`, `RowNumber` of hexadecimal mode.
   int RowLength() const { return HexLayoutFor(width_, last_pos_).bytes_per_row; }
@@ -107,7 +107,7 @@ class FileBuffer {
   // behind the bytes used: in text mode to the line's CR, the end of the
   // file or behind the last column shown; in hexadecimal mode behind the
   // row's bytes (also when the row is scrolled out of sight).
-  int FormatRowAtCursor(int horiz_offset, RowText& row);
+  ViewerStatus FormatRowAtCursor(int horiz_offset, RowText& row);
 
  private:
   bool SetOptions(uint16_t options);

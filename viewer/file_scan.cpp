@@ -6,14 +6,14 @@
 
 namespace lumapage {
 
-int FileScanner::Read(int64_t pos, size_t n) {
+ViewerStatus FileScanner::Read(int64_t pos, size_t n) {
   // Only as large as the reads ask for: small files take small buffers.
   if (chunk_.size() < n) chunk_.resize(std::min(std::max(n, chunk_.size() * 2), kChunkSize));
   return reader_.ReadDirect(pos, chunk_.data(), n);
 }
 
-int FileScanner::Forward(const SearchPattern& pattern, int64_t from, bool count_lines,
-                         ScanHit& hit) {
+ViewerStatus FileScanner::Forward(const SearchPattern& pattern, int64_t from, bool count_lines,
+                                  ScanHit& hit) {
   hit = ScanHit{};
   if (!pattern.possible) return kOk;
   const int64_t end = reader_.last_pos() + 1;
@@ -24,7 +24,7 @@ int FileScanner::Forward(const SearchPattern& pattern, int64_t from, bool count_
   // behind them, m - 1 bytes being read again.
   for (int64_t pos = std::max<int64_t>(from, 0); pos + m <= end;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end - pos));
-    int rc = Read(pos, n);
+    ViewerStatus rc = Read(pos, n);
     if (rc != kOk) return rc;
     const size_t starts = n - static_cast<size_t>(m) + 1;
     const uint8_t* p = chunk_.data();
@@ -43,8 +43,8 @@ int FileScanner::Forward(const SearchPattern& pattern, int64_t from, bool count_
   return kOk;
 }
 
-int FileScanner::Backward(const SearchPattern& pattern, int64_t before, bool count_lines,
-                          ScanHit& hit) {
+ViewerStatus FileScanner::Backward(const SearchPattern& pattern, int64_t before, bool count_lines,
+                                   ScanHit& hit) {
   hit = ScanHit{};
   if (!pattern.possible) return kOk;
   const int64_t m = static_cast<int64_t>(pattern.length);
@@ -58,7 +58,7 @@ int FileScanner::Backward(const SearchPattern& pattern, int64_t before, bool cou
     const int64_t a = std::max<int64_t>(0, b - static_cast<int64_t>(kChunkSize));
     if (b - a < m) break;
     const size_t n = static_cast<size_t>(b - a);
-    int rc = Read(a, n);
+    ViewerStatus rc = Read(a, n);
     if (rc != kOk) return rc;
     const size_t starts = n - static_cast<size_t>(m) + 1;
     const uint8_t* p = chunk_.data();
@@ -82,13 +82,13 @@ int FileScanner::Backward(const SearchPattern& pattern, int64_t before, bool cou
   return kOk;
 }
 
-int FileScanner::CountLineEnds(int64_t from, int64_t to, int64_t& count) {
+ViewerStatus FileScanner::CountLineEnds(int64_t from, int64_t to, int64_t& count) {
   count = 0;
   const uint8_t mask = reader_.char_mask();
   to = std::min(to, reader_.last_pos() + 1);
   for (int64_t pos = std::max<int64_t>(from, 0); pos < to;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, to - pos));
-    int rc = Read(pos, n);
+    ViewerStatus rc = Read(pos, n);
     if (rc != kOk) return rc;
     count += static_cast<int64_t>(lumapage::CountLineEnds(chunk_.data(), n, mask));
     rc = reader_.Charge(n);
@@ -98,8 +98,8 @@ int FileScanner::CountLineEnds(int64_t from, int64_t to, int64_t& count) {
   return kOk;
 }
 
-int FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool downwards, int64_t& found,
-                             int64_t& count) {
+ViewerStatus FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool downwards,
+                                      int64_t& found, int64_t& count) {
   found = -1;
   count = 0;
   const uint8_t mask = reader_.char_mask();
@@ -108,7 +108,7 @@ int FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool downwards
   while (from < to && count < k) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, to - from));
     const int64_t a = downwards ? to - static_cast<int64_t>(n) : from;
-    int rc = Read(a, n);
+    ViewerStatus rc = Read(a, n);
     if (rc != kOk) return rc;
     const uint8_t* p = chunk_.data();
     const int64_t here = static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask));

@@ -30,23 +30,24 @@ class FileScanner {
 
   // The first occurrence that starts at `from` or later. With `count_lines`,
   // line_ends counts the line ends in [from, pos).
-  int Forward(const SearchPattern& pattern, int64_t from, bool count_lines, ScanHit& hit);
+  ViewerStatus Forward(const SearchPattern& pattern, int64_t from, bool count_lines, ScanHit& hit);
   // The last occurrence that lies wholly before `before` (it may start
   // anywhere from offset 0). With `count_lines`, line_ends counts the line
   // ends in [pos, before).
-  int Backward(const SearchPattern& pattern, int64_t before, bool count_lines, ScanHit& hit);
+  ViewerStatus Backward(const SearchPattern& pattern, int64_t before, bool count_lines,
+                        ScanHit& hit);
   // The line ends in [from, to).
-  int CountLineEnds(int64_t from, int64_t to, int64_t& count);
+  ViewerStatus CountLineEnds(int64_t from, int64_t to, int64_t& count);
   // The k-th line end (k >= 1) in [from, to), counted upwards from `from`
   // (or downwards from `to` with `downwards`). `count` is how many were
   // passed, at most k; `found` the offset of the last one passed (-1 when
   // none).
-  int FindLineEnd(int64_t from, int64_t to, int64_t k, bool downwards, int64_t& found,
-                  int64_t& count);
+  ViewerStatus FindLineEnd(int64_t from, int64_t to, int64_t k, bool downwards, int64_t& found,
+                           int64_t& count);
 
  private:
   // Reads [pos, pos + n) into the chunk buffer.
-  int Read(int64_t pos, size_t n);
+  ViewerStatus Read(int64_t pos, size_t n);
 
   LineReader& reader_;
   std::vector<uint8_t> chunk_;

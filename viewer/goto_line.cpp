@@ -14,7 +14,7 @@
 
 namespace lumapage {
 
-int FileBrowser::AskLineNumber() {
+ViewerStatus FileBrowser::AskLineNumber() {
   std::string text = std::to_string(TopLine());
   for (;;) {
     if (!GetString(kLineNumberPromptCode, kLineNumberPrompt, false, true, kMaxLineNumberLength,
@@ -31,16 +31,16 @@ int FileBrowser::AskLineNumber() {
   }
 }
 
-int FileBrowser::AfterLineEnd(int64_t cr, int64_t& start) {
+ViewerStatus FileBrowser::AfterLineEnd(int64_t cr, int64_t& start) {
   uint8_t next = 0;
-  const int rc = ByteAt(cr + 1, next);
+  const ViewerStatus rc = ByteAt(cr + 1, next);
   start = next == kLf ? cr + 2 : cr + 1;
   return rc;
 }
 
-int FileBrowser::WalkLinesDown(int64_t n, int64_t& pos, int64_t& line) {
+ViewerStatus FileBrowser::WalkLinesDown(int64_t n, int64_t& pos, int64_t& line) {
   LineReader& cursor = Cursor();
-  int rc = kOk;
+  ViewerStatus rc = kOk;
   // Line ends below LastPos - 2 lead to line starts below LastPos, where a
   // walk never stops early: they are passed in bulk, all but the last step.
   if (n - line > 1 && pos < LastPos() - 2) {
@@ -65,10 +65,10 @@ int FileBrowser::WalkLinesDown(int64_t n, int64_t& pos, int64_t& line) {
   return kOk;
 }
 
-int FileBrowser::WalkLinesUp(int64_t n, int64_t& pos, int64_t& line) {
+ViewerStatus FileBrowser::WalkLinesUp(int64_t n, int64_t& pos, int64_t& line) {
   LineReader& cursor = Cursor();
   cursor.MoveTo(pos);
-  int rc = kOk;
+  ViewerStatus rc = kOk;
   if (line > n && cursor.cur_pos() > 0) {
     // The first step lands on a line start: after a line end, or offset 0.
     rc = cursor.PrevLine();
@@ -105,7 +105,7 @@ int FileBrowser::WalkLinesUp(int64_t n, int64_t& pos, int64_t& line) {
   return kOk;
 }
 
-int FileBrowser::GoToLine(int64_t n) {
+ViewerStatus FileBrowser::GoToLine(int64_t n) {
   WindowPlace& place = buffer_.place;
   if (place.line_total != 0 && n > place.line_total) n = place.line_total;
   n = std::max<int64_t>(n, 1);
@@ -117,7 +117,7 @@ int FileBrowser::GoToLine(int64_t n) {
   buffer_.WorkingIndicator(true);
   int64_t pos = place.top_pos;
   int64_t line = place.top_line;
-  int rc = kOk;
+  ViewerStatus rc = kOk;
   if (n < line) {
     if (line - n > n && line / 2 > n) {
       pos = 0;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "viewer/engine_codes.h"
+
 namespace lumapage {
 
 inline constexpr uint16_t kLineNumberPromptCode = 39000;
@@ -13,7 +15,6 @@ inline constexpr char kLineNumberPrompt[] = "Line number: ";
 // Room for every positive 32-bit number.
 inline constexpr int kMaxLineNumberLength = 10;
 
-inline constexpr int kErrorInvalidNumber = 27102;
 inline constexpr char kMessageInvalidNumber[] = "Invalid number";
 
 }  // namespace lumapage

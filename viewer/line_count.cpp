@@ -8,36 +8,36 @@
 
 namespace lumapage {
 
-int LineReader::ReadChunk(int64_t pos, size_t n) {
+ViewerStatus LineReader::ReadChunk(int64_t pos, size_t n) {
   if (!chunk_) {
     chunk_.reset(new (std::nothrow) uint8_t[kChunkSize]);
     if (!chunk_) return ReadError(kErrorNoMemory);
   }
   WorkingIndicator(false);
   size_t done = 0;
-  int rc = source_->ReadAt(static_cast<uint64_t>(pos), chunk_.get(), n, done);
+  ViewerStatus rc = source_->ReadAt(static_cast<uint64_t>(pos), chunk_.get(), n, done);
   if (rc != kOk) return ReadError(rc);
   if (done < n) return ReadError(kErrorReadFault);
   return kOk;
 }
 
-int LineReader::ReadDirect(int64_t pos, void* out, size_t n) {
+ViewerStatus LineReader::ReadDirect(int64_t pos, void* out, size_t n) {
   if (source_ == nullptr || pos < 0 || pos + static_cast<int64_t>(n) > last_pos_ + 1) {
     return ReadError(kErrorReadFault);
   }
   WorkingIndicator(false);
   size_t done = 0;
-  int rc = source_->ReadAt(static_cast<uint64_t>(pos), out, n, done);
+  ViewerStatus rc = source_->ReadAt(static_cast<uint64_t>(pos), out, n, done);
   if (rc != kOk) return ReadError(rc);
   if (done < n) return ReadError(kErrorReadFault);
   return kOk;
 }
 
-int LineReader::ScanForward(int64_t from, int64_t& found) {
+ViewerStatus LineReader::ScanForward(int64_t from, int64_t& found) {
   found = -1;
   for (int64_t pos = from; pos <= last_pos_;) {
     size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, last_pos_ + 1 - pos));
-    int rc = ReadChunk(pos, n);
+    ViewerStatus rc = ReadChunk(pos, n);
     if (rc != kOk) return rc;
     size_t k = FindLineEnd(chunk_.get(), n, mask_);
     if (k < n) {
@@ -51,12 +51,12 @@ int LineReader::ScanForward(int64_t from, int64_t& found) {
   return kOk;
 }
 
-int LineReader::ScanBackward(int64_t from, int64_t& found) {
+ViewerStatus LineReader::ScanBackward(int64_t from, int64_t& found) {
   found = -1;
   for (int64_t end = from + 1; end > 0;) {  // bytes [0, end) are still to test
     size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end));
     int64_t pos = end - static_cast<int64_t>(n);
-    int rc = ReadChunk(pos, n);
+    ViewerStatus rc = ReadChunk(pos, n);
     if (rc != kOk) return rc;
     size_t k = FindLastLineEnd(chunk_.get(), n, mask_);
     if (k < n) {
@@ -76,14 +76,14 @@ int LineReader::ScanBackward(int64_t from, int64_t& found) {
 // `LastPos` > 0 (the step from offset 0), plus the CRs whose line start lies
 // below `LastPos`: every CR up to `LastPos` - 3, and a CR at `LastPos` - 2
 // unless a LF follows it.
-int LineReader::CountLineTotal(int64_t& total) {
+ViewerStatus LineReader::CountLineTotal(int64_t& total) {
   total = 0;
   if (source_ == nullptr || last_pos_ < 0) return kOk;
   int64_t count = 0;
   int64_t end = last_pos_ - 2;  // the CRs in [0, end) all count
   for (int64_t pos = 0; pos < end;) {
     size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end - pos));
-    int rc = ReadChunk(pos, n);
+    ViewerStatus rc = ReadChunk(pos, n);
     if (rc != kOk) return rc;
     count += static_cast<int64_t>(CountLineEnds(chunk_.get(), n, mask_));
     pos += static_cast<int64_t>(n);
@@ -91,7 +91,7 @@ int LineReader::CountLineTotal(int64_t& total) {
     if (rc != kOk) return rc;
   }
   if (last_pos_ >= 2) {
-    int rc = ReadChunk(last_pos_ - 2, 2);
+    ViewerStatus rc = ReadChunk(last_pos_ - 2, 2);
     if (rc != kOk) return rc;
     if ((chunk_[0] & mask_) == kCr && (chunk_[1] & mask_) != kLf) ++count;
   }

@@ -36,24 +36,24 @@ void LineReader::Invalidate() {
   page_data_ = nullptr;
 }
 
-int LineReader::ReadError(int code) {
+ViewerStatus LineReader::ReadError(ViewerStatus code) {
   Invalidate();
   if (hooks_.report_error) hooks_.report_error(code, kMessageReadError);
   return code;
 }
 
-int LineReader::FetchSlow() {
+ViewerStatus LineReader::FetchSlow() {
   if (cur_pos_ < 0 || cur_pos_ > last_pos_ || source_ == nullptr) {
     cur_char_ = 0;
     return kOk;
   }
-  int rc = LoadPage(cur_pos_ / static_cast<int64_t>(kPageSize));
+  ViewerStatus rc = LoadPage(cur_pos_ / static_cast<int64_t>(kPageSize));
   if (rc != kOk) return rc;
   cur_char_ = page_data_[cur_pos_ - page_base_] & mask_;
   return kOk;
 }
 
-int LineReader::LoadPage(int64_t page) {
+ViewerStatus LineReader::LoadPage(int64_t page) {
   int index = cache_.Find(page);
   if (index < 0) {
     if (cache_.buffers() == 0) return ReadError(kErrorNoMemory);  // a buffer never created
@@ -61,7 +61,7 @@ int LineReader::LoadPage(int64_t page) {
     index = cache_.Victim();
     int64_t base = page * static_cast<int64_t>(kPageSize);
     size_t expected = static_cast<size_t>(std::min<int64_t>(kPageSize, last_pos_ + 1 - base));
-    int rc = cache_.Fill(index, page, *source_, expected);
+    ViewerStatus rc = cache_.Fill(index, page, *source_, expected);
     if (rc != kOk) return ReadError(rc);
   }
   cache_.Touch(index);
@@ -82,7 +82,7 @@ void LineReader::WorkingIndicator(bool force) {
   }
 }
 
-int LineReader::Charge(size_t bytes) {
+ViewerStatus LineReader::Charge(size_t bytes) {
   unpolled_bytes_ += bytes;
   if (unpolled_bytes_ < kPollBytes) return kOk;
   unpolled_bytes_ = 0;
@@ -90,9 +90,9 @@ int LineReader::Charge(size_t bytes) {
   return kOk;
 }
 
-int LineReader::NextLine() {
+ViewerStatus LineReader::NextLine() {
   int64_t start = cur_pos_;
-  int rc;
+  ViewerStatus rc;
   if (hex_) {
     cur_pos_ = std::min(std::max<int64_t>(cur_pos_, 0) + row_length_, last_pos_ + 1);
     rc = Fetch();
@@ -103,11 +103,11 @@ int LineReader::NextLine() {
   return rc;
 }
 
-int LineReader::NextTextLine() {
+ViewerStatus LineReader::NextTextLine() {
   cur_pos_ = std::max<int64_t>(cur_pos_, 0);
   size_t passed = 0;  // bytes tested through the cache in this walk
   while (cur_pos_ <= last_pos_) {
-    int rc = Fetch();
+    ViewerStatus rc = Fetch();
     if (rc != kOk) return rc;
     size_t index = static_cast<size_t>(cur_pos_ - page_base_);
     size_t avail = static_cast<size_t>(page_count_) - index;
@@ -136,9 +136,9 @@ int LineReader::NextTextLine() {
   return kOk;
 }
 
-int LineReader::PrevLine() {
+ViewerStatus LineReader::PrevLine() {
   int64_t start = cur_pos_;
-  int rc;
+  ViewerStatus rc;
   if (hex_) {
     cur_pos_ = std::max<int64_t>(std::min(cur_pos_, last_pos_ + 1) - row_length_, 0);
     rc = Fetch();
@@ -149,7 +149,7 @@ int LineReader::PrevLine() {
   return rc;
 }
 
-int LineReader::PrevTextLine() {
+ViewerStatus LineReader::PrevTextLine() {
   cur_pos_ = std::min(cur_pos_, last_pos_ + 1);
   if (cur_pos_ <= 0) {
     cur_pos_ = 0;
@@ -157,7 +157,7 @@ int LineReader::PrevTextLine() {
   }
   // Step back over the line end just before the cursor (LF, then CR).
   Retreat();
-  int rc = Fetch();
+  ViewerStatus rc = Fetch();
   if (rc != kOk) return rc;
   if (cur_char_ == kLf) {
     Retreat();
@@ -186,13 +186,13 @@ int LineReader::PrevTextLine() {
   return kOk;
 }
 
-int LineReader::FindLineEndBackward(int64_t from, int64_t& found) {
+ViewerStatus LineReader::FindLineEndBackward(int64_t from, int64_t& found) {
   found = -1;
   int64_t pos = from;  // bytes [0, pos] are still to test
   size_t passed = 0;
   while (pos >= 0) {
     cur_pos_ = pos;
-    int rc = Fetch();
+    ViewerStatus rc = Fetch();
     if (rc != kOk) return rc;
     size_t index = static_cast<size_t>(pos - page_base_);
     size_t k = FindLastLineEnd(page_data_, index + 1, mask_);
@@ -209,10 +209,10 @@ int LineReader::FindLineEndBackward(int64_t from, int64_t& found) {
   return kOk;
 }
 
-int LineReader::LineLength(bool expand_tabs, int64_t limit, int64_t& length) {
+ViewerStatus LineReader::LineLength(bool expand_tabs, int64_t limit, int64_t& length) {
   length = 0;
   while (length < limit) {
-    int rc = Fetch();
+    ViewerStatus rc = Fetch();
     if (rc != kOk) return rc;
     if (cur_pos_ > last_pos_ || cur_char_ == kCr) break;
     if (cur_char_ == kTab && expand_tabs) {
@@ -225,12 +225,12 @@ int LineReader::LineLength(bool expand_tabs, int64_t limit, int64_t& length) {
   return kOk;
 }
 
-int LineReader::CopyBytes(uint8_t* out, size_t max, bool to_line_end, size_t& got) {
+ViewerStatus LineReader::CopyBytes(uint8_t* out, size_t max, bool to_line_end, size_t& got) {
   got = 0;
   int64_t start = cur_pos_;
   if (start < 0 || start > last_pos_) return kOk;
   size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(max), last_pos_ + 1 - start));
-  int rc = kOk;
+  ViewerStatus rc = kOk;
   while (got < want) {
     rc = Fetch();
     if (rc != kOk) break;

@@ -30,7 +30,7 @@ namespace lumapage {
 struct EngineHooks {
   // Shows an error the way the window kit does (`ReportError`). A read error
   // is reported here first; the failing operation then returns its code.
-  std::function<void(int code, const std::string& message)> report_error;
+  std::function<void(ViewerStatus code, const std::string& message)> report_error;
   // Redraws the status line (`UpdateStatus`); called when the working text
   // is to come up.
   std::function<void()> update_status;
@@ -68,8 +68,8 @@ class LineReader {
   void Advance() { ++cur_pos_; }
   void Retreat() { --cur_pos_; }
   // Reads the byte at `CurPos` into `CurChar`, loading its page when the
-  // cursor has left the loaded one. Returns 0 or the reported read error.
-  int Fetch() {
+  // cursor has left the loaded one. Returns kOk or the reported read error.
+  ViewerStatus Fetch() {
     uint64_t index = static_cast<uint64_t>(cur_pos_ - page_base_);
     if (index < page_count_) {
       cur_char_ = page_data_[index] & mask_;
@@ -80,35 +80,35 @@ class LineReader {
   // A line number carried along by walks (`LineCounter`).
   int64_t line_counter = 0;
 
-  // --- Walks. Each returns 0, a reported read error or kStopped; on an
+  // --- Walks. Each returns kOk, a reported read error or kStopped; on an
   // error or a stop the cursor is back where the walk began.
   // From the start of a line (row) to the start of the next one; from the
   // last line to `LastPos` + 1.
-  int NextLine();
+  ViewerStatus NextLine();
   // From the start of a line (row) to the start of the one before it; from
   // any other offset to the start of its own line. Nothing at offset 0.
-  int PrevLine();
+  ViewerStatus PrevLine();
   // Display columns of the line from `CurPos` to its CR or the end of the
   // file, a TAB moving on to the next multiple of 8 when `expand_tabs` is
   // set. Counting stops once `limit` columns are reached. The cursor is left
   // where counting stopped.
-  int LineLength(bool expand_tabs, int64_t limit, int64_t& length);
+  ViewerStatus LineLength(bool expand_tabs, int64_t limit, int64_t& length);
   // The number of text lines as a walk with NextLine from offset 0 counts
   // them: one more than the walk's steps while `CurPos` < `LastPos`.
   // Bytes are counted in chunks read straight from the source. The cursor
   // does not move.
-  int CountLineTotal(int64_t& total);
+  ViewerStatus CountLineTotal(int64_t& total);
   // Copies up to `max` raw bytes from `CurPos` on (fewer at the end of the
   // file) through the cache; with `to_line_end`, no further than the first
   // line end, which is copied. The cursor does not move.
-  int CopyBytes(uint8_t* out, size_t max, bool to_line_end, size_t& got);
+  ViewerStatus CopyBytes(uint8_t* out, size_t max, bool to_line_end, size_t& got);
   // Reads the file bytes [pos, pos + n) straight from the source into `out`,
   // past the page cache, for the bulk passes of searches and line jumps.
-  // Returns 0 or the reported read error. The cursor does not move.
-  int ReadDirect(int64_t pos, void* out, size_t n);
+  // Returns kOk or the reported read error. The cursor does not move.
+  ViewerStatus ReadDirect(int64_t pos, void* out, size_t n);
   // Counts `bytes` tested by a bulk pass and asks `keep_going` every
-  // kPollBytes: 0, or kStopped when the pass is to stop.
-  int Charge(size_t bytes);
+  // kPollBytes: kOk, or kStopped when the pass is to stop.
+  ViewerStatus Charge(size_t bytes);
 
   // --- The working indicator (`Working`): the first disk read of a command
   // arms it, the second shows it; `force` shows it at once.
@@ -120,20 +120,20 @@ class LineReader {
   uint8_t char_mask() const { return mask_; }
 
  private:
-  int FetchSlow();
-  int LoadPage(int64_t page);
+  ViewerStatus FetchSlow();
+  ViewerStatus LoadPage(int64_t page);
   void Invalidate();
-  int ReadError(int code);
+  ViewerStatus ReadError(ViewerStatus code);
   // Reads [pos, pos + n) from the source into the chunk buffer.
-  int ReadChunk(int64_t pos, size_t n);
+  ViewerStatus ReadChunk(int64_t pos, size_t n);
   // The first line end at `from` or later (-1 when none), read ahead in chunks.
-  int ScanForward(int64_t from, int64_t& found);
+  ViewerStatus ScanForward(int64_t from, int64_t& found);
   // The last line end at `from` or earlier (-1 when none), likewise.
-  int ScanBackward(int64_t from, int64_t& found);
+  ViewerStatus ScanBackward(int64_t from, int64_t& found);
   // The last line end at `from` or earlier, through the cache first.
-  int FindLineEndBackward(int64_t from, int64_t& found);
-  int NextTextLine();
-  int PrevTextLine();
+  ViewerStatus FindLineEndBackward(int64_t from, int64_t& found);
+  ViewerStatus NextTextLine();
+  ViewerStatus PrevTextLine();
 
   PageCache& cache_;
   EngineHooks& hooks_;

@@ -7,7 +7,7 @@
 
 namespace lumapage {
 
-int FileBrowser::ToggleMarker(int i) {
+ViewerStatus FileBrowser::ToggleMarker(int i) {
   if (i < 0 || i >= kMarkers) return kOk;
   Mark& marker = markers_[static_cast<size_t>(i)];
   if (marker.pos == TopPos()) {
@@ -18,35 +18,35 @@ int FileBrowser::ToggleMarker(int i) {
   return Redraw();
 }
 
-int FileBrowser::GoToMarker(int i) {
+ViewerStatus FileBrowser::GoToMarker(int i) {
   if (i < 0 || i >= kMarkers) return kOk;
   const Mark& marker = markers_[static_cast<size_t>(i)];
   if (marker.pos < 0) return kOk;
   return GoTo(marker.pos, marker.line);
 }
 
-int FileBrowser::BlockBeginAtTop() {
+ViewerStatus FileBrowser::BlockBeginAtTop() {
   block_begin_ = Mark{TopPos(), TopLine()};
   block_visible_ = true;
   return Redraw();
 }
 
-int FileBrowser::BlockEndAtTop() {
+ViewerStatus FileBrowser::BlockEndAtTop() {
   buffer_.SetCursorToTop();
-  const int rc = Cursor().NextLine();
+  const ViewerStatus rc = Cursor().NextLine();
   if (rc != kOk) return rc;
   block_end_ = Mark{Cursor().cur_pos(), TopLine() + 1};
   block_visible_ = true;
   return Redraw();
 }
 
-int FileBrowser::BlockEndAtBottom() {
+ViewerStatus FileBrowser::BlockEndAtBottom() {
   if (TopPos() < LastPos()) {
     buffer_.SetCursorToTop();
     int64_t line = TopLine();
     for (int i = 0; i < Rows(); ++i) {
       if (Cursor().cur_pos() >= LastPos()) break;
-      const int rc = Cursor().NextLine();
+      const ViewerStatus rc = Cursor().NextLine();
       if (rc != kOk) return rc;
       ++line;
     }
@@ -58,17 +58,17 @@ int FileBrowser::BlockEndAtBottom() {
   return Redraw();
 }
 
-int FileBrowser::ToggleBlockVisible() {
+ViewerStatus FileBrowser::ToggleBlockVisible() {
   block_visible_ = !block_visible_;
   return Redraw();
 }
 
-int FileBrowser::GoToBlockBegin() {
+ViewerStatus FileBrowser::GoToBlockBegin() {
   if (block_begin_.line == 0) return kOk;
   return GoTo(block_begin_.pos, block_begin_.line);
 }
 
-int FileBrowser::GoToBlockEnd() {
+ViewerStatus FileBrowser::GoToBlockEnd() {
   if (block_end_.line == 0) return kOk;
   return GoTo(block_end_.pos, block_end_.line);
 }

@@ -10,11 +10,11 @@
 
 namespace lumapage {
 
-int FileBrowser::Redraw() {
+ViewerStatus FileBrowser::Redraw() {
   buffer_.SetCursorToTop();
   for (int row = y1(); row <= y2(); ++row) {
     if (row == y2()) buffer_.place.bottom_pos = Cursor().cur_pos();
-    int rc = DrawLine(row);
+    ViewerStatus rc = DrawLine(row);
     if (rc != kOk) return rc;
     // Hexadecimal rows advance by themselves; the bottom line needs no walk.
     if (!HexMode() && row < y2()) {
@@ -26,7 +26,7 @@ int FileBrowser::Redraw() {
   return kOk;
 }
 
-int FileBrowser::GoTo(int64_t offset, int64_t line) {
+ViewerStatus FileBrowser::GoTo(int64_t offset, int64_t line) {
   buffer_.place.top_pos = offset;
   buffer_.place.top_line = line;
   buffer_.SetCursorToTop();
@@ -34,11 +34,11 @@ int FileBrowser::GoTo(int64_t offset, int64_t line) {
   return kOk;
 }
 
-int FileBrowser::LineUp() {
+ViewerStatus FileBrowser::LineUp() {
   WindowPlace& place = buffer_.place;
   if (place.top_pos <= 0) return kOk;
   buffer_.SetCursorToTop();
-  int rc = Cursor().PrevLine();
+  ViewerStatus rc = Cursor().PrevLine();
   if (rc != kOk) return rc;
   const int64_t top = Cursor().cur_pos();
   if (place.bottom_pos >= LastPos()) {
@@ -60,7 +60,7 @@ int FileBrowser::LineUp() {
   return DrawLine(y1());
 }
 
-int FileBrowser::LineDown() {
+ViewerStatus FileBrowser::LineDown() {
   WindowPlace& place = buffer_.place;
   if (HexMode() && place.top_pos >= buffer_.RowStart(LastPos())) {
     if (place.line_total == 0) place.line_total = place.top_line;
@@ -71,7 +71,7 @@ int FileBrowser::LineDown() {
     return kOk;
   }
   buffer_.SetCursorToTop();
-  int rc = Cursor().NextLine();
+  ViewerStatus rc = Cursor().NextLine();
   if (rc != kOk) return rc;
   const int64_t top = Cursor().cur_pos();
   buffer_.SetCursorToBottom();
@@ -84,14 +84,14 @@ int FileBrowser::LineDown() {
   return DrawLine(y2());
 }
 
-int FileBrowser::PageDown() {
+ViewerStatus FileBrowser::PageDown() {
   WindowPlace& place = buffer_.place;
   if (place.top_pos >= LastPos()) return kOk;
   buffer_.SetCursorToTop();
   int64_t line = place.top_line;
   for (int i = 0; i < Rows() - 1; ++i) {
     if (Cursor().cur_pos() < LastPos()) {
-      const int rc = Cursor().NextLine();
+      const ViewerStatus rc = Cursor().NextLine();
       if (rc != kOk) return rc;
       ++line;
     } else if (place.line_total == 0) {
@@ -108,14 +108,14 @@ int FileBrowser::PageDown() {
   return Redraw();
 }
 
-int FileBrowser::PageUp() {
+ViewerStatus FileBrowser::PageUp() {
   WindowPlace& place = buffer_.place;
   if (place.top_pos <= 0) return kOk;
   buffer_.SetCursorToTop();
   int64_t line = place.top_line;
   for (int i = 0; i < Rows() - 1; ++i) {
     if (Cursor().cur_pos() <= 0) continue;
-    const int rc = Cursor().PrevLine();
+    const ViewerStatus rc = Cursor().PrevLine();
     if (rc != kOk) return rc;
     --line;
   }
@@ -124,15 +124,15 @@ int FileBrowser::PageUp() {
   return Redraw();
 }
 
-int FileBrowser::ToTop() {
+ViewerStatus FileBrowser::ToTop() {
   if (TopPos() > 0) return GoTo(0, 1);
   return kOk;
 }
 
-int FileBrowser::ToEnd(bool without_paging_back) {
+ViewerStatus FileBrowser::ToEnd(bool without_paging_back) {
   WindowPlace& place = buffer_.place;
   if (place.top_pos >= LastPos()) return kOk;
-  int rc = buffer_.CountLines();
+  ViewerStatus rc = buffer_.CountLines();
   if (rc != kOk) return rc;
   if (HexMode()) {
     // The row that holds the last byte is the last row, also when it is the
@@ -153,7 +153,7 @@ int FileBrowser::ToEnd(bool without_paging_back) {
   return kOk;
 }
 
-int FileBrowser::WalkTo(int64_t p) {
+ViewerStatus FileBrowser::WalkTo(int64_t p) {
   WindowPlace& place = buffer_.place;
   if (HexMode()) {
     place.top_pos = buffer_.RowStart(p);
@@ -163,7 +163,7 @@ int FileBrowser::WalkTo(int64_t p) {
   buffer_.WorkingIndicator(true);
   LineReader& cursor = Cursor();
   int64_t counter = place.top_line;
-  int rc = kOk;
+  ViewerStatus rc = kOk;
   // The end of the file as a starting point: the last byte need not start a
   // line, so step to the line start that carries the line total.
   if (cursor.cur_pos() == LastPos() && place.line_total != 0 && counter == place.line_total) {
@@ -186,7 +186,7 @@ int FileBrowser::WalkTo(int64_t p) {
   return kOk;
 }
 
-int FileBrowser::GoToPosition(int64_t p) {
+ViewerStatus FileBrowser::GoToPosition(int64_t p) {
   WindowPlace& place = buffer_.place;
   const int64_t kept_pos = place.top_pos;
   const int64_t kept_line = place.top_line;
@@ -216,10 +216,10 @@ void FileBrowser::UpdateScrollBars() {
   if (shown()) DrawScrollBars();
 }
 
-int FileBrowser::VerticalBarClick(int64_t value) {
+ViewerStatus FileBrowser::VerticalBarClick(int64_t value) {
   if (HexMode()) value = buffer_.RowStart(value + buffer_.RowLength() - 1);
   if (value <= 0) return ToTop();
-  const int rc = value >= LastPos() ? ToEnd(true) : GoToPosition(value);
+  const ViewerStatus rc = value >= LastPos() ? ToEnd(true) : GoToPosition(value);
   if (rc != kOk) return rc;
   return Redraw();
 }

@@ -65,7 +65,7 @@ bool FileBrowser::SameFile(const std::string& a, const std::string& b) {
   return dos_->FullPath(a, full_a) == 0 && dos_->FullPath(b, full_b) == 0 && full_a == full_b;
 }
 
-int FileBrowser::NewFile() {
+ViewerStatus FileBrowser::NewFile() {
   const std::string current = FileName();
   std::string name = current;
   if (!GetFileName(kNewFilePromptCode, kNewFilePrompt, true, true, false, true, kMaxNewFileName,
@@ -81,7 +81,7 @@ int FileBrowser::NewFile() {
   // A failed open (or an empty file) leaves a fatal error pending, which
   // ends the command loop; the old file is closed by then.
   OpenFile(name);
-  if (error_code() != 0) return error_code();
+  if (error_code() != 0) return FromKit(error_code());
   UpdateStatus();
   return Redraw();
 }

@@ -9,6 +9,7 @@
 #include "platform/dos/dos.h"
 #include "screenkit/viewer/colour_set.h"
 #include "screenkit/viewer/kit.h"
+#include "viewer/engine_codes.h"
 
 namespace lumapage {
 
@@ -16,7 +17,6 @@ namespace lumapage {
 inline constexpr uint16_t kNewFilePromptCode = 39004;
 inline constexpr char kNewFilePrompt[] = "New file: ";
 inline constexpr int kMaxNewFileName = 79;
-inline constexpr int kErrorNewFileNotFound = 10002;
 inline constexpr char kMessageNewFileNotFound[] = "File not found";
 
 // The directory list's window and texts.

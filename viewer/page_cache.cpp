@@ -5,7 +5,7 @@
 
 namespace lumapage {
 
-int PageCache::Create(uint64_t buffer_size) {
+ViewerStatus PageCache::Create(uint64_t buffer_size) {
   Dispose();
   uint64_t n = std::min<uint64_t>(buffer_size / kPageCost, kMaxPages);
   if (n < 2) return kErrorNoMemory;
@@ -87,14 +87,15 @@ int PageCache::Victim() const {
   return victim;
 }
 
-int PageCache::Fill(int index, int64_t page, PageSource& source, size_t expected) {
+ViewerStatus PageCache::Fill(int index, int64_t page, PageSource& source, size_t expected) {
   Descriptor& d = descriptors_[static_cast<size_t>(index)];
   if (d.page != kEmptyPage) Unindex(index);
   d.page = kEmptyPage;
   d.count = 0;
   ++misses_;
   size_t done = 0;
-  int rc = source.ReadAt(static_cast<uint64_t>(page) * kPageSize, d.buffer, kPageSize, done);
+  const ViewerStatus rc =
+      source.ReadAt(static_cast<uint64_t>(page) * kPageSize, d.buffer, kPageSize, done);
   if (rc != kOk) return rc;
   if (done < expected) return kErrorReadFault;
   d.page = page;

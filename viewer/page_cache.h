@@ -30,9 +30,9 @@ class PageCache {
   PageCache& operator=(const PageCache&) = delete;
 
   // Takes `buffer_size` bytes of memory for buffers: buffer_size div 4106 of
-  // them, at most 500. Fewer than two, or a failed allocation: 8, and the
-  // cache holds none.
-  int Create(uint64_t buffer_size);
+  // them, at most 500. Fewer than two, or a failed allocation: kErrorNoMemory,
+  // and the cache holds none.
+  ViewerStatus Create(uint64_t buffer_size);
   void Dispose();
 
   // Every descriptor empty and the clock at 0, as for a newly opened file.
@@ -50,7 +50,7 @@ class PageCache {
   // fewer has shrunk and the read fails with the read-fault code; bytes
   // beyond `expected` are not taken. A failed read leaves the descriptor
   // empty.
-  int Fill(int index, int64_t page, PageSource& source, size_t expected);
+  ViewerStatus Fill(int index, int64_t page, PageSource& source, size_t expected);
   // Stamps descriptor `index` as the most recently used. The clock counts to
   // FFFEh; when it reaches FFFFh it restarts at 0 with every stamp at 0.
   void Touch(int index);

@@ -30,23 +30,23 @@ int DosErrorOfErrno(int err) {
     case EBUSY:
       return 5;
     default:
-      return kErrorGeneralFailure;
+      return Code(kErrorGeneralFailure);
   }
 }
 
-int HostFileSource::Open(const std::string& host_path, std::unique_ptr<PageSource>& out) {
+ViewerStatus HostFileSource::Open(const std::string& host_path, std::unique_ptr<PageSource>& out) {
   // Non-blocking, so that a FIFO given by mistake does not hang the open.
   int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return DosErrorOfErrno(errno);
+  if (fd < 0) return FromDos(DosErrorOfErrno(errno));
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    int code = DosErrorOfErrno(errno);
+    const ViewerStatus code = FromDos(DosErrorOfErrno(errno));
     ::close(fd);
     return code;
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return 5;
+    return kErrorAccessDenied;
   }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -56,14 +56,14 @@ int HostFileSource::Open(const std::string& host_path, std::unique_ptr<PageSourc
 
 HostFileSource::~HostFileSource() { ::close(fd_); }
 
-int HostFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
+ViewerStatus HostFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   done = 0;
   auto* out = static_cast<uint8_t*>(buf);
   while (done < n) {
     ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      return DosErrorOfErrno(errno);
+      return FromDos(DosErrorOfErrno(errno));
     }
     if (got == 0) break;
     done += static_cast<size_t>(got);
@@ -71,38 +71,38 @@ int HostFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   return kOk;
 }
 
-int HostFileSource::Size(uint64_t& size) {
+ViewerStatus HostFileSource::Size(uint64_t& size) {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return DosErrorOfErrno(errno);
+  if (::fstat(fd_, &st) != 0) return FromDos(DosErrorOfErrno(errno));
   size = static_cast<uint64_t>(st.st_size);
   return kOk;
 }
 
-int HostFileSource::Identity(uint64_t& device, uint64_t& inode) {
+ViewerStatus HostFileSource::Identity(uint64_t& device, uint64_t& inode) {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return DosErrorOfErrno(errno);
+  if (::fstat(fd_, &st) != 0) return FromDos(DosErrorOfErrno(errno));
   device = static_cast<uint64_t>(st.st_dev);
   inode = static_cast<uint64_t>(st.st_ino);
   return kOk;
 }
 
-int MemorySource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
+ViewerStatus MemorySource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   reads_.push_back({offset, n});
   done = 0;
-  if (fail_code_ != 0 && offset + n > fail_from_) return fail_code_;
+  if (fail_code_ != kOk && offset + n > fail_from_) return fail_code_;
   if (offset >= content_.size()) return kOk;
   done = std::min<uint64_t>(n, content_.size() - offset);
   std::memcpy(buf, content_.data() + offset, done);
   return kOk;
 }
 
-int MemorySource::Size(uint64_t& size) {
-  if (size_code_ != 0) return size_code_;
+ViewerStatus MemorySource::Size(uint64_t& size) {
+  if (size_code_ != kOk) return size_code_;
   size = content_.size();
   return kOk;
 }
 
-int FormulaSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
+ViewerStatus FormulaSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   done = 0;
   if (offset >= size_) return kOk;
   done = std::min<uint64_t>(n, size_ - offset);
@@ -112,7 +112,7 @@ int FormulaSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   return kOk;
 }
 
-int FormulaSource::Size(uint64_t& size) {
+ViewerStatus FormulaSource::Size(uint64_t& size) {
   size = size_;
   return kOk;
 }

@@ -11,36 +11,41 @@
 #include <string>
 #include <vector>
 
+#include "viewer/engine_codes.h"
+
 namespace lumapage {
 
 class PageSource {
  public:
   virtual ~PageSource() = default;
   // Reads up to `n` bytes at `offset`; `done` is the number read, fewer than
-  // `n` only at the end of the file. Returns 0 or a DOS error code.
-  virtual int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) = 0;
-  // The file's size now. Returns 0 or a DOS error code.
-  virtual int Size(uint64_t& size) = 0;
+  // `n` only at the end of the file. Returns kOk or a DOS error code.
+  virtual ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) = 0;
+  // The file's size now. Returns kOk or a DOS error code.
+  virtual ViewerStatus Size(uint64_t& size) = 0;
   // The device and inode of the file, to tell another name of the same file.
-  // Returns 0, or 1 when the source is no host file.
-  virtual int Identity(uint64_t& /*device*/, uint64_t& /*inode*/) { return 1; }
+  // Returns kOk, or kErrorInvalidFunction when the source is no host file.
+  virtual ViewerStatus Identity(uint64_t& /*device*/, uint64_t& /*inode*/) {
+    return kErrorInvalidFunction;
+  }
 };
 
 // Opens a source by file name (the name as the browser was given it).
-using SourceOpener = std::function<int(const std::string& name, std::unique_ptr<PageSource>& out)>;
+using SourceOpener =
+    std::function<ViewerStatus(const std::string& name, std::unique_ptr<PageSource>& out)>;
 
 // A host file opened read-only (O_CLOEXEC); only regular files are taken.
 class HostFileSource final : public PageSource {
  public:
-  // Returns 0 or the DOS error code of the failed open.
-  static int Open(const std::string& host_path, std::unique_ptr<PageSource>& out);
+  // Returns kOk or the DOS error code of the failed open.
+  static ViewerStatus Open(const std::string& host_path, std::unique_ptr<PageSource>& out);
   ~HostFileSource() override;
   HostFileSource(const HostFileSource&) = delete;
   HostFileSource& operator=(const HostFileSource&) = delete;
 
-  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
-  int Size(uint64_t& size) override;
-  int Identity(uint64_t& device, uint64_t& inode) override;
+  ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
+  ViewerStatus Size(uint64_t& size) override;
+  ViewerStatus Identity(uint64_t& device, uint64_t& inode) override;
 
  private:
   explicit HostFileSource(int fd) : fd_(fd) {}
@@ -56,15 +61,15 @@ class MemorySource final : public PageSource {
  public:
   explicit MemorySource(std::string content = {}) : content_(std::move(content)) {}
 
-  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
-  int Size(uint64_t& size) override;
+  ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
+  ViewerStatus Size(uint64_t& size) override;
 
   void Replace(std::string content) { content_ = std::move(content); }
   void Shrink(size_t size) { if (size < content_.size()) content_.resize(size); }
   // Every read that touches a byte at `from` or later fails with `code`
-  // (0 stops the failures); Size fails with `size_code` while it is set.
-  void FailReadsFrom(uint64_t from, int code) { fail_from_ = from; fail_code_ = code; }
-  void FailSize(int code) { size_code_ = code; }
+  // (kOk stops the failures); Size fails with `size_code` while it is set.
+  void FailReadsFrom(uint64_t from, ViewerStatus code) { fail_from_ = from; fail_code_ = code; }
+  void FailSize(ViewerStatus code) { size_code_ = code; }
 
   // What the engine asked for: one entry per ReadAt.
   struct Read {
@@ -77,8 +82,8 @@ class MemorySource final : public PageSource {
  private:
   std::string content_;
   uint64_t fail_from_ = 0;
-  int fail_code_ = 0;
-  int size_code_ = 0;
+  ViewerStatus fail_code_ = kOk;
+  ViewerStatus size_code_ = kOk;
   std::vector<Read> reads_;
 };
 
@@ -89,8 +94,8 @@ class FormulaSource final : public PageSource {
   FormulaSource(uint64_t size, std::function<uint8_t(uint64_t)> byte_at)
       : size_(size), byte_at_(std::move(byte_at)) {}
 
-  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
-  int Size(uint64_t& size) override;
+  ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
+  ViewerStatus Size(uint64_t& size) override;
 
   uint64_t bytes_read() const { return bytes_read_; }
 

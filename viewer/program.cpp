@@ -16,8 +16,8 @@ constexpr char kHelpTitle[] = " L U M A P A G E    2.0     H e l p ";
 SourceOpener DosFileOpener(platform::Dos& dos) {
   return [&dos](const std::string& name, std::unique_ptr<PageSource>& out) {
     std::string host;
-    const int rc = dos.ResolvePath(name, host);
-    if (rc != 0) return rc;
+    const ViewerStatus rc = FromDos(dos.ResolvePath(name, host));
+    if (rc != kOk) return rc;
     return HostFileSource::Open(host, out);
   };
 }
@@ -35,7 +35,7 @@ void ViewerProgram::PressAnyKey() {
 bool ViewerProgram::BuildWindows() {
   browser_ = std::make_unique<FileBrowser>(kit_);
   if (browser_->Create(2, 3, 79, 23, ViewerColours, screenkit::kWindowFramed, buffer_size_) !=
-      0) {
+      kOk) {
     browser_.reset();
     kit_.OutputLine("Failed to initialize LUMAPAGE.");
     kit_.OutputLine("Insufficient Memory");
@@ -92,8 +92,8 @@ bool ViewerProgram::BuildWindows() {
 std::string ViewerProgram::OpenNamed(const std::string& name) {
   std::string dos_name = name;
   if (name[0] == '/') {
-    const int rc = dos_.HostToDosPath(name, dos_name);
-    if (rc != 0) {
+    const ViewerStatus rc = FromDos(dos_.HostToDosPath(name, dos_name));
+    if (rc != kOk) {
       browser_->ReportError(rc, kMessageUnableToOpen);
       return name;
     }

@@ -36,31 +36,31 @@ SearchFlags ParseSearchOptions(std::string_view options) {
   return flags;
 }
 
-int FileBrowser::ByteAt(int64_t p, uint8_t& byte) {
+ViewerStatus FileBrowser::ByteAt(int64_t p, uint8_t& byte) {
   Cursor().MoveTo(p);
-  const int rc = Cursor().Fetch();
+  const ViewerStatus rc = Cursor().Fetch();
   byte = Cursor().cur_char();
   return rc;
 }
 
-int FileBrowser::IsLineStart(int64_t p, bool& start) {
+ViewerStatus FileBrowser::IsLineStart(int64_t p, bool& start) {
   start = true;
   if (p <= 0) return kOk;
   uint8_t before = 0;
   uint8_t here = 0;
   uint8_t two_before = 0;
-  int rc = ByteAt(p - 1, before);
+  ViewerStatus rc = ByteAt(p - 1, before);
   if (rc == kOk) rc = ByteAt(p, here);
   if (rc == kOk && p >= 2) rc = ByteAt(p - 2, two_before);
   start = (before == kCr && here != kLf) || (before == kLf && p >= 2 && two_before == kCr);
   return rc;
 }
 
-int FileBrowser::LineOfHit(int64_t p, int64_t& line_start, int64_t& lf_behind_cr) {
+ViewerStatus FileBrowser::LineOfHit(int64_t p, int64_t& line_start, int64_t& lf_behind_cr) {
   // A LF directly behind a CR belongs to the line that the CR ends.
   uint8_t before = 0;
   uint8_t here = 0;
-  int rc = kOk;
+  ViewerStatus rc = kOk;
   lf_behind_cr = 0;
   if (p > 0) {
     rc = ByteAt(p - 1, before);
@@ -81,15 +81,15 @@ int FileBrowser::LineOfHit(int64_t p, int64_t& line_start, int64_t& lf_behind_cr
   return rc;
 }
 
-int FileBrowser::FindText(const SearchPattern& pattern, const SearchFlags& flags,
-                          SearchResult& result) {
+ViewerStatus FileBrowser::FindText(const SearchPattern& pattern, const SearchFlags& flags,
+                                   SearchResult& result) {
   result = SearchResult{};
   const WindowPlace& place = buffer_.place;
   const bool hex = HexMode();
   FileScanner scanner(Cursor());
   ScanHit hit;
   int64_t line = 0;
-  int rc = kOk;
+  ViewerStatus rc = kOk;
   if (!flags.backward) {
     // From the window the top line itself is not searched.
     int64_t from = 0;
@@ -141,7 +141,7 @@ int FileBrowser::FindText(const SearchPattern& pattern, const SearchFlags& flags
   return rc;
 }
 
-int FileBrowser::DisplayColumn(int64_t n, int64_t& column) {
+ViewerStatus FileBrowser::DisplayColumn(int64_t n, int64_t& column) {
   column = n;
   if (HexMode() || !buffer_.expand_tabs()) return kOk;
   buffer_.SetCursorToTop();
@@ -150,7 +150,7 @@ int FileBrowser::DisplayColumn(int64_t n, int64_t& column) {
   const uint8_t mask = buffer_.char_mask();
   const int64_t top = Cursor().cur_pos();
   int64_t done = 0;
-  int rc = kOk;
+  ViewerStatus rc = kOk;
   while (done < n) {
     size_t got = 0;
     Cursor().MoveTo(top + done);
@@ -168,7 +168,7 @@ int FileBrowser::DisplayColumn(int64_t n, int64_t& column) {
   return rc;
 }
 
-int FileBrowser::PlaceHitSideways(const SearchResult& result, int64_t m) {
+ViewerStatus FileBrowser::PlaceHitSideways(const SearchResult& result, int64_t m) {
   const int width = buffer_.width();
   if (HexMode()) {
     const int row_length = HexLayoutFor(width, LastPos()).row_length;
@@ -187,7 +187,7 @@ int FileBrowser::PlaceHitSideways(const SearchResult& result, int64_t m) {
     horiz_offset_ = kMaxHorizOffset;
     return kOk;
   }
-  const int rc = DisplayColumn(c, d);
+  const ViewerStatus rc = DisplayColumn(c, d);
   if (rc != kOk) return rc;
   int64_t offset = horiz_offset_;
   if (d - m < offset) {
@@ -199,7 +199,7 @@ int FileBrowser::PlaceHitSideways(const SearchResult& result, int64_t m) {
   return kOk;
 }
 
-int FileBrowser::Search(bool prompted) {
+ViewerStatus FileBrowser::Search(bool prompted) {
   if (prompted && !GetString(kSearchPromptCode, kSearchPrompt, false, false,
                              static_cast<int>(kMaxSearchLength), search_text_)) {
     return kOk;
@@ -220,7 +220,7 @@ int FileBrowser::Search(bool prompted) {
   const int kept_offset = horiz_offset_;
   match_pos_ = -1;
   SearchResult result;
-  int rc = FindText(pattern, flags, result);
+  ViewerStatus rc = FindText(pattern, flags, result);
   if (rc == kStopped) {
     // Stopped with Esc: everything stays as it was.
     match_pos_ = kept_match;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "viewer/engine_codes.h"
+
 namespace lumapage {
 
 // Message codes of the prompts (they name the prompt to the prompt hook).
@@ -16,7 +18,6 @@ inline constexpr char kSearchPrompt[] = "Search for: ";
 inline constexpr char kOptionsPrompt[] = "Options: ";
 inline constexpr size_t kMaxSearchOptions = 5;
 
-inline constexpr int kErrorSearchNotFound = 27100;
 inline constexpr char kMessageSearchNotFound[] = "Search string not found";
 
 // The letters of an options text, in any case and order; other characters

@@ -28,7 +28,7 @@ namespace keys = testing::keys;
 void UseSource(ProgramFixture& f, PageSource& source) {
   f.program->SetOpener([&source](const std::string&, std::unique_ptr<PageSource>& out) {
     out = std::make_unique<BorrowedSource>(source);
-    return 0;
+    return kOk;
   });
 }
 
@@ -61,7 +61,7 @@ TEST(BadInput, ReadErrorsEndTheViewerFromAnyCommand) {
     std::string text;
     for (int i = 0; i < 100; ++i) text += std::string(298, 'r') + "\r\n";
     MemorySource source(text);
-    source.FailReadsFrom(2 * kPageSize, 31);
+    source.FailReadsFrom(2 * kPageSize, kErrorGeneralFailure);
     UseSource(f, source);
     for (uint16_t k : command) f.console.Key(k);
     f.console.Snap().Key(0x2D78).Key(keys::kDown).Key(keys::kDown).Key(keys::kDown);
@@ -77,11 +77,11 @@ TEST(BadInput, ReadErrorsEndTheViewerFromAnyCommand) {
 class WatchedSource final : public PageSource {
  public:
   WatchedSource(PageSource& inner, const Screen& screen) : inner_(inner), screen_(screen) {}
-  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override {
+  ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override {
     seen.push_back(screen_.RowText(1, 30, 48));
     return inner_.ReadAt(offset, buf, n, done);
   }
-  int Size(uint64_t& size) override { return inner_.Size(size); }
+  ViewerStatus Size(uint64_t& size) override { return inner_.Size(size); }
   std::vector<std::string> seen;
 
  private:

@@ -136,7 +136,7 @@ TEST(Markers, NoneAtOrAfterTheLastByte) {
 TEST(Blocks, BeginAndEndMarks) {
   struct Case {
     const char* what;
-    std::vector<int (FileBrowser::*)()> steps;  // each after a GoToLine of the list below
+    std::vector<ViewerStatus (FileBrowser::*)()> steps;  // each after a GoToLine of the list below
     std::vector<int64_t> lines;
     int64_t begin_line, end_line;
     std::vector<int> block_rows;  // window rows (at line 1) in the block colour

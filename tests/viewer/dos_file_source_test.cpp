@@ -51,7 +51,7 @@ TEST_F(DosFileSourceTest, OpensByDosNameAndCounts) {
   ASSERT_EQ(f_.buffer.CountLines(), kOk);
   EXPECT_EQ(f_.buffer.place.line_total, 3);
 
-  EXPECT_EQ(f_.buffer.OpenFile("C:\\MISSING.TXT"), 2);
+  EXPECT_EQ(Code(f_.buffer.OpenFile("C:\\MISSING.TXT")), 2);
   EXPECT_EQ(f_.errors.back(), (ReportedError{2, "Unable to open file"}));
 }
 
@@ -64,7 +64,7 @@ TEST_F(DosFileSourceTest, FileCutWhileViewedGivesTheReadError) {
   ASSERT_EQ(truncate((dir_ + "/BIG.TXT").c_str(), 5000), 0);
   c.MoveTo(2 * kPageSize);
   EXPECT_EQ(c.Fetch(), kErrorReadFault);
-  EXPECT_EQ(f_.errors, (std::vector<ReportedError>{{kErrorReadFault, "Error reading file"}}));
+  EXPECT_EQ(f_.errors, (std::vector<ReportedError>{{Code(kErrorReadFault), "Error reading file"}}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,16 +12,23 @@
 #include "viewer/file_buffer.h"
 #include "viewer/page_source.h"
 
+namespace lumapage {
+
+// Failed expectations show a result as its number.
+inline void PrintTo(ViewerStatus status, std::ostream* out) { *out << Code(status); }
+
+}  // namespace lumapage
+
 namespace lumapage::testing {
 
 // Hands the buffer a source that stays the test's.
 class BorrowedSource final : public PageSource {
  public:
   explicit BorrowedSource(PageSource& inner) : inner_(inner) {}
-  int ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override {
+  ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override {
     return inner_.ReadAt(offset, buf, n, done);
   }
-  int Size(uint64_t& size) override { return inner_.Size(size); }
+  ViewerStatus Size(uint64_t& size) override { return inner_.Size(size); }
 
  private:
   PageSource& inner_;
@@ -37,8 +45,8 @@ class EngineFixture {
   explicit EngineFixture(uint64_t buffer_size = uint64_t{kMaxPages} * kPageCost, int width = 78) {
     created = buffer.Create(buffer_size, width);
     EngineHooks hooks;
-    hooks.report_error = [this](int code, const std::string& message) {
-      errors.push_back({code, message});
+    hooks.report_error = [this](ViewerStatus code, const std::string& message) {
+      errors.push_back({Code(code), message});
     };
     hooks.update_status = [this] { ++status_updates; };
     hooks.keep_going = [this] {
@@ -48,19 +56,19 @@ class EngineFixture {
     buffer.SetHooks(std::move(hooks));
     buffer.SetOpener([this](const std::string& name, std::unique_ptr<PageSource>& out) {
       opened_names.push_back(name);
-      if (open_code != 0) return open_code;
+      if (open_code != kOk) return open_code;
       out = std::make_unique<BorrowedSource>(*source);
-      return 0;
+      return kOk;
     });
   }
 
   // Opens `content` held in `memory`.
-  int Open(std::string content) {
+  ViewerStatus Open(std::string content) {
     memory.Replace(std::move(content));
     source = &memory;
     return buffer.OpenFile("test.txt");
   }
-  int Open(PageSource& other) {
+  ViewerStatus Open(PageSource& other) {
     source = &other;
     return buffer.OpenFile("test.txt");
   }
@@ -70,8 +78,8 @@ class EngineFixture {
   FileBuffer buffer;
   MemorySource memory;
   PageSource* source = &memory;
-  int created = 0;
-  int open_code = 0;
+  ViewerStatus created = kOk;
+  ViewerStatus open_code = kOk;
   bool keep_going = true;
   int polls = 0;
   int status_updates = 0;

@@ -18,23 +18,23 @@ using testing::ReportedError;
 TEST(OpenFile, FailuresAreReportedAndLeaveNoFileOpen) {
   struct Case {
     const char* name;
-    int open_code;
-    int size_code;
+    ViewerStatus open_code;
+    ViewerStatus size_code;
     std::string content;
     ReportedError error;
   };
   const std::vector<Case> cases = {
-      {"missing", 2, 0, "x", {2, "Unable to open file"}},
-      {"refused", 5, 0, "x", {5, "Unable to open file"}},
-      {"size unknown", 0, 31, "x", {31, "Unable to open file"}},
-      {"empty", 0, 0, "", {1000, "File is empty"}},
+      {"missing", kErrorFileNotFound, kOk, "x", {2, "Unable to open file"}},
+      {"refused", kErrorAccessDenied, kOk, "x", {5, "Unable to open file"}},
+      {"size unknown", kOk, kErrorGeneralFailure, "x", {31, "Unable to open file"}},
+      {"empty", kOk, kOk, "", {1000, "File is empty"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EngineFixture f;
     f.open_code = c.open_code;
     f.memory.FailSize(c.size_code);
-    EXPECT_EQ(f.Open(c.content), c.error.code);
+    EXPECT_EQ(Code(f.Open(c.content)), c.error.code);
     EXPECT_EQ(f.errors, std::vector<ReportedError>{c.error});
     EXPECT_FALSE(f.buffer.file_open());
     EXPECT_EQ(f.buffer.last_pos(), -1);
@@ -72,7 +72,7 @@ TEST(OpenFile, WithoutPageBuffersReadsFailInsteadOfCrashing) {
   ASSERT_EQ(f.Open("text"), kOk);
   f.cursor().MoveTo(0);
   EXPECT_EQ(f.cursor().Fetch(), kErrorNoMemory);
-  EXPECT_EQ(f.errors, (std::vector<ReportedError>{{kErrorNoMemory, "Error reading file"}}));
+  EXPECT_EQ(f.errors, (std::vector<ReportedError>{{Code(kErrorNoMemory), "Error reading file"}}));
 }
 
 TEST(Options, HexModeSwapsTotalsAndStrippingForgetsTheTextTotal) {

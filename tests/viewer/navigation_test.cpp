@@ -24,7 +24,7 @@ TEST(Navigation, MovesStopAtTheEdgesOfTheFile) {
   struct Case {
     const char* what;
     std::string text;
-    std::vector<std::function<int(FileBrowser&)>> moves;
+    std::vector<std::function<ViewerStatus(FileBrowser&)>> moves;
     int64_t top_line;
     std::string first_row;
     int64_t line_total;
@@ -97,7 +97,7 @@ TEST(Navigation, EveryMoveKeepsThePlaceAndTheScreenTrue) {
     if (hex) {
       ASSERT_EQ(f.browser.ToggleHexMode(), kOk);
     }
-    const std::vector<std::function<int(FileBrowser&)>> moves = {
+    const std::vector<std::function<ViewerStatus(FileBrowser&)>> moves = {
         [](FileBrowser& b) { return b.LineDown(); },
         [](FileBrowser& b) { return b.LineUp(); },
         [](FileBrowser& b) { return b.PageDown(); },
@@ -222,7 +222,7 @@ TEST(Navigation, BackFromTheLastHexRowToAWholeLine) {
 TEST(Navigation, ReadErrorIsReportedAndPending) {
   struct Case {
     const char* what;
-    std::function<int(FileBrowser&)> move;
+    std::function<ViewerStatus(FileBrowser&)> move;
     bool returns_error;
     int64_t top_line;
   };
@@ -239,8 +239,8 @@ TEST(Navigation, ReadErrorIsReportedAndPending) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BrowserFixture f(text);
-    f.memory.FailReadsFrom(8 * kPageSize, 31);
-    const int rc = c.move(f.browser);
+    f.memory.FailReadsFrom(8 * kPageSize, kErrorGeneralFailure);
+    const ViewerStatus rc = c.move(f.browser);
     EXPECT_EQ(rc != kOk, c.returns_error);
     ASSERT_FALSE(f.errors.empty());
     EXPECT_EQ(f.errors.front().code, 31);

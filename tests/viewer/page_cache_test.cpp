@@ -20,7 +20,7 @@ using testing::EngineFixture;
 TEST(PageCacheSize, BuffersOutOfTheMemoryGiven) {
   struct Case {
     uint64_t memory;
-    int result;
+    ViewerStatus result;
     int buffers;
   };
   const std::vector<Case> cases = {

@@ -24,7 +24,7 @@ TEST(ReadError, WalksReportAndReturnTheDosCode) {
   struct Case {
     const char* name;
     int64_t start;  // where the cursor stands before the walk
-    int (*walk)(EngineFixture&);
+    ViewerStatus (*walk)(EngineFixture&);
   };
   const std::vector<Case> cases = {
       {"NextLine into the failing page", 8000, [](EngineFixture& f) { return f.cursor().NextLine(); }},
@@ -42,15 +42,15 @@ TEST(ReadError, WalksReportAndReturnTheDosCode) {
     // Lines of 1000 bytes around one of 4999 that runs from 8000 over page 2.
     std::string text = Lines(8, 998) + std::string(4997, 'L') + "\r\n" + Lines(8, 998);
     ASSERT_EQ(f.Open(text), kOk);
-    f.memory.FailReadsFrom(2 * kPageSize, 31);
+    f.memory.FailReadsFrom(2 * kPageSize, kErrorGeneralFailure);
     f.cursor().MoveTo(c.start);
-    EXPECT_EQ(c.walk(f), 31);
+    EXPECT_EQ(Code(c.walk(f)), 31);
     EXPECT_EQ(f.errors, (std::vector<ReportedError>{{31, "Error reading file"}}));
     EXPECT_EQ(f.cursor().cur_pos(), c.start);
     EXPECT_EQ(f.buffer.place.line_total, 0);
 
     // Once the disk reads again, the same walk succeeds: no failed page was kept.
-    f.memory.FailReadsFrom(0, 0);
+    f.memory.FailReadsFrom(0, kOk);
     f.errors.clear();
     f.cursor().MoveTo(c.start);
     EXPECT_EQ(c.walk(f), kOk);

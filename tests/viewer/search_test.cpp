@@ -43,7 +43,7 @@ struct SearchFixture : BrowserFixture {
         });
   }
   // A prompted search (Ctrl+Q F).
-  int Ask(const std::string& text, const std::string& options) {
+  ViewerStatus Ask(const std::string& text, const std::string& options) {
     answers = {text, options};
     return browser.Search(true);
   }
@@ -53,7 +53,7 @@ struct SearchFixture : BrowserFixture {
   std::vector<uint16_t> codes;
 };
 
-const ReportedError kNotFound{kErrorSearchNotFound, kMessageSearchNotFound};
+const ReportedError kNotFound{Code(kErrorSearchNotFound), kMessageSearchNotFound};
 
 TEST(Search, StartsHitsAndLineNumbers) {
   struct Case {

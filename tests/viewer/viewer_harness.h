@@ -99,7 +99,7 @@ struct BrowserFixture : KitParts {
     });
     browser.SetOpener([this](const std::string&, std::unique_ptr<PageSource>& out) {
       out = std::make_unique<BorrowedSource>(memory);
-      return 0;
+      return kOk;
     });
     browser.OpenFile("TEST.TXT");
     browser.SetScrollRanges();
@@ -112,7 +112,7 @@ struct BrowserFixture : KitParts {
 
   MemorySource memory;
   FileBrowser browser{kit};
-  int created = 0;
+  ViewerStatus created = kOk;
   std::vector<ReportedError> errors;
 };
 
