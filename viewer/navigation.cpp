@@ -134,23 +134,33 @@ ViewerStatus FileBrowser::ToEnd(bool without_paging_back) {
   if (place.top_pos >= LastPos()) return kOk;
   ViewerStatus rc = buffer_.CountLines();
   if (rc != kOk) return rc;
+  // The walks start from the end; a stopped or failed one puts the window
+  // back where it was (the line total stays known).
+  const WindowPlace kept = place;
   if (HexMode()) {
     // The row that holds the last byte is the last row, also when it is the
     // only one.
     place.top_pos = buffer_.RowStart(LastPos());
     place.top_line = place.line_total;
     buffer_.SetCursorToTop();
-    return without_paging_back ? kOk : PageUp();
+    if (!without_paging_back) rc = PageUp();
+  } else {
+    place.top_pos = LastPos();
+    place.top_line = place.line_total;
+    buffer_.SetCursorToTop();
+    if (!without_paging_back) {
+      rc = PageUp();
+    } else {
+      rc = Cursor().PrevLine();
+      if (rc == kOk) rc = Cursor().NextLine();
+      if (rc == kOk) place.top_pos = Cursor().cur_pos();
+    }
   }
-  place.top_pos = LastPos();
-  place.top_line = place.line_total;
-  buffer_.SetCursorToTop();
-  if (!without_paging_back) return PageUp();
-  rc = Cursor().PrevLine();
-  if (rc == kOk) rc = Cursor().NextLine();
-  if (rc != kOk) return rc;
-  place.top_pos = Cursor().cur_pos();
-  return kOk;
+  if (rc != kOk) {
+    place = kept;
+    buffer_.SetCursorToTop();
+  }
+  return rc;
 }
 
 ViewerStatus FileBrowser::WalkTo(int64_t p) {
