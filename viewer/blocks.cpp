@@ -85,7 +85,7 @@ void FileBrowser::WriteBlock(bool to_printer) {
       if (!own_printer_) own_printer_ = platform::MakeHostPrinter(platform::LoadSettings());
       printer = own_printer_.get();
     }
-    // Both failures are reported inside; the job is ended either way.
+    // A failed read or write is reported inside.
     (void)CopyBlock(
         [printer](const uint8_t* data, size_t n) { return FromDos(printer->Write(data, n)); },
         reported);

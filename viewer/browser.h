@@ -99,7 +99,8 @@ class FileBrowser : public screenkit::CommandWindow {
   virtual void WriteBlock(bool to_printer);
   virtual void UpdateScrollBars();
   // Replaced operations of the kit window.
-  // A read error while drawing is reported and stays pending in the kit.
+  // A read error while drawing is reported and stays pending in the kit; an
+  // Esc leaves the rows drawn so far.
   void DrawContents() override { (void)Redraw(); }
   void ProcessCommands() override;
 

@@ -31,7 +31,8 @@ void FileBrowser::ProcessCommands() {
     }
     const uint16_t command = ReadCommand();
     // A walk stopped with Esc leaves a window drawn only in part. A read
-    // error of the redraw is reported and stays pending, which ends the loop.
+    // error of the redraw is reported and stays pending, which ends the
+    // loop; another Esc leaves the rows drawn so far, at an unchanged place.
     if (RunCommand(command, finish) == kStopped) (void)Redraw();
     if (error_code() != 0) SetLastCommand(CmdError);
   } while (!finish && LastCommand() != CmdError);

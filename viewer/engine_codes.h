@@ -21,7 +21,7 @@ enum class [[nodiscard]] ViewerStatus : int32_t {
   // DOS codes the engine itself produces.
   kErrorInvalidFunction = 1,  // the source is no host file, so it has no identity
   kErrorFileNotFound = 2,     // no opener, or one that gave no source
-  kErrorAccessDenied = 5,     // no regular file; a block's target that is the viewed file
+  kErrorAccessDenied = 5,     // no regular file; a block's target that cannot be written
   kErrorNoMemory = 8,         // too little memory for two page buffers
   kErrorReadFault = 30,       // the file holds fewer bytes than it did when opened
   kErrorGeneralFailure = 31,

@@ -64,7 +64,7 @@ TEST_F(DosFileSourceTest, FileCutWhileViewedGivesTheReadError) {
   ASSERT_EQ(truncate((dir_ + "/BIG.TXT").c_str(), 5000), 0);
   c.MoveTo(2 * kPageSize);
   EXPECT_EQ(c.Fetch(), kErrorReadFault);
-  EXPECT_EQ(f_.errors, (std::vector<ReportedError>{{Code(kErrorReadFault), "Error reading file"}}));
+  EXPECT_EQ(f_.errors, (std::vector<ReportedError>{{30, "Error reading file"}}));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(OpenFile, WithoutPageBuffersReadsFailInsteadOfCrashing) {
   ASSERT_EQ(f.Open("text"), kOk);
   f.cursor().MoveTo(0);
   EXPECT_EQ(f.cursor().Fetch(), kErrorNoMemory);
-  EXPECT_EQ(f.errors, (std::vector<ReportedError>{{Code(kErrorNoMemory), "Error reading file"}}));
+  EXPECT_EQ(f.errors, (std::vector<ReportedError>{{8, "Error reading file"}}));
 }
 
 TEST(Options, HexModeSwapsTotalsAndStrippingForgetsTheTextTotal) {

@@ -172,7 +172,7 @@ TEST(GoToLine, ThePromptAndItsAnswers) {
     EXPECT_EQ(f.browser.TopLine(), c.line);
     EXPECT_EQ(f.errors.size(), static_cast<size_t>(c.invalid));
     for (const ReportedError& e : f.errors) {
-      EXPECT_EQ(e, (ReportedError{Code(kErrorInvalidNumber), kMessageInvalidNumber}));
+      EXPECT_EQ(e, (ReportedError{27102, kMessageInvalidNumber}));
     }
     // The prompt starts with the top line; after an invalid number with the
     // text as typed.

@@ -53,7 +53,7 @@ struct SearchFixture : BrowserFixture {
   std::vector<uint16_t> codes;
 };
 
-const ReportedError kNotFound{Code(kErrorSearchNotFound), kMessageSearchNotFound};
+const ReportedError kNotFound{27100, kMessageSearchNotFound};
 
 TEST(Search, StartsHitsAndLineNumbers) {
   struct Case {
