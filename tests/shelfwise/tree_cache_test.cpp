@@ -13,13 +13,13 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/host_dos.h"
 #include "platform/settings.h"
-#include "platform/temp_tree.h"
+#include "support/scratch_dir.h"
 #include "shelfwise/panes/tree_lines.h"
 
 namespace shelfwise {
 namespace {
 
-using platform::test::TempTree;
+using test_support::ScratchDir;
 
 DriveTreeRecord ExampleTree() {
   DriveTreeRecord tree;
@@ -134,16 +134,16 @@ TEST(TreeCacheParseTest, AMillionLinesLoad) {
 class TreeCacheHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(t_.root().empty());
+    ASSERT_TRUE(t_.ok());
     t_.Dir("MENU");
     platform::Settings settings;
-    settings.drives = "C=" + t_.root();
-    settings.start_directory = t_.root();
+    settings.drives = "C=" + t_.path();
+    settings.start_directory = t_.path();
     dos_ = std::make_unique<platform::HostDos>(settings);
   }
 
-  platform::test::KeepWorkingDirectory keep_cwd_;
-  TempTree t_;
+  test_support::KeepWorkingDirectory keep_cwd_;
+  ScratchDir t_;
   std::unique_ptr<platform::HostDos> dos_;
   const std::string name_ = "C:\\MENU\\DRIVEC.LOG";
 };
