@@ -9,8 +9,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,8 +24,9 @@ using testing::BrowserFixture;
 using testing::NumberedLines;
 using testing::ProgramFixture;
 using testing::ReportedError;
-using testing::ScratchDir;
 using testing::Trimmed;
+using test_support::ReadFile;
+using test_support::ScratchDir;
 namespace keys = testing::keys;
 
 // The DOS layer with the writes it is asked for recorded, and faults to set.
@@ -47,13 +46,6 @@ class RecordingDos final : public platform::HostDos {
   int write_result = 0;
   int close_result = 0;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A browser over bytes in memory, with a scratch directory as drive C for
 // the blocks it writes and a file-name prompt that answers `target`.
@@ -87,6 +79,7 @@ struct BlockFixture : BrowserFixture {
     ASSERT_EQ(browser.BlockEndAtTop(), kOk);
   }
 
+  test_support::KeepWorkingDirectory keep_cwd;  // the host DOS moves the working directory
   ScratchDir dir;
   std::unique_ptr<RecordingDos> dos;
   platform::FakePrinter printer;
