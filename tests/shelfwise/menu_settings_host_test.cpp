@@ -5,10 +5,9 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "platform/settings.h"
 #include "services_fixture.h"
 #include "shelfwise/shell/menu_settings.h"
-#include "support/scratch_dir.h"
+#include "support/scratch_drive.h"
 
 namespace shelfwise::fakes {
 namespace {
@@ -20,10 +19,7 @@ class HostMenuDirectory : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir_.ok()); }
   void Write(const std::string& name, const std::string& bytes) { dir_.File(name, bytes); }
   MenuSettingsRecord ReadThroughHostDos() {
-    platform::Settings settings;
-    settings.drives = "C=" + dir_.path();
-    settings.start_directory = dir_.path();
-    std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(settings);
+    std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(dir_.DosSettings());
     platform::FakeClock clock;
     screenkit::HeadlessConsole console{clock};
     TimedSpeaker speaker{clock};
@@ -34,8 +30,7 @@ class HostMenuDirectory : public ::testing::Test {
     return state.MenuSettings;
   }
 
-  test_support::KeepWorkingDirectory keep_cwd_;
-  test_support::ScratchDir dir_;
+  test_support::ScratchDrive dir_;
 };
 
 TEST_F(HostMenuDirectory, ReadsTheFileOfTheStartDirectory) {

@@ -12,14 +12,11 @@
 #include "fake_dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_dos.h"
-#include "platform/settings.h"
-#include "support/scratch_dir.h"
+#include "support/scratch_drive.h"
 #include "shelfwise/panes/tree_lines.h"
 
 namespace shelfwise {
 namespace {
-
-using test_support::ScratchDir;
 
 DriveTreeRecord ExampleTree() {
   DriveTreeRecord tree;
@@ -136,14 +133,10 @@ class TreeCacheHostTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(t_.ok());
     t_.Dir("MENU");
-    platform::Settings settings;
-    settings.drives = "C=" + t_.path();
-    settings.start_directory = t_.path();
-    dos_ = std::make_unique<platform::HostDos>(settings);
+    dos_ = std::make_unique<platform::HostDos>(t_.DosSettings());
   }
 
-  test_support::KeepWorkingDirectory keep_cwd_;
-  ScratchDir t_;
+  test_support::ScratchDrive t_;
   std::unique_ptr<platform::HostDos> dos_;
   const std::string name_ = "C:\\MENU\\DRIVEC.LOG";
 };

@@ -12,20 +12,16 @@
 #include <vector>
 
 #include "platform/dos/host_dos.h"
-#include "platform/settings.h"
-#include "support/scratch_dir.h"
+#include "support/scratch_drive.h"
 #include "shelfwise/panes/tree_lines.h"
 
 namespace shelfwise {
 namespace {
 
-using test_support::ScratchDir;
+using test_support::ScratchDrive;
 
-std::unique_ptr<platform::HostDos> DosOn(const std::string& root) {
-  platform::Settings settings;
-  settings.drives = "C=" + root;
-  settings.start_directory = root;
-  return std::make_unique<platform::HostDos>(settings);
+std::unique_ptr<platform::HostDos> DosOn(const ScratchDrive& drive) {
+  return std::make_unique<platform::HostDos>(drive.DosSettings());
 }
 
 bool InTreeOrder(const std::vector<std::string>& paths) {
@@ -78,13 +74,12 @@ class TreeWalkTest : public ::testing::Test {
     }
   }
 
-  test_support::KeepWorkingDirectory keep_cwd_;  // the host DOS follows its current directory
-  ScratchDir t_;
+  ScratchDrive t_;
   bool xattrs_ = false;
 };
 
 TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
-  auto dos = DosOn(t_.path());
+  auto dos = DosOn(t_);
   DriveWalk by_search;
   ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), 0);
 
@@ -117,7 +112,7 @@ TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
 }
 
 TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
-  auto dos = DosOn(t_.path());
+  auto dos = DosOn(t_);
   DriveWalk walk;
   EXPECT_EQ(WalkDrive(*dos, 'Q', {}, walk), platform::dos_error::kInvalidDrive);
   EXPECT_EQ(WalkDosDrive(*dos, 'Q', {}, walk), platform::dos_error::kInvalidDrive);
@@ -136,7 +131,7 @@ TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
 
 TEST_F(TreeWalkTest, ProgressReportsAndStops) {
   for (bool direct : {true, false}) {
-    auto dos = DosOn(t_.path());
+    auto dos = DosOn(t_);
     std::vector<WalkCounts> seen;
     WalkOptions options;
     options.threads = 1;
@@ -180,7 +175,7 @@ TEST_F(TreeWalkTest, StaysOnTheRootFileSystem) {
   }
   t_.Dir("mnt/inside");
   t_.File("mnt/inside/file");
-  auto dos = DosOn(t_.path());
+  auto dos = DosOn(t_);
   DriveWalk walk;
   const int err = WalkDrive(*dos, 'C', {}, walk);
   umount2(t_.Path("mnt").c_str(), MNT_DETACH);
@@ -192,8 +187,7 @@ TEST_F(TreeWalkTest, StaysOnTheRootFileSystem) {
 // Random trees: the direct walk on several threads gives exactly the tree,
 // order and counts of the DOS search walk.
 TEST(TreeWalkRandomTest, ManyThreadsGiveTheSingleThreadTree) {
-  test_support::KeepWorkingDirectory keep_cwd;
-  ScratchDir t;
+  ScratchDrive t;
   ASSERT_TRUE(t.ok());
   std::mt19937 rng(11);
   const std::vector<std::string> stems = {"a", "B", "long name", "LongName", "x.y.z", "ÄÖ",
@@ -209,7 +203,7 @@ TEST(TreeWalkRandomTest, ManyThreadsGiveTheSingleThreadTree) {
       dirs.push_back(rel);
     }
   }
-  auto dos = DosOn(t.path());
+  auto dos = DosOn(t);
   DriveWalk by_search;
   ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), 0);
   ASSERT_GT(by_search.paths.size(), 200u);

@@ -26,7 +26,6 @@ using testing::ProgramFixture;
 using testing::ReportedError;
 using testing::Trimmed;
 using test_support::ReadFile;
-using test_support::ScratchDir;
 namespace keys = testing::keys;
 
 // The DOS layer with the writes it is asked for recorded, and faults to set.
@@ -52,10 +51,7 @@ class RecordingDos final : public platform::HostDos {
 struct BlockFixture : BrowserFixture {
   explicit BlockFixture(std::string content, const std::string& more_drives = "")
       : BrowserFixture(std::move(content)) {
-    platform::Settings settings;
-    settings.drives = "C=" + dir.path() + (more_drives.empty() ? "" : ";" + more_drives);
-    settings.start_directory = dir.path();
-    dos = std::make_unique<RecordingDos>(settings);
+    dos = std::make_unique<RecordingDos>(dir.DosSettings(more_drives));
     browser.SetDos(dos.get());
     browser.SetPrinter(&printer);
     browser.SetFileNameHook([this](uint16_t code, const std::string& prompt, bool upper, bool trim,
@@ -79,8 +75,7 @@ struct BlockFixture : BrowserFixture {
     ASSERT_EQ(browser.BlockEndAtTop(), kOk);
   }
 
-  test_support::KeepWorkingDirectory keep_cwd;  // the host DOS moves the working directory
-  ScratchDir dir;
+  test_support::ScratchDrive dir;
   std::unique_ptr<RecordingDos> dos;
   platform::FakePrinter printer;
   std::string target = "OUT.TXT";

@@ -9,8 +9,7 @@
 
 #include "engine_fixture.h"
 #include "platform/dos/host_dos.h"
-#include "platform/settings.h"
-#include "support/scratch_dir.h"
+#include "support/scratch_drive.h"
 
 namespace lumapage {
 namespace {
@@ -22,17 +21,13 @@ class DosFileSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
-    platform::Settings settings;
-    settings.drives = "C=" + dir_.path();
-    settings.start_directory = dir_.path();
-    dos_ = std::make_unique<platform::HostDos>(settings);
+    dos_ = std::make_unique<platform::HostDos>(dir_.DosSettings());
     f_.buffer.SetOpener(DosSourceOpener(*dos_));
   }
 
   void Write(const std::string& name, const std::string& content) { dir_.File(name, content); }
 
-  test_support::KeepWorkingDirectory keep_cwd_;
-  test_support::ScratchDir dir_;
+  test_support::ScratchDrive dir_;
   std::unique_ptr<platform::HostDos> dos_;
   EngineFixture f_;
 };

@@ -16,7 +16,7 @@
 #include "screenkit/viewer/kit.h"
 #include "viewer/browser.h"
 #include "viewer/program.h"
-#include "support/scratch_dir.h"
+#include "support/scratch_drive.h"
 #include "viewer/viewer_colours.h"
 
 namespace lumapage::testing {
@@ -111,9 +111,7 @@ struct BrowserFixture : KitParts {
 struct ProgramFixture : KitParts {
   // `more_drives`: further entries of the drive map ("D=/dev").
   explicit ProgramFixture(const std::string& more_drives = "") {
-    platform::Settings settings;
-    settings.drives = "C=" + dir.path() + (more_drives.empty() ? "" : ";" + more_drives);
-    settings.start_directory = dir.path();
+    platform::Settings settings = dir.DosSettings(more_drives);
     settings.printer.clear();
     dos = platform::MakeHostDos(settings);
     program = std::make_unique<ViewerProgram>(kit, *dos);
@@ -131,8 +129,7 @@ struct ProgramFixture : KitParts {
   std::string Row(int row) const { return console.screen().RowText(row); }
   std::string Row(const screenkit::Screen& s, int row) const { return s.RowText(row); }
 
-  test_support::KeepWorkingDirectory keep_cwd;  // the host DOS moves the working directory
-  test_support::ScratchDir dir;
+  test_support::ScratchDrive dir;
   std::unique_ptr<platform::Dos> dos;
   std::unique_ptr<ViewerProgram> program;
 };
