@@ -16,6 +16,7 @@ namespace platform {
 namespace {
 
 using test_support::Exists;
+using test_support::KeepWorkingDirectory;
 using test_support::ReadFile;
 using test_support::ScratchDir;
 using test_support::WriteFile;
@@ -84,14 +85,12 @@ TEST_F(PrinterTest, ReadinessOfEachKindOfSpec) {
 }
 
 TEST_F(PrinterTest, RelativeFileIsTakenFromTheStartDirectory) {
-  char* start = getcwd(nullptr, 0);
+  KeepWorkingDirectory keep;
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   HostPrinter printer("lpt.txt");
   ASSERT_EQ(chdir("/"), 0);
   EXPECT_EQ(Print(printer, "abc"), 0);
   printer.EndJob();
-  ASSERT_EQ(chdir(start), 0);
-  free(start);
   EXPECT_EQ(ReadFile(Path("lpt.txt")), "abc");
 }
 
