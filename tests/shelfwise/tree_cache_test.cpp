@@ -12,8 +12,8 @@
 #include "fake_dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_dos.h"
-#include "support/scratch_drive.h"
 #include "shelfwise/panes/tree_lines.h"
+#include "support/scratch_drive.h"
 
 namespace shelfwise {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/dos/host_dos.h"
-#include "support/scratch_drive.h"
 #include "shelfwise/panes/tree_lines.h"
+#include "support/scratch_drive.h"
 
 namespace shelfwise {
 namespace {

@@ -16,8 +16,8 @@
 #include "screenkit/viewer/kit.h"
 #include "viewer/browser.h"
 #include "viewer/program.h"
-#include "support/scratch_drive.h"
 #include "viewer/viewer_colours.h"
+#include "support/scratch_drive.h"
 
 namespace lumapage::testing {
 
