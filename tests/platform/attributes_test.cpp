@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos.h"
-#include "temp_tree.h"
+#include "support/scratch_dir.h"
 
 namespace platform {
 namespace {
 
-using test::TempTree;
+using test_support::ScratchDir;
 
 // A binary user.DOSATTRIB value as Samba writes it: the text, its zero, the
 // version as 16 and as 32 bits, the valid-fields flags, the attribute word
@@ -84,10 +84,10 @@ class AttributeStoreTest : public ::testing::Test {
     return attr;
   }
   void NeedXattrs() {
-    if (!tree_.TakesXattrs()) GTEST_SKIP() << "no user xattrs on " << tree_.root();
+    if (!tree_.TakesXattrs()) GTEST_SKIP() << "no user xattrs on " << tree_.path();
   }
 
-  TempTree tree_;
+  ScratchDir tree_;
   AttributeStore store_{AttributeRules{true, 022, true}};
 };
 

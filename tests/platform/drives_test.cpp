@@ -6,16 +6,16 @@
 
 #include "platform/bios/equipment.h"
 #include "platform/settings.h"
-#include "temp_tree.h"
+#include "support/scratch_dir.h"
 
 namespace platform {
 namespace {
 
-using test::KeepWorkingDirectory;
-using test::TempTree;
+using test_support::KeepWorkingDirectory;
+using test_support::ScratchDir;
 
 TEST(DriveMapTest, ParsesEntriesAndIgnoresMalformedOnes) {
-  TempTree tree;
+  ScratchDir tree;
   tree.Dir("d");
   std::string text =
       "C=/;d=" + tree.Path("d") + ";A=/media/floppy;;X;=/;CC=/;1=/;E=;C=/tmp; F = /usr ";
@@ -30,11 +30,11 @@ TEST(DriveMapTest, ParsesEntriesAndIgnoresMalformedOnes) {
 }
 
 TEST(DriveMapTest, RootsAreMadeAbsoluteAndCanonical) {
-  TempTree tree;
+  ScratchDir tree;
   tree.Dir("real");
   tree.Link(tree.Path("real"), "link");
   KeepWorkingDirectory keep;
-  ASSERT_EQ(chdir(tree.root().c_str()), 0);
+  ASSERT_EQ(chdir(tree.path().c_str()), 0);
   DriveMap map = DriveMap::Parse("C=link/;D=./real/../real;E=missing/../gone//x/");
   EXPECT_EQ(map.Root('C'), tree.Path("real"));
   EXPECT_EQ(map.Root('D'), tree.Path("real"));
@@ -83,7 +83,7 @@ TEST(DriveMapTest, StartDirectoryOnNoDriveGetsTheFirstFreeLetterFromC) {
 }
 
 TEST(LoadSettingsTest, DefaultsAndFallbacks) {
-  TempTree tree;
+  ScratchDir tree;
   tree.File("lp", "#!/bin/sh\n");
   chmod(tree.Path("lp").c_str(), 0755);
   tree.File("notexec");
@@ -100,7 +100,7 @@ TEST(LoadSettingsTest, DefaultsAndFallbacks) {
   EXPECT_EQ(s.comspec, "/bin/sh");
   EXPECT_TRUE(s.hide_dotfiles);
 
-  env = {{"PATH", "/nonexistent:" + tree.root()},
+  env = {{"PATH", "/nonexistent:" + tree.path()},
          {"SHELL", "/bin/bash"},
          {"DOS_HIDE_DOTFILES", "0"},
          {"DOS_DRIVES", "C=/;D=/tmp"}};
@@ -110,7 +110,7 @@ TEST(LoadSettingsTest, DefaultsAndFallbacks) {
   EXPECT_FALSE(s.hide_dotfiles);
   EXPECT_EQ(s.drives, "C=/;D=/tmp");
 
-  env = {{"PATH", tree.root()}, {"COMSPEC", "/bin/dash"},   {"SHELL", "/bin/bash"},
+  env = {{"PATH", tree.path()}, {"COMSPEC", "/bin/dash"},   {"SHELL", "/bin/bash"},
          {"DOS_PRINTER", ""},   {"DOS_HIDE_DOTFILES", "1"}, {"DOS_DRIVES", ""}};
   s = LoadSettings(lookup);
   EXPECT_EQ(s.printer, "");  // set but empty: no printer
@@ -123,8 +123,8 @@ TEST(LoadSettingsTest, DefaultsAndFallbacks) {
   EXPECT_EQ(s.printer, "/tmp/lpt1.txt");
   EXPECT_EQ(s.comspec, "/bin/sh");
 
-  EXPECT_FALSE(IsOnPath("notexec", tree.root()));
-  EXPECT_TRUE(IsOnPath("lp", "/x::" + tree.root()));
+  EXPECT_FALSE(IsOnPath("notexec", tree.path()));
+  EXPECT_TRUE(IsOnPath("lp", "/x::" + tree.path()));
 }
 
 TEST(EquipmentWordTest, FloppiesFromAAndBAndTheDisplay) {

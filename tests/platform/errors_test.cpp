@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace platform {
 namespace {
@@ -30,16 +30,16 @@ TEST(DosErrorFromErrno, MapsHostErrorsToDosCodes) {
 }
 
 TEST(DosErrorForPath, MissingFileIsTwoMissingDirectoryIsThree) {
-  testing::ScratchDir dir;
+  test_support::ScratchDir dir;
   ASSERT_TRUE(dir.ok());
-  testing::WriteFile(dir / "file", "x");
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "missing"), 2);
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "missing/"), 2);
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "nodir/missing"), 3);
+  dir.File("file", "x");
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("missing")), 2);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("missing/")), 2);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("nodir/missing")), 3);
   // A file where a directory should be is a missing path as well.
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "file/missing"), 3);
-  EXPECT_EQ(DosErrorForPath(EEXIST, dir / "file", /*create_new=*/true), 80);
-  EXPECT_EQ(DosErrorForPath(EACCES, dir / "nodir/missing"), 5);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("file/missing")), 3);
+  EXPECT_EQ(DosErrorForPath(EEXIST, dir.Path("file"), /*create_new=*/true), 80);
+  EXPECT_EQ(DosErrorForPath(EACCES, dir.Path("nodir/missing")), 5);
 }
 
 }  // namespace

@@ -8,19 +8,19 @@
 #include <string>
 
 #include "platform/dos/host_files.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace platform {
 namespace {
 
-using testing::ReadFile;
-using testing::ScratchDir;
-using testing::WriteFile;
+using test_support::ReadFile;
+using test_support::ScratchDir;
+using test_support::WriteFile;
 
 class ExecTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.ok()); }
-  std::string Path(const std::string& name) const { return dir_ / name; }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
   std::string Script(const std::string& name, const std::string& body) {
     WriteFile(Path(name), "#!/bin/sh\n" + body + "\n");
     chmod(Path(name).c_str(), 0755);
@@ -183,7 +183,7 @@ TEST(ShellQuote, PlainNamesStayAndEveryOtherNameSurvivesTheShell) {
     std::vector<std::string> argv{"/bin/sh", "-c", "printf '%s' " + quoted + " > out"};
     ASSERT_EQ(RunProgram(argv, dir.path(), false, exit_code), 0);
     EXPECT_EQ(exit_code, 0) << quoted;
-    EXPECT_EQ(ReadFile(dir / "out"), name) << quoted;
+    EXPECT_EQ(ReadFile(dir.Path("out")), name) << quoted;
   }
 }
 

@@ -9,12 +9,12 @@
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/name_cache.h"
-#include "temp_tree.h"
+#include "support/scratch_dir.h"
 
 namespace platform {
 namespace {
 
-using test::TempTree;
+using test_support::ScratchDir;
 
 struct PatternCase {
   const char* pattern;
@@ -103,7 +103,7 @@ class ListDirectoryTest : public ::testing::Test {
     return nullptr;
   }
 
-  TempTree tree_;
+  ScratchDir tree_;
   NameCache names_;
   AttributeStore attrs_;
 };
@@ -190,7 +190,7 @@ TEST_F(ListDirectoryTest, HostOrderSizesAndLocalTime) {
   utimensat(AT_FDCWD, tree_.Path("one").c_str(), times, 0);
 
   std::vector<std::string> host_order;
-  DIR* d = opendir(tree_.root().c_str());
+  DIR* d = opendir(tree_.path().c_str());
   while (struct dirent* e = readdir(d)) {
     if (e->d_name[0] != '.') host_order.push_back(e->d_name);
   }

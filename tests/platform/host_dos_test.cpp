@@ -6,13 +6,13 @@
 #include <climits>
 
 #include "platform/dos/dos.h"
-#include "temp_tree.h"
+#include "support/scratch_dir.h"
 
 namespace platform {
 namespace {
 
-using test::KeepWorkingDirectory;
-using test::TempTree;
+using test_support::KeepWorkingDirectory;
+using test_support::ScratchDir;
 
 std::string Cwd() {
   char buf[PATH_MAX];
@@ -64,7 +64,7 @@ class HostDosTest : public ::testing::Test {
   }
 
   KeepWorkingDirectory keep_;
-  TempTree tree_;
+  ScratchDir tree_;
   std::unique_ptr<Dos> dos_;
 };
 

@@ -13,20 +13,20 @@
 #include <cstring>
 #include <string>
 
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace platform {
 namespace {
 
-using testing::Exists;
-using testing::ReadFile;
-using testing::ScratchDir;
-using testing::WriteFile;
+using test_support::Exists;
+using test_support::ReadFile;
+using test_support::ScratchDir;
+using test_support::WriteFile;
 
 class HostFilesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.ok()); }
-  std::string Path(const std::string& name) const { return dir_ / name; }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
 
   ScratchDir dir_;
   HostFiles files_;
@@ -333,37 +333,37 @@ TEST_F(CrossDeviceTest, FileIsCopiedWithModeAndTimeThenRemoved) {
   ASSERT_EQ(utimensat(AT_FDCWD, Path("src").c_str(), times, 0), 0);
   bool with_xattr = setxattr(Path("src").c_str(), "user.DOSATTRIB", "0x22", 4, 0) == 0;
 
-  EXPECT_EQ(files_.Rename(Path("src"), other_ / "dst"), 0);
+  EXPECT_EQ(files_.Rename(Path("src"), other_.Path("dst")), 0);
   EXPECT_FALSE(Exists(Path("src")));
-  EXPECT_EQ(ReadFile(other_ / "dst"), std::string(300000, 'q'));
+  EXPECT_EQ(ReadFile(other_.Path("dst")), std::string(300000, 'q'));
   struct stat st;
-  ASSERT_EQ(stat((other_ / "dst").c_str(), &st), 0);
+  ASSERT_EQ(stat(other_.Path("dst").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(st.st_mtim.tv_sec, 981173106);
   char value[16] = {};
   if (with_xattr &&
-      getxattr((other_ / "dst").c_str(), "user.DOSATTRIB", value, sizeof value) >= 0) {
+      getxattr(other_.Path("dst").c_str(), "user.DOSATTRIB", value, sizeof value) >= 0) {
     EXPECT_STREQ(value, "0x22");
   }
 }
 
 TEST_F(CrossDeviceTest, ExistingTargetDirectoryAndLink) {
   WriteFile(Path("src"), "S");
-  WriteFile(other_ / "taken", "T");
-  EXPECT_EQ(files_.Rename(Path("src"), other_ / "taken"), 5);
+  WriteFile(other_.Path("taken"), "T");
+  EXPECT_EQ(files_.Rename(Path("src"), other_.Path("taken")), 5);
   EXPECT_EQ(ReadFile(Path("src")), "S");
-  EXPECT_EQ(ReadFile(other_ / "taken"), "T");
+  EXPECT_EQ(ReadFile(other_.Path("taken")), "T");
 
   ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
-  EXPECT_EQ(files_.Rename(Path("dir"), other_ / "dir"), 17);
+  EXPECT_EQ(files_.Rename(Path("dir"), other_.Path("dir")), 17);
   EXPECT_TRUE(Exists(Path("dir")));
-  EXPECT_FALSE(Exists(other_ / "dir"));
+  EXPECT_FALSE(Exists(other_.Path("dir")));
 
   ASSERT_EQ(symlink("/etc/hostname-of-nowhere", Path("link").c_str()), 0);
-  EXPECT_EQ(files_.Rename(Path("link"), other_ / "link"), 0);
+  EXPECT_EQ(files_.Rename(Path("link"), other_.Path("link")), 0);
   EXPECT_FALSE(Exists(Path("link")));
   char target[64] = {};
-  ASSERT_GT(readlink((other_ / "link").c_str(), target, sizeof target - 1), 0);
+  ASSERT_GT(readlink(other_.Path("link").c_str(), target, sizeof target - 1), 0);
   EXPECT_STREQ(target, "/etc/hostname-of-nowhere");
 }
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_tree.h"
+#include "support/scratch_dir.h"
 
 namespace platform {
 namespace {
 
-using test::TempTree;
+using test_support::ScratchDir;
 
 // A directory status as if it had last changed `age_ns` ago.
 struct stat AgedStat(const std::string& dir, int64_t age_ns, int64_t now) {
@@ -20,7 +20,7 @@ struct stat AgedStat(const std::string& dir, int64_t age_ns, int64_t now) {
 }
 
 TEST(NameCacheTest, KeepsTablesOfUnchangedDirectoriesOnly) {
-  TempTree tree;
+  ScratchDir tree;
   tree.Dir("d");
   NameCache cache;
   int64_t now = RealTimeNs();
@@ -41,7 +41,7 @@ TEST(NameCacheTest, KeepsTablesOfUnchangedDirectoriesOnly) {
 }
 
 TEST(NameCacheTest, GetReadsTheDirectoryAndInvalidateForgetsIt) {
-  TempTree tree;
+  ScratchDir tree;
   tree.Dir("d");
   tree.File("d/one");
   NameCache cache;
@@ -55,7 +55,7 @@ TEST(NameCacheTest, GetReadsTheDirectoryAndInvalidateForgetsIt) {
 }
 
 TEST(NameCacheTest, EvictsTheLeastRecentlyUsedButKeepsTheNewestHowEverLarge) {
-  TempTree tree;
+  ScratchDir tree;
   for (const char* d : {"a", "b", "c"}) tree.Dir(d);
   NameCache cache(2, 10);
   int64_t now = RealTimeNs();

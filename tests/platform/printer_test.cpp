@@ -10,15 +10,16 @@
 #include <string>
 
 #include "platform/settings.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace platform {
 namespace {
 
-using testing::Exists;
-using testing::ReadFile;
-using testing::ScratchDir;
-using testing::WriteFile;
+using test_support::Exists;
+using test_support::KeepWorkingDirectory;
+using test_support::ReadFile;
+using test_support::ScratchDir;
+using test_support::WriteFile;
 
 // The classification the file manager makes of a status byte: 0 ready,
 // 1 out of paper, 2 off line, 3 busy, 4 I/O error.
@@ -37,7 +38,7 @@ int Print(Printer& printer, const std::string& text) {
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.ok()); }
-  std::string Path(const std::string& name) const { return dir_ / name; }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
   ScratchDir dir_;
 };
 
@@ -84,14 +85,12 @@ TEST_F(PrinterTest, ReadinessOfEachKindOfSpec) {
 }
 
 TEST_F(PrinterTest, RelativeFileIsTakenFromTheStartDirectory) {
-  char* start = getcwd(nullptr, 0);
+  KeepWorkingDirectory keep;
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   HostPrinter printer("lpt.txt");
   ASSERT_EQ(chdir("/"), 0);
   EXPECT_EQ(Print(printer, "abc"), 0);
   printer.EndJob();
-  ASSERT_EQ(chdir(start), 0);
-  free(start);
   EXPECT_EQ(ReadFile(Path("lpt.txt")), "abc");
 }
 

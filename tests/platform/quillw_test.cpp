@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "platform/dos/exec.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace platform {
 namespace {
 
-using testing::Exists;
-using testing::ReadFile;
-using testing::ScratchDir;
-using testing::WriteFile;
+using test_support::Exists;
+using test_support::ReadFile;
+using test_support::ScratchDir;
+using test_support::WriteFile;
 
 class QuillwTest : public ::testing::Test {
  protected:
@@ -28,16 +28,16 @@ class QuillwTest : public ::testing::Test {
     ASSERT_EQ(mkdir(Drive("it's a dir").c_str(), 0755), 0);
     WriteFile(Drive("sub/notes.txt"), "x");
     // The editor records its arguments, each in brackets.
-    WriteFile(dir_ / "editor", "#!/bin/sh\nprintf '[%s]' \"$@\" > " + (dir_ / "seen") + "\n");
-    chmod((dir_ / "editor").c_str(), 0755);
+    WriteFile(dir_.Path("editor"), "#!/bin/sh\nprintf '[%s]' \"$@\" > " + dir_.Path("seen") + "\n");
+    chmod(dir_.Path("editor").c_str(), 0755);
   }
 
-  std::string Drive(const std::string& rest) const { return dir_ / ("drive/" + rest); }
+  std::string Drive(const std::string& rest) const { return dir_.Path("drive/" + rest); }
 
   // Runs QUILLW20.EXE on `arg` with the scratch drive as C: and `vars` set;
   // returns its exit code and what the editor was given ("" if not run).
   int Run(const std::string& arg, const std::vector<std::string>& vars, std::string& seen) {
-    unlink((dir_ / "seen").c_str());
+    unlink(dir_.Path("seen").c_str());
     std::vector<std::string> argv{"/usr/bin/env", "-u", "VISUAL", "-u", "EDITOR",
                                   "DOS_DRIVES=C=" + Drive("")};
     argv.insert(argv.end(), vars.begin(), vars.end());
@@ -45,7 +45,7 @@ class QuillwTest : public ::testing::Test {
     argv.push_back(arg);
     int exit_code = -1;
     EXPECT_EQ(RunProgram(argv, Drive(""), false, exit_code), 0);
-    seen = ReadFile(dir_ / "seen");
+    seen = ReadFile(dir_.Path("seen"));
     return exit_code;
   }
 
@@ -54,7 +54,7 @@ class QuillwTest : public ::testing::Test {
 };
 
 TEST_F(QuillwTest, EditorIsGivenTheHostFileOfTheDosPath) {
-  const std::string visual = "VISUAL=" + (dir_ / "editor");
+  const std::string visual = "VISUAL=" + dir_.Path("editor");
   struct Case {
     std::string arg;
     std::string host;
@@ -76,11 +76,11 @@ TEST_F(QuillwTest, EditorIsGivenTheHostFileOfTheDosPath) {
 TEST_F(QuillwTest, EditorChoiceAndAMissingDirectory) {
   std::string seen;
   // EDITOR when VISUAL is unset; a value with options is a command line.
-  EXPECT_EQ(Run("C:\\SUB\\NOTES.TXT", {"EDITOR=" + (dir_ / "editor") + " -w"}, seen), 0);
+  EXPECT_EQ(Run("C:\\SUB\\NOTES.TXT", {"EDITOR=" + dir_.Path("editor") + " -w"}, seen), 0);
   EXPECT_EQ(seen, "[-w][" + Drive("sub/notes.txt") + "]");
-  EXPECT_EQ(Run("C:\\SUB\\NOTES.TXT", {"VISUAL=" + (dir_ / "editor"), "EDITOR=false"}, seen), 0);
+  EXPECT_EQ(Run("C:\\SUB\\NOTES.TXT", {"VISUAL=" + dir_.Path("editor"), "EDITOR=false"}, seen), 0);
   EXPECT_EQ(seen, "[" + Drive("sub/notes.txt") + "]");
-  EXPECT_NE(Run("C:\\NODIR\\X.TXT", {"VISUAL=" + (dir_ / "editor")}, seen), 0);
+  EXPECT_NE(Run("C:\\NODIR\\X.TXT", {"VISUAL=" + dir_.Path("editor")}, seen), 0);
   EXPECT_EQ(seen, "");
 }
 

@@ -43,67 +43,76 @@ std::unique_ptr<TerminalConsole> OpenOn(PtyTerminal& pty) {
   return console;
 }
 
-TEST(TerminalConsole, TurnsModesOnAndGivesTheTerminalBackExactly) {
-  ScopedTerm term("xterm-256color");
-  PtyTerminal pty;
-  ASSERT_TRUE(pty.ok());
-  const termios before = ModesOf(pty.slave());
-  {
-    auto console = OpenOn(pty);
+// The console opened on a pty as an xterm-256color that answers the start-up
+// queries; `before` holds the pty's modes from before the console took it.
+class ConsoleOnPty : public ::testing::Test {
+ protected:
+  ConsoleOnPty() = default;
+  explicit ConsoleOnPty(std::string reply) : pty(std::move(reply)) {}
+  void SetUp() override {
+    ASSERT_TRUE(pty.ok());
+    before = ModesOf(pty.slave());
+    console = OpenOn(pty);
     ASSERT_TRUE(console);
-    EXPECT_FALSE(console->kitty_keyboard());
-    EXPECT_TRUE(console->HasMouse());
-    EXPECT_TRUE(console->HasColour());
-    EXPECT_EQ(console->colour_mode(), platform::ColourMode::kVga256);
-    ASSERT_TRUE(pty.WaitFor("\x1b[>4;2m"));
-    const std::string out = pty.Output();
-    EXPECT_TRUE(Has(out, "\x1b[?1049h"));
-    EXPECT_TRUE(Has(out, kMouseOn));
-    EXPECT_LT(out.find("\x1b[?1049h"), out.find(kMouseOn)) << "modes go on in the alternate screen";
-    const termios raw = ModesOf(pty.slave());
-    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
-    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
-    pty.TakeOutput();
   }
+
+  ScopedTerm term{"xterm-256color"};
+  PtyTerminal pty;
+  termios before{};
+  std::unique_ptr<TerminalConsole> console;
+};
+
+// A terminal that also answers the kitty keyboard query.
+class ConsoleOnKittyPty : public ConsoleOnPty {
+ protected:
+  ConsoleOnKittyPty() : ConsoleOnPty("\x1b[?0u\x1b[?62c") {}
+};
+
+TEST_F(ConsoleOnPty, TurnsModesOnAndGivesTheTerminalBackExactly) {
+  EXPECT_FALSE(console->kitty_keyboard());
+  EXPECT_TRUE(console->HasMouse());
+  EXPECT_TRUE(console->HasColour());
+  EXPECT_EQ(console->colour_mode(), platform::ColourMode::kVga256);
+  ASSERT_TRUE(pty.WaitFor("\x1b[>4;2m"));
+  std::string out = pty.Output();
+  EXPECT_TRUE(Has(out, "\x1b[?1049h"));
+  EXPECT_TRUE(Has(out, kMouseOn));
+  EXPECT_LT(out.find("\x1b[?1049h"), out.find(kMouseOn)) << "modes go on in the alternate screen";
+  const termios raw = ModesOf(pty.slave());
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+  pty.TakeOutput();
+
+  console.reset();
   ASSERT_TRUE(pty.WaitFor("\x1b[?1049l"));
-  const std::string out = pty.Output();
+  out = pty.Output();
   EXPECT_TRUE(Has(out, "\x1b[>4m"));
   EXPECT_TRUE(Has(out, kMouseOff));
   EXPECT_LT(out.find(kMouseOff), out.find("\x1b[?1049l")) << "modes go off before the screen is left";
   EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
 }
 
-TEST(TerminalConsole, KittyProtocolIsPushedWhenAnsweredAndGivesHeldModifiers) {
-  ScopedTerm term("xterm-256color");
-  PtyTerminal pty("\x1b[?0u\x1b[?62c");
-  ASSERT_TRUE(pty.ok());
-  {
-    auto console = OpenOn(pty);
-    ASSERT_TRUE(console);
-    EXPECT_TRUE(console->kitty_keyboard());
-    ASSERT_TRUE(pty.WaitFor("\x1b[>27u"));
-    EXPECT_FALSE(Has(pty.Output(), "\x1b[>4;2m"));
-    EXPECT_TRUE(console->Shift().known);
+TEST_F(ConsoleOnKittyPty, KittyProtocolIsPushedWhenAnsweredAndGivesHeldModifiers) {
+  EXPECT_TRUE(console->kitty_keyboard());
+  ASSERT_TRUE(pty.WaitFor("\x1b[>27u"));
+  EXPECT_FALSE(Has(pty.Output(), "\x1b[>4;2m"));
+  EXPECT_TRUE(console->Shift().known);
 
-    pty.Type("\x1b[57442;5u\x1b[13;5u");
-    platform::InputEvent e;
-    ASSERT_TRUE(console->Poll(e, 1000));
-    EXPECT_EQ(e.kind, platform::EventKind::kModifiers);
-    EXPECT_TRUE(console->Shift().ctrl);
-    ASSERT_TRUE(console->Poll(e, 1000));
-    EXPECT_EQ(e.key, 0x1C0A);
-    pty.TakeOutput();
-  }
+  pty.Type("\x1b[57442;5u\x1b[13;5u");
+  platform::InputEvent e;
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.kind, platform::EventKind::kModifiers);
+  EXPECT_TRUE(console->Shift().ctrl);
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.key, 0x1C0A);
+  pty.TakeOutput();
+
+  console.reset();
   ASSERT_TRUE(pty.WaitFor("\x1b[?1049l"));
   EXPECT_TRUE(Has(pty.Output(), "\x1b[<u"));
 }
 
-TEST(TerminalConsole, PresentSendsVgaColoursGlyphsAndOnlyWhatChanged) {
-  ScopedTerm term("xterm-256color");
-  PtyTerminal pty;
-  ASSERT_TRUE(pty.ok());
-  auto console = OpenOn(pty);
-  ASSERT_TRUE(console);
+TEST_F(ConsoleOnPty, PresentSendsVgaColoursGlyphsAndOnlyWhatChanged) {
   pty.Settle();
   pty.TakeOutput();
 
@@ -145,12 +154,7 @@ TEST(TerminalConsole, PresentSendsVgaColoursGlyphsAndOnlyWhatChanged) {
   EXPECT_TRUE(Has(out, "\x1b[5m") || Has(out, "\x1b[0;5m")) << "blinking: " << ::testing::PrintToString(out);
 }
 
-TEST(TerminalConsole, PollDecodesWaitsForEscAndTimesOut) {
-  ScopedTerm term("xterm-256color");
-  PtyTerminal pty;
-  ASSERT_TRUE(pty.ok());
-  auto console = OpenOn(pty);
-  ASSERT_TRUE(console);
+TEST_F(ConsoleOnPty, PollDecodesWaitsForEscAndTimesOut) {
   platform::InputEvent e;
 
   int64_t t0 = Ms();
@@ -181,12 +185,7 @@ TEST(TerminalConsole, PollDecodesWaitsForEscAndTimesOut) {
   EXPECT_EQ(e.key, 0x1000);
 }
 
-TEST(TerminalConsole, ResizeRedrawsAndTooSmallShowsTheNotice) {
-  ScopedTerm term("xterm-256color");
-  PtyTerminal pty;
-  ASSERT_TRUE(pty.ok());
-  auto console = OpenOn(pty);
-  ASSERT_TRUE(console);
+TEST_F(ConsoleOnPty, ResizeRedrawsAndTooSmallShowsTheNotice) {
   Screen screen;
   screen.PutString(10, 5, "HELLO", 0x07);
   console->Present(screen);
@@ -210,13 +209,7 @@ TEST(TerminalConsole, ResizeRedrawsAndTooSmallShowsTheNotice) {
   EXPECT_TRUE(pty.WaitFor("HELLO")) << "the screen again, drawn before the resize is reported";
 }
 
-TEST(TerminalConsole, SuspendHandsTheTerminalOverAndResumeTakesItBack) {
-  ScopedTerm term("xterm-256color");
-  PtyTerminal pty;
-  ASSERT_TRUE(pty.ok());
-  const termios before = ModesOf(pty.slave());
-  auto console = OpenOn(pty);
-  ASSERT_TRUE(console);
+TEST_F(ConsoleOnPty, SuspendHandsTheTerminalOverAndResumeTakesItBack) {
   Screen screen;
   screen.PutString(1, 1, "PROGRAM", 0x07);
   console->Present(screen);

@@ -16,7 +16,7 @@
 #include "platform/dos/dos.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
-#include "platform/temp_tree.h"
+#include "support/scratch_dir.h"
 #include "screenkit/core/headless_console.h"
 #include "screenkit/shelf/kit.h"
 #include "shelf_harness.h"
@@ -75,8 +75,8 @@ struct HostShelfHarness {
   // Runs the whole program.
   int Run() { return StartUp(Make()); }
 
-  platform::test::KeepWorkingDirectory keep_cwd;
-  platform::test::TempTree tree;
+  test_support::KeepWorkingDirectory keep_cwd;
+  test_support::ScratchDir tree;
   platform::FakeClock clock;
   screenkit::HeadlessConsole console{clock};
   platform::FakeSpeaker speaker{clock};

@@ -1,19 +1,13 @@
 // Menu.sys read through the real DOS layer from the start directory, by its
 // bare name, whatever case the host file's name has.
-#include <ftw.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "platform/settings.h"
 #include "services_fixture.h"
 #include "shelfwise/shell/menu_settings.h"
+#include "support/scratch_drive.h"
 
 namespace shelfwise::fakes {
 namespace {
@@ -22,31 +16,10 @@ namespace {
 // since the DOS layer makes the host's follow the DOS current directory.
 class HostMenuDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    cwd_ = cwd;
-    std::string pattern = "/tmp/sw-menu-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!cwd_.empty()) {
-      EXPECT_EQ(chdir(cwd_.c_str()), 0);
-    }
-    if (dir_.empty()) return;
-    nftw(
-        dir_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); },
-        16, FTW_DEPTH | FTW_PHYS);
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  void Write(const std::string& name, const std::string& bytes) { dir_.File(name, bytes); }
   MenuSettingsRecord ReadThroughHostDos() {
-    platform::Settings settings;
-    settings.drives = "C=" + dir_;
-    settings.start_directory = dir_;
-    std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(settings);
+    std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(dir_.DosSettings());
     platform::FakeClock clock;
     screenkit::HeadlessConsole console{clock};
     TimedSpeaker speaker{clock};
@@ -57,8 +30,7 @@ class HostMenuDirectory : public ::testing::Test {
     return state.MenuSettings;
   }
 
-  std::string cwd_;
-  std::string dir_;
+  test_support::ScratchDrive dir_;
 };
 
 TEST_F(HostMenuDirectory, ReadsTheFileOfTheStartDirectory) {
@@ -70,7 +42,7 @@ TEST_F(HostMenuDirectory, ReadsTheFileOfTheStartDirectory) {
     EXPECT_EQ(r.Colours[6], 4) << name;
     EXPECT_EQ(r.AlarmMonth, 0) << name;
     EXPECT_EQ(r.SaverText, "Hello from the menu") << name;
-    std::remove((dir_ + "/" + name).c_str());
+    std::remove(dir_.Path(name).c_str());
   }
 }
 

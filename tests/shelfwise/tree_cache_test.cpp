@@ -12,14 +12,11 @@
 #include "fake_dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_dos.h"
-#include "platform/settings.h"
-#include "platform/temp_tree.h"
 #include "shelfwise/panes/tree_lines.h"
+#include "support/scratch_drive.h"
 
 namespace shelfwise {
 namespace {
-
-using platform::test::TempTree;
 
 DriveTreeRecord ExampleTree() {
   DriveTreeRecord tree;
@@ -134,16 +131,12 @@ TEST(TreeCacheParseTest, AMillionLinesLoad) {
 class TreeCacheHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(t_.root().empty());
+    ASSERT_TRUE(t_.ok());
     t_.Dir("MENU");
-    platform::Settings settings;
-    settings.drives = "C=" + t_.root();
-    settings.start_directory = t_.root();
-    dos_ = std::make_unique<platform::HostDos>(settings);
+    dos_ = std::make_unique<platform::HostDos>(t_.DosSettings());
   }
 
-  platform::test::KeepWorkingDirectory keep_cwd_;
-  TempTree t_;
+  test_support::ScratchDrive t_;
   std::unique_ptr<platform::HostDos> dos_;
   const std::string name_ = "C:\\MENU\\DRIVEC.LOG";
 };

@@ -12,20 +12,16 @@
 #include <vector>
 
 #include "platform/dos/host_dos.h"
-#include "platform/settings.h"
-#include "platform/temp_tree.h"
 #include "shelfwise/panes/tree_lines.h"
+#include "support/scratch_drive.h"
 
 namespace shelfwise {
 namespace {
 
-using platform::test::TempTree;
+using test_support::ScratchDrive;
 
-std::unique_ptr<platform::HostDos> DosOn(const std::string& root) {
-  platform::Settings settings;
-  settings.drives = "C=" + root;
-  settings.start_directory = root;
-  return std::make_unique<platform::HostDos>(settings);
+std::unique_ptr<platform::HostDos> DosOn(const ScratchDrive& drive) {
+  return std::make_unique<platform::HostDos>(drive.DosSettings());
 }
 
 bool InTreeOrder(const std::vector<std::string>& paths) {
@@ -39,7 +35,7 @@ bool InTreeOrder(const std::vector<std::string>& paths) {
 class TreeWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(t_.root().empty());
+    ASSERT_TRUE(t_.ok());
     t_.Dir("DOS");
     t_.Dir("DOS/BIN");
     t_.File("DOS/BIN/a.com");
@@ -78,13 +74,12 @@ class TreeWalkTest : public ::testing::Test {
     }
   }
 
-  platform::test::KeepWorkingDirectory keep_cwd_;  // the host DOS follows its current directory
-  TempTree t_;
+  ScratchDrive t_;
   bool xattrs_ = false;
 };
 
 TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
-  auto dos = DosOn(t_.root());
+  auto dos = DosOn(t_);
   DriveWalk by_search;
   ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), 0);
 
@@ -106,7 +101,7 @@ TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
     WalkOptions options;
     options.threads = threads;
     DriveWalk direct;
-    ASSERT_EQ(WalkHostDrive(t_.root(), 'C', options, direct), 0);
+    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', options, direct), 0);
     EXPECT_EQ(direct.paths, by_search.paths) << threads << " threads";
     EXPECT_EQ(direct.counts, by_search.counts) << threads << " threads";
   }
@@ -117,7 +112,7 @@ TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
 }
 
 TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
-  auto dos = DosOn(t_.root());
+  auto dos = DosOn(t_);
   DriveWalk walk;
   EXPECT_EQ(WalkDrive(*dos, 'Q', {}, walk), platform::dos_error::kInvalidDrive);
   EXPECT_EQ(WalkDosDrive(*dos, 'Q', {}, walk), platform::dos_error::kInvalidDrive);
@@ -127,7 +122,7 @@ TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
   if (geteuid() != 0) {
     // A directory that cannot be read is listed without its children.
     chmod(t_.Path("deep/a").c_str(), 0);
-    ASSERT_EQ(WalkHostDrive(t_.root(), 'C', {}, walk), 0);
+    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', {}, walk), 0);
     chmod(t_.Path("deep/a").c_str(), 0755);
     EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A"), walk.paths.end());
     EXPECT_EQ(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A\\B"), walk.paths.end());
@@ -136,7 +131,7 @@ TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
 
 TEST_F(TreeWalkTest, ProgressReportsAndStops) {
   for (bool direct : {true, false}) {
-    auto dos = DosOn(t_.root());
+    auto dos = DosOn(t_);
     std::vector<WalkCounts> seen;
     WalkOptions options;
     options.threads = 1;
@@ -146,7 +141,7 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
       return true;
     };
     DriveWalk walk;
-    ASSERT_EQ(direct ? WalkHostDrive(t_.root(), 'C', options, walk)
+    ASSERT_EQ(direct ? WalkHostDrive(t_.path(), 'C', options, walk)
                      : WalkDosDrive(*dos, 'C', options, walk),
               0);
     ASSERT_GE(seen.size(), 2u);
@@ -161,7 +156,7 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
     int calls = 0;
     options.progress = [&](const WalkCounts&) { return ++calls < 3; };
     DriveWalk part;
-    ASSERT_EQ(direct ? WalkHostDrive(t_.root(), 'C', options, part)
+    ASSERT_EQ(direct ? WalkHostDrive(t_.path(), 'C', options, part)
                      : WalkDosDrive(*dos, 'C', options, part),
               0);
     EXPECT_TRUE(part.stopped);
@@ -180,7 +175,7 @@ TEST_F(TreeWalkTest, StaysOnTheRootFileSystem) {
   }
   t_.Dir("mnt/inside");
   t_.File("mnt/inside/file");
-  auto dos = DosOn(t_.root());
+  auto dos = DosOn(t_);
   DriveWalk walk;
   const int err = WalkDrive(*dos, 'C', {}, walk);
   umount2(t_.Path("mnt").c_str(), MNT_DETACH);
@@ -192,9 +187,8 @@ TEST_F(TreeWalkTest, StaysOnTheRootFileSystem) {
 // Random trees: the direct walk on several threads gives exactly the tree,
 // order and counts of the DOS search walk.
 TEST(TreeWalkRandomTest, ManyThreadsGiveTheSingleThreadTree) {
-  platform::test::KeepWorkingDirectory keep_cwd;
-  TempTree t;
-  ASSERT_FALSE(t.root().empty());
+  ScratchDrive t;
+  ASSERT_TRUE(t.ok());
   std::mt19937 rng(11);
   const std::vector<std::string> stems = {"a", "B", "long name", "LongName", "x.y.z", "ÄÖ",
                                           "Readme", "README", "d~1", "dir.extension"};
@@ -209,7 +203,7 @@ TEST(TreeWalkRandomTest, ManyThreadsGiveTheSingleThreadTree) {
       dirs.push_back(rel);
     }
   }
-  auto dos = DosOn(t.root());
+  auto dos = DosOn(t);
   DriveWalk by_search;
   ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), 0);
   ASSERT_GT(by_search.paths.size(), 200u);
@@ -218,7 +212,7 @@ TEST(TreeWalkRandomTest, ManyThreadsGiveTheSingleThreadTree) {
     WalkOptions options;
     options.threads = threads;
     DriveWalk direct;
-    ASSERT_EQ(WalkHostDrive(t.root(), 'C', options, direct), 0);
+    ASSERT_EQ(WalkHostDrive(t.path(), 'C', options, direct), 0);
     EXPECT_EQ(direct.paths, by_search.paths);
     EXPECT_EQ(direct.counts, by_search.counts);
   }

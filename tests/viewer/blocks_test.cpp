@@ -9,8 +9,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,8 +24,8 @@ using testing::BrowserFixture;
 using testing::NumberedLines;
 using testing::ProgramFixture;
 using testing::ReportedError;
-using testing::ScratchDir;
 using testing::Trimmed;
+using test_support::ReadFile;
 namespace keys = testing::keys;
 
 // The DOS layer with the writes it is asked for recorded, and faults to set.
@@ -48,22 +46,12 @@ class RecordingDos final : public platform::HostDos {
   int close_result = 0;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A browser over bytes in memory, with a scratch directory as drive C for
 // the blocks it writes and a file-name prompt that answers `target`.
 struct BlockFixture : BrowserFixture {
   explicit BlockFixture(std::string content, const std::string& more_drives = "")
       : BrowserFixture(std::move(content)) {
-    platform::Settings settings;
-    settings.drives = "C=" + dir.path() + (more_drives.empty() ? "" : ";" + more_drives);
-    settings.start_directory = dir.path();
-    dos = std::make_unique<RecordingDos>(settings);
+    dos = std::make_unique<RecordingDos>(dir.DosSettings(more_drives));
     browser.SetDos(dos.get());
     browser.SetPrinter(&printer);
     browser.SetFileNameHook([this](uint16_t code, const std::string& prompt, bool upper, bool trim,
@@ -87,7 +75,7 @@ struct BlockFixture : BrowserFixture {
     ASSERT_EQ(browser.BlockEndAtTop(), kOk);
   }
 
-  ScratchDir dir;
+  test_support::ScratchDrive dir;
   std::unique_ptr<RecordingDos> dos;
   platform::FakePrinter printer;
   std::string target = "OUT.TXT";

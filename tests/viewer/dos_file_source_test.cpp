@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine_fixture.h"
 #include "platform/dos/host_dos.h"
-#include "platform/settings.h"
+#include "support/scratch_drive.h"
 
 namespace lumapage {
 namespace {
@@ -23,22 +20,14 @@ using testing::ReportedError;
 class DosFileSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dos_source_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    platform::Settings settings;
-    settings.drives = "C=" + dir_;
-    settings.start_directory = dir_;
-    dos_ = std::make_unique<platform::HostDos>(settings);
+    ASSERT_TRUE(dir_.ok());
+    dos_ = std::make_unique<platform::HostDos>(dir_.DosSettings());
     f_.buffer.SetOpener(DosSourceOpener(*dos_));
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  void Write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
-  }
+  void Write(const std::string& name, const std::string& content) { dir_.File(name, content); }
 
-  std::string dir_;
+  test_support::ScratchDrive dir_;
   std::unique_ptr<platform::HostDos> dos_;
   EngineFixture f_;
 };
@@ -61,7 +50,7 @@ TEST_F(DosFileSourceTest, FileCutWhileViewedGivesTheReadError) {
   LineReader& c = f_.cursor();
   c.MoveTo(0);
   ASSERT_EQ(c.Fetch(), kOk);
-  ASSERT_EQ(truncate((dir_ + "/BIG.TXT").c_str(), 5000), 0);
+  ASSERT_EQ(truncate(dir_.Path("BIG.TXT").c_str(), 5000), 0);
   c.MoveTo(2 * kPageSize);
   EXPECT_EQ(c.Fetch(), kErrorReadFault);
   EXPECT_EQ(f_.errors, (std::vector<ReportedError>{{30, "Error reading file"}}));

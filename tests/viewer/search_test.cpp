@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -22,7 +21,6 @@ namespace {
 using testing::BrowserFixture;
 using testing::NumberedLines;
 using testing::ReportedError;
-using testing::ScratchDir;
 
 // A browser whose prompts are answered from a list; nullopt-like Esc is an
 // answer of "\x1B".
@@ -298,9 +296,9 @@ TEST(Search, EveryHitOfAFileAsGrepFindsThem) {
     }
     text += "\r\n";
   }
-  ScratchDir dir;
-  const std::string path = dir.path() + "/words.txt";
-  std::ofstream(path, std::ios::binary) << text;
+  test_support::ScratchDir dir;
+  dir.File("words.txt", text);
+  const std::string path = dir.Path("words.txt");
   for (const std::string pattern : {"aab", "abab", "b a", "aaaa", "BaB"}) {
     for (bool fold : {false, true}) {
       SCOPED_TRACE(pattern + (fold ? " with U" : ""));

@@ -3,19 +3,11 @@
 // in a scratch directory mapped as drive C, driven by scripted keys.
 #pragma once
 
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine_fixture.h"
-#include "platform/scratch_dir.h"
 #include "platform/bios/speaker.h"
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
@@ -25,6 +17,7 @@
 #include "viewer/browser.h"
 #include "viewer/program.h"
 #include "viewer/viewer_colours.h"
+#include "support/scratch_drive.h"
 
 namespace lumapage::testing {
 
@@ -56,9 +49,6 @@ inline std::string NumberedLines(int count, const char* line_end = "\r\n") {
   for (int i = 1; i <= count; ++i) text += "Line " + std::to_string(i) + line_end;
   return text;
 }
-
-// A fresh directory under /tmp, removed with everything in it.
-using platform::testing::ScratchDir;
 
 // The line starts as a walk from offset 0 numbers them: start k+1 follows
 // start k while start k lies before the last byte.
@@ -121,9 +111,7 @@ struct BrowserFixture : KitParts {
 struct ProgramFixture : KitParts {
   // `more_drives`: further entries of the drive map ("D=/dev").
   explicit ProgramFixture(const std::string& more_drives = "") {
-    platform::Settings settings;
-    settings.drives = "C=" + dir.path() + (more_drives.empty() ? "" : ";" + more_drives);
-    settings.start_directory = dir.path();
+    platform::Settings settings = dir.DosSettings(more_drives);
     settings.printer.clear();
     dos = platform::MakeHostDos(settings);
     program = std::make_unique<ViewerProgram>(kit, *dos);
@@ -131,10 +119,8 @@ struct ProgramFixture : KitParts {
 
   // Writes a file into the scratch directory; returns its host path.
   std::string Put(const std::string& name, const std::string& bytes) {
-    const std::string path = dir.path() + "/" + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return path;
+    dir.File(name, bytes);
+    return dir.Path(name);
   }
 
   int Run(std::vector<std::string> args) { return program->Run(args); }
@@ -143,7 +129,7 @@ struct ProgramFixture : KitParts {
   std::string Row(int row) const { return console.screen().RowText(row); }
   std::string Row(const screenkit::Screen& s, int row) const { return s.RowText(row); }
 
-  ScratchDir dir;
+  test_support::ScratchDrive dir;
   std::unique_ptr<platform::Dos> dos;
   std::unique_ptr<ViewerProgram> program;
 };
