@@ -37,7 +37,7 @@
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/sort.h"
 #include "shelfwise/shell/main_screen.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "shelfwise/panes/tree_cache.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "shelfwise/panes/tree_walk.h"
-#include "shelfwise/shell/main_screen.h"
 
 namespace shelfwise {
 namespace {
@@ -160,7 +159,7 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
     s.RescanWanted = false;
     s.TreeWaiting = true;
     RunPaneList(s, TreeItems(s), kReadFresh);
-    InstallHooks(s);
+    if (s.shell.install_hooks) s.shell.install_hooks();
     if (Leaving(s)) return;
     s.TreeWaiting = false;
     kit.CloseWindowsTo(0);

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 

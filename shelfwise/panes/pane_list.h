@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 

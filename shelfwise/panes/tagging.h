@@ -3,7 +3,7 @@
 // highlighted file.
 #pragma once
 
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 

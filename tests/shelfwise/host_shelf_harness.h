@@ -21,7 +21,7 @@
 #include "screenkit/shelf/kit.h"
 #include "shelf_harness.h"
 #include "shelfwise/shell/main_screen.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise::testing {
 

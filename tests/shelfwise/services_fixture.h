@@ -13,7 +13,7 @@
 #include "platform/printer.h"
 #include "screenkit/core/headless_console.h"
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise::fakes {
 

@@ -4,11 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
-#include "shelfwise/panes/pane_types.h"
+#include "shelfwise/state/pane_types.h"
 
 namespace platform {
 class Dos;
@@ -47,6 +48,16 @@ struct Machine {
   platform::Printer& printer;
 };
 
+// What the floors below the shell ask of it; the shell fills it in at start.
+struct ShellServices {
+  // Puts the shell's key and idle hooks back on the kit: a command run from
+  // a pane's key loop may have left others there.
+  std::function<void()> install_hooks;
+};
+
+// The option of the option bar (OptionIndex, 1 to 10) that ends the program.
+inline constexpr int kExitOption = 10;
+
 // The sort orders in the order of the sort menu (1 to 5).
 enum class SortKey { kName = 1, kExtension, kSize, kDate, kUnsorted };
 
@@ -54,6 +65,7 @@ struct ShelfState {
   explicit ShelfState(Machine m) : machine(m) {}
 
   Machine machine;
+  ShellServices shell;
 
   MenuSettingsRecord MenuSettings;
 
