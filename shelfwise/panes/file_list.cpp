@@ -94,9 +94,10 @@ void RefreshFileList(ShelfState& s) {
     dos.ChangeDirectory(s.ListedPath.substr(0, s.ListedPath.size() - 1));
   }
   ReadFileList(s, s.ListedPath + s.FileFilter, true);
-  kit.ClearArea(34, 10, 78, 20, Colour(s, 3), Colour(s, 5));
+  kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   if (s.DirPaneActive) {
-    DrawDirectoryHeading(s, Colour(s, 2), Colour(s, 7), 31);
+    DrawDirectoryHeading(s, Colour(s, ColourRole::kHighlightFg),
+                         Colour(s, ColourRole::kHighlightBg), 31);
     DrawFileList(s, 0);
     RestorePaneState(s);
   } else {
@@ -148,7 +149,8 @@ void SummaryLine(ShelfState& s) {
     const size_t left = (kField - line.size()) / 2;
     line = std::string(left, ' ') + line + std::string(kField - line.size() - left, ' ');
   }
-  kit.PutBetween(33, 79, 22, Colour(s, 3), Colour(s, 5), line.substr(0, 47));
+  kit.PutBetween(33, 79, 22, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
+                 line.substr(0, 47));
 }
 
 std::string ShortenPath(std::string_view text, int width) {
@@ -168,7 +170,8 @@ std::string ShortenPath(std::string_view text, int width) {
 
 void DrawDirectoryHeading(ShelfState& s, int fg, int bg, int span) {
   auto& kit = s.machine.kit;
-  kit.FillArea(3, 8, 33, 8, kBackgroundPattern, Colour(s, 1), Colour(s, 6));
+  kit.FillArea(3, 8, 33, 8, kBackgroundPattern, Colour(s, ColourRole::kPatternFg),
+               Colour(s, ColourRole::kPatternBg));
   kit.PutBetween(3, 2 + span, 8, fg, bg, ShortenPath(s.ListedPath + s.FileFilter, 30));
 }
 

@@ -69,7 +69,7 @@ void DrawArrows(ShelfState& s, const Geometry& g) {
   if (g.rows == 0) return;
   const PaneSettings& p = s.PaneSetup;
   auto& kit = s.machine.kit;
-  const int fg = Colour(s, 4), bg = Colour(s, 5);
+  const int fg = Colour(s, ColourRole::kFrameFg), bg = Colour(s, ColourRole::kScreenBg);
   const bool above = g.scrolls && s.PaneTop > 1;
   const bool below = g.scrolls && s.PaneTop + g.rows - 1 < g.count;
   const uint8_t first = above ? kArrowUp : kDoubleVertical;
@@ -271,10 +271,10 @@ void SetUpDirectoryPane(ShelfState& s) {
   p.end_keys = {0,           key::kEnter, key::kMouseRightMiddle, key::kMouseRightButton,
                 key::kMouseLeftButton, key::kF2, key::kF4, key::kF6, key::kRight};
   p.tagging = false;
-  p.item_fg = Colour(s, 3);
-  p.item_bg = Colour(s, 5);
-  p.high_fg = Colour(s, 2);
-  p.high_bg = Colour(s, 7);
+  p.item_fg = Colour(s, ColourRole::kTextFg);
+  p.item_bg = Colour(s, ColourRole::kScreenBg);
+  p.high_fg = Colour(s, ColourRole::kHighlightFg);
+  p.high_bg = Colour(s, ColourRole::kHighlightBg);
 }
 
 void SetUpFilePane(ShelfState& s) {
@@ -285,10 +285,10 @@ void SetUpFilePane(ShelfState& s) {
   p.end_keys = {0,        key::kEnter, 'F', 'L', key::kMouseRightButton, key::kMouseLeftButton,
                 key::kF2, key::kF4,    key::kLeft};
   p.tagging = true;
-  p.item_fg = Colour(s, 3);
-  p.item_bg = Colour(s, 5);
-  p.high_fg = Colour(s, 2);
-  p.high_bg = Colour(s, 7);
+  p.item_fg = Colour(s, ColourRole::kTextFg);
+  p.item_bg = Colour(s, ColourRole::kScreenBg);
+  p.high_fg = Colour(s, ColourRole::kHighlightFg);
+  p.high_bg = Colour(s, ColourRole::kHighlightBg);
 }
 
 void SavePaneState(ShelfState& s) {

@@ -24,7 +24,8 @@ constexpr uint8_t kTagFilterMask = platform::kAttrReadOnly | platform::kAttrHidd
 uint8_t Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k; }
 
 void SetPromptColours(ShelfState& s) {
-  s.machine.kit.SetOptionBarColours(Colour(s, 2), Colour(s, 7), 15, 0);
+  s.machine.kit.SetOptionBarColours(Colour(s, ColourRole::kHighlightFg),
+                                    Colour(s, ColourRole::kHighlightBg), 15, 0);
 }
 
 void AskTagFilter(ShelfState& s) {
@@ -115,7 +116,8 @@ int CountTagged(ShelfState& s) {
 int AskTaggedOrHighlighted(ShelfState& s, bool ask) {
   if (!ask) return kHighlightedFile;
   auto& kit = s.machine.kit;
-  kit.ClearArea(2, 23, 79, 23, Colour(s, 2), Colour(s, 7));
+  kit.ClearArea(2, 23, 79, 23, Colour(s, ColourRole::kHighlightFg),
+                Colour(s, ColourRole::kHighlightBg));
   int position = 1;
   kit.SetOptionBarEndKeys({'H', 'T', 'h', 't'});
   const uint8_t k = Upper(kit.OptionBar(18, 23, "", kTargetBar, position, true));

@@ -39,12 +39,14 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
   switch (k) {
     case kCtrlC:
       kit.SetKeyClick(!kit.key_click());
-      kit.TimedMessage(32, 12, Colour(s, 2), Colour(s, 7),
+      kit.TimedMessage(32, 12, Colour(s, ColourRole::kHighlightFg),
+                       Colour(s, ColourRole::kHighlightBg),
                        kit.key_click() ? "     Key click  ON      " : "     Key click  OFF     ");
       return true;
     case kCtrlS:
       s.SoundOn = !s.SoundOn;
-      kit.TimedMessage(27, 12, Colour(s, 2), Colour(s, 7),
+      kit.TimedMessage(27, 12, Colour(s, ColourRole::kHighlightFg),
+                       Colour(s, ColourRole::kHighlightBg),
                        s.SoundOn ? "        Sound ON        " : "       Sound  OFF       ");
       return true;
     case 'L':

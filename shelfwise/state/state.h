@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "shelfwise/state/colours.h"
 #include "shelfwise/state/pane_types.h"
 
 namespace platform {
@@ -25,7 +26,7 @@ namespace shelfwise {
 struct MenuSettingsRecord {
   double SaverIdleSeconds = 0;
   int32_t SaverStepMs = 0;
-  std::array<int, 7> Colours{};  // colour 1 to colour 7
+  std::array<int, 7> Colours{};  // by ColourRole, colour 1 at [0]
   uint16_t AlarmMonth = 0;
   uint16_t AlarmDay = 0;
   uint16_t AlarmYear = 0;
@@ -132,7 +133,9 @@ struct ShelfState {
   int TagMenuPosition = 1;
 };
 
-// Colour n (1 to 7) of Menu.sys.
-inline int Colour(const ShelfState& s, int n) { return s.MenuSettings.Colours[n - 1] & 0x0F; }
+// The colour of a role, from Menu.sys.
+inline int Colour(const ShelfState& s, ColourRole role) {
+  return s.MenuSettings.Colours[static_cast<size_t>(role) - 1] & 0x0F;
+}
 
 }  // namespace shelfwise
