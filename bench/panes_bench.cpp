@@ -111,7 +111,7 @@ double KeyMicros(const std::string& root, int entries, int keys) {
   for (int i = 0; i < keys; ++i) m.console.Key(kMix[i % (sizeof kMix / sizeof kMix[0])]);
   m.console.Key(0x1C0D);  // Enter ends the list
   const auto start = Clock::now();
-  shelfwise::RunPaneList(s, shelfwise::FileItems(s), shelfwise::kReadKeys);
+  shelfwise::RunPaneList(s, shelfwise::FileItems(s), shelfwise::PaneMode::kReadKeys);
   return Seconds(start) * 1e6 / (keys + 1);
 }
 
@@ -147,7 +147,7 @@ int ListOnce(const std::string& dir) {
   s.DirPaneActive = false;
   shelfwise::SetUpFilePane(s);
   shelfwise::ReadFileList(s, "C:\\*.*", true);
-  shelfwise::DrawFileList(s, 2);
+  shelfwise::DrawFileList(s, shelfwise::PaneMode::kDrawHighlight);
   m.kit.Present();
   return s.FileCount > 0 ? 0 : 1;
 }

@@ -162,7 +162,7 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
   do {
     s.RescanWanted = false;
     s.TreeWaiting = true;
-    RunPaneList(s, TreeItems(s), kReadFresh);
+    RunPaneList(s, TreeItems(s), PaneMode::kReadFresh);
     if (s.shell.install_hooks) s.shell.install_hooks();
     if (Leaving(s)) return;
     s.TreeWaiting = false;
@@ -178,7 +178,7 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
     entry = 1;
     s.PaneCurrent = s.PaneRemembered = 1;
     s.PaneTop = 1;
-    RunPaneList(s, TreeItems(s), kDrawPlain);
+    RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
   }
   s.machine.dos.ChangeDirectory(s.CurrentPath.size() <= 3
                                     ? s.CurrentPath

@@ -70,7 +70,7 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
   }
 }
 
-void DrawFileList(ShelfState& s, int mode) {
+void DrawFileList(ShelfState& s, PaneMode mode) {
   const PaneSettings kept = s.PaneSetup;
   SetUpFilePane(s);
   RunPaneList(s, FileItems(s), mode);
@@ -98,11 +98,11 @@ void RefreshFileList(ShelfState& s) {
   if (s.DirPaneActive) {
     DrawDirectoryHeading(s, Colour(s, ColourRole::kHighlightFg),
                          Colour(s, ColourRole::kHighlightBg), 31);
-    DrawFileList(s, 0);
+    DrawFileList(s, PaneMode::kDrawPlain);
     RestorePaneState(s);
   } else {
     RestorePaneState(s);
-    DrawFileList(s, 2);
+    DrawFileList(s, PaneMode::kDrawHighlight);
   }
   s.LastInputTime = s.machine.clock.Now();
 }

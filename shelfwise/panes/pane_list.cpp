@@ -226,16 +226,16 @@ void RecountTags(ShelfState& s) {
   }
 }
 
-void RunPaneList(ShelfState& s, const PaneItems& items, int mode) {
-  if (mode == kReadFresh) {
+void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode) {
+  if (mode == PaneMode::kReadFresh) {
     ClearAllTags(s);
     s.PaneCurrent = s.PaneRemembered;
   }
   Geometry g = Measure(s, items);
-  const bool highlight = mode != kDrawPlain;
+  const bool highlight = mode != PaneMode::kDrawPlain;
   KeepInRange(s, g, highlight);
   DrawPage(s, items, g, highlight);
-  if (mode == kDrawPlain || mode == kDrawHighlight) return;
+  if (mode == PaneMode::kDrawPlain || mode == PaneMode::kDrawHighlight) return;
 
   for (;;) {
     uint8_t k = s.machine.kit.ReadKey();

@@ -46,17 +46,19 @@ class FileItems final : public PaneItems {
   const ShelfState& s_;
 };
 
-// Modes of RunPaneList.
-inline constexpr int kDrawPlain = 0;      // draw without highlight, return
-inline constexpr int kReadKeys = 1;       // draw, then read keys until an end key
-inline constexpr int kDrawHighlight = 2;  // draw with highlight and arrows, return
-inline constexpr int kReadFresh = 3;      // clear every tag, start on PaneRemembered, as 1
+// What RunPaneList does.
+enum class PaneMode {
+  kDrawPlain,      // draw without highlight, return
+  kReadKeys,       // draw, then read keys until an end key
+  kDrawHighlight,  // draw with highlight and arrows, return
+  kReadFresh,      // clear every tag, start on PaneRemembered, then as kReadKeys
+};
 
 inline constexpr uint8_t kTagMark = 0x10;
 
-// Draws the list (and in modes 1 and 3 reads keys). On the end of a key
-// loop PaneLastKey and PaneRemembered are set.
-void RunPaneList(ShelfState& s, const PaneItems& items, int mode);
+// Draws the list (and in kReadKeys and kReadFresh reads keys). On the end of
+// a key loop PaneLastKey and PaneRemembered are set.
+void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode);
 
 // The settings of the directory pane (frame at column 3, no tagging) and
 // the file pane (frame at column 33, tagging on).

@@ -37,9 +37,9 @@ bool Matches(const ShelfState& s, int i, std::string_view text) {
 
 void DrawFocusedPane(ShelfState& s) {
   if (s.DirPaneActive) {
-    RunPaneList(s, TreeItems(s), kDrawHighlight);
+    RunPaneList(s, TreeItems(s), PaneMode::kDrawHighlight);
   } else {
-    DrawFileList(s, kDrawHighlight);
+    DrawFileList(s, PaneMode::kDrawHighlight);
   }
 }
 

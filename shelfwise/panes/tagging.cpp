@@ -90,10 +90,10 @@ void TagMenu(ShelfState& s) {
         AskTagFilter(s);
         break;
     }
-    DrawFileList(s, kDrawHighlight);
+    DrawFileList(s, PaneMode::kDrawHighlight);
     if (s.TagMenuPosition != 2) return;
   }
-  DrawFileList(s, kDrawHighlight);
+  DrawFileList(s, PaneMode::kDrawHighlight);
 }
 
 int CountTagged(ShelfState& s) {

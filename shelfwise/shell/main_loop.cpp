@@ -48,7 +48,7 @@ void MainLoop(ShelfState& s) {
       }
       kit.PutHotKeyText(40, 23, kYellow, kBlack, kWhite, kBlack,
                         "^Space^  tag/untag hilighted file");
-      RunPaneList(s, FileItems(s), kReadKeys);
+      RunPaneList(s, FileItems(s), PaneMode::kReadKeys);
       last = s.PaneLastKey;
       if (Leaving(s, last)) return;
     } while (last != key::kMouseRightButton && last != key::kLeft);
