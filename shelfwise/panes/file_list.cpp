@@ -125,8 +125,8 @@ std::string EntryFileName(const ShelfState& s, int i) {
 void SummaryLine(ShelfState& s) {
   auto& kit = s.machine.kit;
   if (kit.WindowCount() > 0) return;
-  const int tagged = s.DirPaneActive ? 0 : s.PaneTagCount;
-  const uint64_t tagged_bytes = s.PaneTagBytes;
+  const int tagged = s.DirPaneActive ? 0 : s.PaneTags.Count();
+  const uint64_t tagged_bytes = s.PaneTags.Bytes();
   std::string text;
   uint64_t bytes = s.ListedBytes;
   if (tagged == 0) {

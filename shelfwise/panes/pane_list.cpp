@@ -180,51 +180,26 @@ std::string_view FileItems::Text(int i) const {
   return i >= 1 && i <= Count() ? std::string_view(s_.FileEntries[i - 1].line) : "";
 }
 
-bool IsTagged(const ShelfState& s, int entry) {
-  return entry >= 1 && entry <= static_cast<int>(s.PaneTags.size()) && s.PaneTags[entry - 1] != 0;
+std::span<const FileEntry> ListedFiles(const ShelfState& s) {
+  const size_t n = std::min(static_cast<size_t>(std::max(0, s.FileCount)), s.FileEntries.size());
+  return std::span<const FileEntry>(s.FileEntries).first(n);
 }
 
-namespace {
-
-// The number of entries whose tags count: those of the list.
-int ListedEntries(const ShelfState& s) {
-  return std::min(s.FileCount, static_cast<int>(s.FileEntries.size()));
-}
-
-}  // namespace
+bool IsTagged(const ShelfState& s, int entry) { return s.PaneTags.IsTagged(entry); }
 
 void SetTag(ShelfState& s, int entry, bool on) {
-  if (entry < 1 || IsTagged(s, entry) == on) return;
+  const std::span<const FileEntry> listed = ListedFiles(s);
   // The line of an empty list ("No Files Found") names no file to tag.
-  if (on && entry <= ListedEntries(s) && s.FileEntries[entry - 1].name.empty()) return;
-  if (entry > static_cast<int>(s.PaneTags.size())) s.PaneTags.resize(static_cast<size_t>(entry), 0);
-  s.PaneTags[entry - 1] = on ? 1 : 0;
-  if (entry > ListedEntries(s)) return;
-  const uint64_t size = s.FileEntries[entry - 1].size;
-  s.PaneTagCount += on ? 1 : -1;
-  if (on) {
-    s.PaneTagBytes += size;
-  } else {
-    s.PaneTagBytes -= size;
+  if (on && entry >= 1 && entry <= static_cast<int>(listed.size()) &&
+      listed[entry - 1].name.empty()) {
+    return;
   }
+  s.PaneTags.Set(entry, on, listed);
 }
 
-void ClearAllTags(ShelfState& s) {
-  s.PaneTags.clear();
-  s.PaneTagCount = 0;
-  s.PaneTagBytes = 0;
-}
+void ClearAllTags(ShelfState& s) { s.PaneTags.Clear(); }
 
-void RecountTags(ShelfState& s) {
-  s.PaneTagCount = 0;
-  s.PaneTagBytes = 0;
-  const int n = std::min(ListedEntries(s), static_cast<int>(s.PaneTags.size()));
-  for (int i = 0; i < n; ++i) {
-    if (s.PaneTags[i] == 0) continue;
-    ++s.PaneTagCount;
-    s.PaneTagBytes += s.FileEntries[i].size;
-  }
-}
+void RecountTags(ShelfState& s) { s.PaneTags.Recount(ListedFiles(s)); }
 
 void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode) {
   if (mode == PaneMode::kReadFresh) {

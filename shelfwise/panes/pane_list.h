@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "shelfwise/state/state.h"
@@ -68,12 +69,15 @@ void SetUpFilePane(ShelfState& s);
 void SavePaneState(ShelfState& s);
 void RestorePaneState(ShelfState& s);
 
-// Tags by entry number (1-based). PaneTagCount and PaneTagBytes follow
-// every change for the entries of the file list.
+// The entries of the file list whose tags count (the first FileCount).
+std::span<const FileEntry> ListedFiles(const ShelfState& s);
+
+// Tags by entry number (1-based), in PaneTags with the number and the bytes
+// of the tagged entries of the file list.
 bool IsTagged(const ShelfState& s, int entry);
 void SetTag(ShelfState& s, int entry, bool on);
 void ClearAllTags(ShelfState& s);
-// Counts PaneTagCount and PaneTagBytes again, after the list was read anew.
+// Counts the tagged entries and their bytes again, after the list was read anew.
 void RecountTags(ShelfState& s);
 
 }  // namespace shelfwise

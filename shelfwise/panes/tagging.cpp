@@ -97,20 +97,8 @@ void TagMenu(ShelfState& s) {
 }
 
 int CountTagged(ShelfState& s) {
-  s.TaggedList.clear();
-  s.TaggedCount = 0;
-  s.TaggedBytes = 0;
-  const int n = std::min(s.FileCount, static_cast<int>(s.FileEntries.size()));
-  for (int i = 1; i <= n; ++i) {
-    if (!IsTagged(s, i)) continue;
-    s.TaggedList.push_back(i);
-    ++s.TaggedCount;
-    s.TaggedBytes += s.FileEntries[i - 1].size;
-  }
-  if (s.TaggedCount == 0) s.TaggedList.push_back(s.PaneCurrent);
-  s.PaneTagCount = s.TaggedCount;
-  s.PaneTagBytes = s.TaggedBytes;
-  return s.TaggedCount;
+  s.Tagged = TaggedSelection(s.PaneTags, ListedFiles(s), s.PaneCurrent);
+  return s.Tagged.Count();
 }
 
 int AskTaggedOrHighlighted(ShelfState& s, bool ask) {

@@ -113,23 +113,17 @@ struct ShelfState {
   uint64_t ListedBytes = 0;
   int FileLongestLine = 0;
   bool ShowTimes = true;  // the last column shows times, else attribute letters
-  // Tag of entry i at [i - 1]; entries beyond the end are untagged. Changed
-  // through SetTag and ClearAllTags (pane_list.h), which keep the number and
-  // the bytes of the tagged entries of the list beside it.
-  std::vector<uint8_t> PaneTags;
-  int PaneTagCount = 0;
-  uint64_t PaneTagBytes = 0;
+  // Changed through SetTag and ClearAllTags (pane_list.h), which hand it the
+  // list the tags belong to.
+  TagSet PaneTags;
   int PaneCurrent = 1;
   int PaneTop = 1;
   int PaneRemembered = 1;
   uint8_t PaneLastKey = 0;
   PaneSettings PaneSetup;
   SavedPaneState SavedPane;
-  // Tagging: the tagged entries in list order (the highlighted one alone
-  // when none is tagged), their number and their bytes.
-  std::vector<int> TaggedList;
-  int TaggedCount = 0;
-  uint64_t TaggedBytes = 0;
+  // The files the last CountTagged took for a command (tagging.h).
+  TaggedSelection Tagged;
   int TagMenuPosition = 1;
 };
 
