@@ -57,7 +57,7 @@ struct Machine {
     dos = platform::MakeHostDos(settings);
     state = std::make_unique<shelfwise::ShelfState>(
         shelfwise::Machine{kit, *dos, clock, printer});
-    state->MenuSettings.Colours = {7, 15, 14, 11, 1, 0, 4};
+    state->MenuSettings.Colours = shelfwise::kDefaultColours;
     state->MenuSettings.TodayText = "Sunday December 20, 2026";
     state->MenuSettings.SaverIdleSeconds = 1e9;
   }

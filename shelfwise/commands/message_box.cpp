@@ -11,9 +11,7 @@
 namespace shelfwise {
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kYellow = 14;
-constexpr int kBlack = 0;
+using fixed_colour::kBlack, fixed_colour::kWhite, fixed_colour::kYellow;
 
 // Widest title of the information window: the room between its sides.
 constexpr size_t kInfoTitleWidth = 49;

@@ -22,19 +22,12 @@ namespace key = screenkit::key;
 constexpr int kMarkerWidth = 28;
 constexpr char kDoubleHorizontal = '\xCD';
 constexpr char kPointer = '\x10';
-constexpr int kFollowRow = 5;
 
 // The path without a trailing backslash, in capitals; the root keeps "C:".
 std::string Comparable(std::string_view path) {
   std::string p = platform::DosUpper(path);
   while (!p.empty() && p.back() == '\\') p.pop_back();
   return p;
-}
-
-bool Leaving(const ShelfState& s) {
-  const uint8_t k = s.PaneLastKey;
-  return (k == key::kEnter || k == key::kEsc || k == key::kMouseLeftButton) &&
-         s.OptionIndex == kExitOption;
 }
 
 }  // namespace
@@ -164,7 +157,7 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
     s.TreeWaiting = true;
     RunPaneList(s, TreeItems(s), PaneMode::kReadFresh);
     if (s.shell.install_hooks) s.shell.install_hooks();
-    if (Leaving(s)) return;
+    if (ExitChosen(s)) return;
     s.TreeWaiting = false;
     kit.CloseWindowsTo(0);
   } while (s.PaneLastKey != key::kRight && s.PaneLastKey != key::kMouseRightButton);

@@ -10,7 +10,7 @@ void ChangeFileFilter(ShelfState& s) {
   auto& kit = s.machine.kit;
   OpenPromptFrame(s, "Change File Filter");
   kit.SetOptionBarColours(Colour(s, ColourRole::kHighlightFg), Colour(s, ColourRole::kHighlightBg),
-                          15, 0);
+                          fixed_colour::kWhite, fixed_colour::kBlack);
   kit.SetReadLineEndKeys({});
   std::string text = s.FileFilter;
   const uint8_t k = kit.ReadLine(29, 23, 12, "Enter new filespec   ", text, true);

@@ -238,6 +238,12 @@ void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode) {
   }
 }
 
+bool ExitChosen(const ShelfState& s) {
+  const uint8_t k = s.PaneLastKey;
+  return (k == key::kEnter || k == key::kEsc || k == key::kMouseLeftButton) &&
+         s.OptionIndex == kExitOption;
+}
+
 void SetUpDirectoryPane(ShelfState& s) {
   PaneSettings& p = s.PaneSetup;
   p.frame_col = 3;

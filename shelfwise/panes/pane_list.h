@@ -56,10 +56,16 @@ enum class PaneMode {
 };
 
 inline constexpr uint8_t kTagMark = 0x10;
+// How far below the top row a walk down the list (a search, finding a
+// directory) keeps the highlight before the list scrolls.
+inline constexpr int kFollowRow = 5;
 
 // Draws the list (and in kReadKeys and kReadFresh reads keys). On the end of
 // a key loop PaneLastKey and PaneRemembered are set.
 void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode);
+// True when the key that ended the list (PaneLastKey) ran the exit option:
+// Enter, Esc or the left button with OptionIndex on kExitOption.
+bool ExitChosen(const ShelfState& s);
 
 // The settings of the directory pane (frame at column 3, no tagging) and
 // the file pane (frame at column 33, tagging on).

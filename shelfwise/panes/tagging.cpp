@@ -1,7 +1,6 @@
 // The tag menu, the tagged files and the tagged-or-highlighted question.
 #include "shelfwise/panes/tagging.h"
 
-#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -25,7 +24,8 @@ uint8_t Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k 
 
 void SetPromptColours(ShelfState& s) {
   s.machine.kit.SetOptionBarColours(Colour(s, ColourRole::kHighlightFg),
-                                    Colour(s, ColourRole::kHighlightBg), 15, 0);
+                                    Colour(s, ColourRole::kHighlightBg), fixed_colour::kWhite,
+                                    fixed_colour::kBlack);
 }
 
 void AskTagFilter(ShelfState& s) {

@@ -85,8 +85,6 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
   }
 }
 
-constexpr int kFilterOption = 7;
-
 void RunOption(ShelfState& s, uint8_t& k) {
   if (s.OptionIndex == kFilterOption) ChangeFileFilter(s);
   s.machine.kit.CloseWindowsTo(0);

@@ -32,7 +32,7 @@ constexpr std::string_view kKeyLine =
 // The pattern behind the main screen: a light shade.
 constexpr uint8_t kPatternChar = kBackgroundPattern;
 
-constexpr int kWhite = 15, kBlack = 0, kYellow = 14, kLightGrey = 7;
+using fixed_colour::kBlack, fixed_colour::kLightGrey, fixed_colour::kWhite, fixed_colour::kYellow;
 
 }  // namespace
 

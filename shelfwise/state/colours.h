@@ -1,6 +1,9 @@
 // The file manager's colours: the roles of the seven colour values of
-// Menu.sys.
+// Menu.sys, the values it ships with, and the fixed colours that do not come
+// from the file.
 #pragma once
+
+#include <array>
 
 namespace shelfwise {
 
@@ -15,5 +18,17 @@ enum class ColourRole {
   kPatternBg,      // the background pattern
   kHighlightBg,    // highlights and pop-ups; also the key line's hot keys on kScreenBg
 };
+
+// The colour line of the Menu.sys the file manager ships with.
+inline constexpr std::array<int, 7> kDefaultColours = {7, 15, 14, 11, 1, 0, 4};
+
+// Colours that do not come from Menu.sys: drop shadows and the hint lines
+// (white on black, their hot keys yellow), the date line (light grey on black).
+namespace fixed_colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+}  // namespace fixed_colour
 
 }  // namespace shelfwise

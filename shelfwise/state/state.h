@@ -56,7 +56,9 @@ struct ShellServices {
   std::function<void()> install_hooks;
 };
 
-// The option of the option bar (OptionIndex, 1 to 10) that ends the program.
+// Options of the option bar (OptionIndex, 1 to 10) that others ask after:
+// Filter, and Esc, which ends the program.
+inline constexpr int kFilterOption = 7;
 inline constexpr int kExitOption = 10;
 
 // The sort orders in the order of the sort menu (1 to 5).

@@ -36,7 +36,7 @@ constexpr const char* kCache = "C:\\MENU\\DRIVEC.LOG";
 
 struct LoadTreeTest : ::testing::Test {
   LoadTreeTest() {
-    state.MenuSettings.Colours = {7, 15, 14, 11, 1, 0, 4};
+    state.MenuSettings.Colours = kDefaultColours;
     state.MenuDirectory = "C:\\MENU";
     dos.files["C:\\A.TXT"] = "x";
     dos.files["C:\\B.TXT"] = "yy";
