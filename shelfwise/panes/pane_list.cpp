@@ -278,7 +278,7 @@ void SavePaneState(ShelfState& s) {
   s.SavedPane.current = s.PaneCurrent;
   s.SavedPane.tree_remembered = s.DriveTree.RememberedEntry;
   s.SavedPane.tree_top = s.DriveTree.RememberedTop;
-  s.SavedPane.tags = s.PaneTags;
+  s.SavedPane.tags = s.PaneTags.Flags();
 }
 
 void RestorePaneState(ShelfState& s) {
@@ -287,8 +287,7 @@ void RestorePaneState(ShelfState& s) {
   s.PaneCurrent = s.SavedPane.current;
   s.DriveTree.RememberedEntry = s.SavedPane.tree_remembered;
   s.DriveTree.RememberedTop = s.SavedPane.tree_top;
-  s.PaneTags = s.SavedPane.tags;
-  RecountTags(s);
+  s.PaneTags.Restore(s.SavedPane.tags, ListedFiles(s));
 }
 
 }  // namespace shelfwise

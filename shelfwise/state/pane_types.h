@@ -1,10 +1,8 @@
 // The records the two panes keep in the shared state besides the drive tree:
-// the file list entries, their tags, the pane list's settings and a saved
-// copy of its state.
+// the file list entries, the pane list's settings and a saved copy of its state.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -22,45 +20,6 @@ struct FileEntry {
   uint64_t size = 0;
   platform::DosTime time;
   uint8_t attr = 0;
-};
-
-// The tags of the file list by entry number (from 1), with the number and
-// the bytes of the tagged entries of the list. An entry beyond the list may
-// keep its tag (the list read again may be longer) but is not counted.
-// `listed` is always the list the tags belong to; when it is read anew or the
-// tags are copied in, Recount takes its sizes again.
-class TagSet {
- public:
-  bool IsTagged(int entry) const {
-    return entry >= 1 && entry <= static_cast<int>(tags_.size()) && tags_[entry - 1] != 0;
-  }
-  void Set(int entry, bool on, std::span<const FileEntry> listed);
-  void Clear();
-  void Recount(std::span<const FileEntry> listed);
-  int Count() const { return count_; }
-  uint64_t Bytes() const { return bytes_; }
-
- private:
-  std::vector<uint8_t> tags_;  // entry i at [i - 1]
-  int count_ = 0;
-  uint64_t bytes_ = 0;
-};
-
-// The files a command acts on, taken from the tags in one go: the tagged
-// entries of the list in list order with their number and bytes; with no
-// tag, the highlighted entry alone and a count of 0.
-class TaggedSelection {
- public:
-  TaggedSelection() = default;
-  TaggedSelection(const TagSet& tags, std::span<const FileEntry> listed, int highlighted);
-  const std::vector<int>& Entries() const { return entries_; }
-  int Count() const { return count_; }
-  uint64_t Bytes() const { return bytes_; }
-
- private:
-  std::vector<int> entries_;
-  int count_ = 0;
-  uint64_t bytes_ = 0;
 };
 
 // Where and how the pane list draws, set for the directory or the file pane.
@@ -82,7 +41,7 @@ struct SavedPaneState {
   int current = 1;
   int tree_remembered = 1;
   int tree_top = 1;
-  TagSet tags;
+  std::vector<uint8_t> tags;
 };
 
 }  // namespace shelfwise

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "shelfwise/state/colours.h"
 #include "shelfwise/state/pane_types.h"
+#include "shelfwise/state/tag_set.h"
 
 namespace platform {
 class Dos;

@@ -1,13 +1,13 @@
 // The tags of the file list: after every change the number and the bytes of
 // the tagged entries equal a plain count over the list, whatever the order of
-// tagging, untagging, clearing, copying and reading the list anew.
+// tagging, untagging, clearing, saving and reading the list anew.
+#include "shelfwise/state/tag_set.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <span>
 #include <vector>
-
-#include "shelfwise/state/pane_types.h"
 
 namespace shelfwise {
 namespace {
@@ -34,10 +34,10 @@ TEST(TagSet, CountAndBytesFollowEveryChange) {
         tags.Recount(list());
         break;
       case 2: {
-        const TagSet kept = tags;  // as saved before the list is read again
+        const std::vector<uint8_t> kept = tags.Flags();  // saved while the list is read again
         read_anew();
-        tags = kept;
-        tags.Recount(list());
+        tags.Clear();
+        tags.Restore(kept, list());
         break;
       }
       default:

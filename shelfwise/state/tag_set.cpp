@@ -1,6 +1,7 @@
-#include "shelfwise/state/pane_types.h"
+#include "shelfwise/state/tag_set.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace shelfwise {
 
@@ -22,6 +23,11 @@ void TagSet::Clear() {
   tags_.clear();
   count_ = 0;
   bytes_ = 0;
+}
+
+void TagSet::Restore(std::vector<uint8_t> flags, std::span<const FileEntry> listed) {
+  tags_ = std::move(flags);
+  Recount(listed);
 }
 
 void TagSet::Recount(std::span<const FileEntry> listed) {
