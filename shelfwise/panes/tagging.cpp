@@ -1,6 +1,7 @@
 // The tag menu, the tagged files and the tagged-or-highlighted question.
 #include "shelfwise/panes/tagging.h"
 
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -97,8 +98,18 @@ void TagMenu(ShelfState& s) {
 }
 
 int CountTagged(ShelfState& s) {
-  s.Tagged = TaggedSelection(s.PaneTags, ListedFiles(s), s.PaneCurrent);
-  return s.Tagged.Count();
+  s.TaggedList.clear();
+  s.TaggedCount = 0;
+  s.TaggedBytes = 0;
+  const std::span<const FileEntry> listed = ListedFiles(s);
+  for (int i = 1; i <= static_cast<int>(listed.size()); ++i) {
+    if (!s.PaneTags.IsTagged(i)) continue;
+    s.TaggedList.push_back(i);
+    ++s.TaggedCount;
+    s.TaggedBytes += listed[i - 1].size;
+  }
+  if (s.TaggedCount == 0) s.TaggedList.push_back(s.PaneCurrent);
+  return s.TaggedCount;
 }
 
 int AskTaggedOrHighlighted(ShelfState& s, bool ask) {

@@ -125,8 +125,12 @@ struct ShelfState {
   uint8_t PaneLastKey = 0;
   PaneSettings PaneSetup;
   SavedPaneState SavedPane;
-  // The files the last CountTagged took for a command (tagging.h).
-  TaggedSelection Tagged;
+  // The files the last CountTagged took for a command (tagging.h): the
+  // tagged entries in list order (the highlighted one alone when none is
+  // tagged), their number and their bytes.
+  std::vector<int> TaggedList;
+  int TaggedCount = 0;
+  uint64_t TaggedBytes = 0;
   int TagMenuPosition = 1;
 };
 

@@ -41,16 +41,4 @@ void TagSet::Recount(std::span<const FileEntry> listed) {
   }
 }
 
-TaggedSelection::TaggedSelection(const TagSet& tags, std::span<const FileEntry> listed,
-                                 int highlighted) {
-  const int n = static_cast<int>(listed.size());
-  for (int i = 1; i <= n; ++i) {
-    if (!tags.IsTagged(i)) continue;
-    entries_.push_back(i);
-    ++count_;
-    bytes_ += listed[i - 1].size;
-  }
-  if (count_ == 0) entries_.push_back(highlighted);
-}
-
 }  // namespace shelfwise

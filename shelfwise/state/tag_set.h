@@ -1,5 +1,5 @@
-// The tags of the file list and the files a command takes from them, each
-// one value whose number and bytes cannot drift from its entries.
+// The tags of the file list: one value whose number and bytes cannot drift
+// from its entries.
 #pragma once
 
 #include <cstdint>
@@ -32,23 +32,6 @@ class TagSet {
 
  private:
   std::vector<uint8_t> tags_;  // entry i at [i - 1]
-  int count_ = 0;
-  uint64_t bytes_ = 0;
-};
-
-// The files a command acts on, taken from the tags in one go: the tagged
-// entries of the list in list order with their number and bytes; with no
-// tag, the highlighted entry alone and a count of 0.
-class TaggedSelection {
- public:
-  TaggedSelection() = default;
-  TaggedSelection(const TagSet& tags, std::span<const FileEntry> listed, int highlighted);
-  const std::vector<int>& Entries() const { return entries_; }
-  int Count() const { return count_; }
-  uint64_t Bytes() const { return bytes_; }
-
- private:
-  std::vector<int> entries_;
   int count_ = 0;
   uint64_t bytes_ = 0;
 };

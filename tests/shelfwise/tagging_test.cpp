@@ -98,14 +98,14 @@ TEST_F(TagMenuTest, CountTaggedListsThemOrTheHighlightedOne) {
   Fill(10);
   state.PaneCurrent = 4;
   EXPECT_EQ(CountTagged(state), 0);
-  EXPECT_EQ(state.Tagged.Entries(), std::vector<int>{4});
-  EXPECT_EQ(state.Tagged.Bytes(), 0u);
+  EXPECT_EQ(state.TaggedList, std::vector<int>{4});
+  EXPECT_EQ(state.TaggedBytes, 0u);
   SetTag(state, 7, true);
   SetTag(state, 2, true);
   SetTag(state, 12, true);  // beyond the list: not counted
   EXPECT_EQ(CountTagged(state), 2);
-  EXPECT_EQ(state.Tagged.Entries(), (std::vector<int>{2, 7}));
-  EXPECT_EQ(state.Tagged.Bytes(), 9000u);
+  EXPECT_EQ(state.TaggedList, (std::vector<int>{2, 7}));
+  EXPECT_EQ(state.TaggedBytes, 9000u);
 }
 
 TEST_F(TagMenuTest, TaggedOrHighlighted) {
