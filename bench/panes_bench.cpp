@@ -37,7 +37,7 @@
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/sort.h"
 #include "shelfwise/shell/main_screen.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ struct Machine {
     dos = platform::MakeHostDos(settings);
     state = std::make_unique<shelfwise::ShelfState>(
         shelfwise::Machine{kit, *dos, clock, printer});
-    state->MenuSettings.Colours = {7, 15, 14, 11, 1, 0, 4};
+    state->MenuSettings.Colours = shelfwise::kDefaultColours;
     state->MenuSettings.TodayText = "Sunday December 20, 2026";
     state->MenuSettings.SaverIdleSeconds = 1e9;
   }
@@ -111,7 +111,7 @@ double KeyMicros(const std::string& root, int entries, int keys) {
   for (int i = 0; i < keys; ++i) m.console.Key(kMix[i % (sizeof kMix / sizeof kMix[0])]);
   m.console.Key(0x1C0D);  // Enter ends the list
   const auto start = Clock::now();
-  shelfwise::RunPaneList(s, shelfwise::FileItems(s), shelfwise::kReadKeys);
+  shelfwise::RunPaneList(s, shelfwise::FileItems(s), shelfwise::PaneMode::kReadKeys);
   return Seconds(start) * 1e6 / (keys + 1);
 }
 
@@ -147,7 +147,7 @@ int ListOnce(const std::string& dir) {
   s.DirPaneActive = false;
   shelfwise::SetUpFilePane(s);
   shelfwise::ReadFileList(s, "C:\\*.*", true);
-  shelfwise::DrawFileList(s, 2);
+  shelfwise::DrawFileList(s, shelfwise::PaneMode::kDrawHighlight);
   m.kit.Present();
   return s.FileCount > 0 ? 0 : 1;
 }

@@ -32,10 +32,10 @@
 
 #include "platform/dos/host_dos.h"
 #include "platform/settings.h"
-#include "shelfwise/panes/drive_tree.h"
 #include "shelfwise/panes/tree_cache.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "shelfwise/panes/tree_walk.h"
+#include "shelfwise/state/drive_tree.h"
 
 extern char** environ;
 

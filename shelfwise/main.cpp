@@ -11,7 +11,7 @@
 #include "screenkit/core/terminal_console.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/shell/main_screen.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 int main() {
   const platform::Settings settings = platform::LoadSettings();

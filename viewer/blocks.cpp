@@ -95,8 +95,13 @@ void FileBrowser::WriteBlock(bool to_printer) {
   }
 
   std::string name;
-  if (!GetFileName(kWriteBlockPromptCode, kWriteBlockPrompt, true, true, true, false,
-                   kMaxBlockFileName, name)) {
+  if (!GetFileName({.code = kWriteBlockPromptCode,
+                    .prompt = kWriteBlockPrompt,
+                    .upper = true,
+                    .trim = true,
+                    .writing = true,
+                    .max_length = kMaxBlockFileName},
+                   name)) {
     return;
   }
   if (NamesConsole(name)) {

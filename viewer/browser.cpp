@@ -75,11 +75,10 @@ void FileBrowser::OptionsOff(uint16_t bits) {
   if (buffer_.OptionsOff(bits)) ClearMarks();
 }
 
-bool FileBrowser::GetFileName(uint16_t code, const std::string& prompt, bool upper, bool trim,
-                              bool writing, bool must_exist, int max_length, std::string& name) {
+bool FileBrowser::GetFileName(const FileNameOptions& options, std::string& name) {
   if (!file_name_hook_) return false;
-  return file_name_hook_(code, prompt, upper, trim, writing, must_exist, max_length,
-                         default_extension_, name) &&
+  return file_name_hook_(options.code, options.prompt, options.upper, options.trim, options.writing,
+                         options.must_exist, options.max_length, default_extension_, name) &&
          !name.empty();
 }
 

@@ -45,6 +45,17 @@ inline constexpr int kMatchColourPair = 5;
 inline constexpr int kBlockColourPair = 15;
 inline constexpr int kMarkerColourPair = 16;
 
+// How GetFileName asks for a file name.
+struct FileNameOptions {
+  uint16_t code = 0;  // the prompt's number, for the hook
+  std::string prompt;
+  bool upper = false;       // the answer in capitals
+  bool trim = false;        // blanks cut from both ends of the answer
+  bool writing = false;     // an existing file is overwritten only when the user agrees
+  bool must_exist = false;  // a name of no file is refused
+  int max_length = 79;      // the longest answer
+};
+
 class FileBrowser : public screenkit::CommandWindow {
  public:
   using StatusHook = std::function<void(FileBrowser& browser)>;
@@ -88,8 +99,7 @@ class FileBrowser : public screenkit::CommandWindow {
   }
 
   // Operations the browser adds to the kit's command window.
-  virtual bool GetFileName(uint16_t code, const std::string& prompt, bool upper, bool trim,
-                           bool writing, bool must_exist, int max_length, std::string& name);
+  virtual bool GetFileName(const FileNameOptions& options, std::string& name);
   virtual bool GetString(uint16_t code, const std::string& prompt, bool upper, bool trim,
                          int max_length, std::string& text);
   virtual void UpdateStatus();

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <span>
 
+#include "screenkit/viewer/commands.h"
+
 namespace lumapage {
 
-inline constexpr uint16_t CmdQuit = 4;
-inline constexpr uint16_t CmdError = 5;
+// The kit's own: every command window of the kit ends on them.
+inline constexpr uint16_t CmdQuit = screenkit::kCmdQuit;
+inline constexpr uint16_t CmdError = screenkit::kCmdError;
 inline constexpr uint16_t CmdMouse = 6;
 inline constexpr uint16_t CmdHome = 8;
 inline constexpr uint16_t CmdEnd = 9;

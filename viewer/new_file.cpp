@@ -68,7 +68,12 @@ bool FileBrowser::SameFile(const std::string& a, const std::string& b) {
 ViewerStatus FileBrowser::NewFile() {
   const std::string current = FileName();
   std::string name = current;
-  if (!GetFileName(kNewFilePromptCode, kNewFilePrompt, true, true, false, true, kMaxNewFileName,
+  if (!GetFileName({.code = kNewFilePromptCode,
+                    .prompt = kNewFilePrompt,
+                    .upper = true,
+                    .trim = true,
+                    .must_exist = true,
+                    .max_length = kMaxNewFileName},
                    name)) {
     return kOk;
   }

@@ -11,9 +11,7 @@
 namespace shelfwise {
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kYellow = 14;
-constexpr int kBlack = 0;
+using fixed_colour::kBlack, fixed_colour::kWhite, fixed_colour::kYellow;
 
 // Widest title of the information window: the room between its sides.
 constexpr size_t kInfoTitleWidth = 49;
@@ -34,8 +32,8 @@ void ShowError(ShelfState& state, std::string_view subject, int code) {
   }
   const std::string message = MessageText(code, subject);
   screenkit::ShelfKit& kit = state.machine.kit;
-  const int fg = Colour(state, 2);
-  const int bg = Colour(state, 7);
+  const int fg = Colour(state, ColourRole::kHighlightFg);
+  const int bg = Colour(state, ColourRole::kHighlightBg);
   kit.OpenWindow(1, 21, 80, 25, kBlack, kBlack, 0);
   kit.DrawBox(1, 21, 80, 24, fg, bg, 2);
   Beep(state);
@@ -48,8 +46,8 @@ void ShowError(ShelfState& state, std::string_view subject, int code) {
 
 void OpenPromptFrame(ShelfState& state, std::string_view title) {
   screenkit::ShelfKit& kit = state.machine.kit;
-  const int fg = Colour(state, 2);
-  const int bg = Colour(state, 7);
+  const int fg = Colour(state, ColourRole::kHighlightFg);
+  const int bg = Colour(state, ColourRole::kHighlightBg);
   if (kit.WindowCount() == 0) {
     kit.OpenWindow(1, 21, 80, 25, fg, bg, 0);
     kit.DrawFrame(1, 21, 80, 24, fg, bg, 2);
@@ -68,8 +66,8 @@ void OpenPromptFrame(ShelfState& state, std::string_view title) {
 
 void OpenInfoWindow(ShelfState& state, std::string_view title) {
   screenkit::ShelfKit& kit = state.machine.kit;
-  const int fg = Colour(state, 2);
-  const int bg = Colour(state, 7);
+  const int fg = Colour(state, ColourRole::kHighlightFg);
+  const int bg = Colour(state, ColourRole::kHighlightBg);
   kit.OpenWindow(15, 11, 65, 18, fg, bg, 7);
   // A longer title would run over the frame and the shadow.
   kit.PutBetween(16, 64, 12, fg, bg, title.substr(0, kInfoTitleWidth));

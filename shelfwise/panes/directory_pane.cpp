@@ -13,7 +13,6 @@
 #include "shelfwise/panes/tree_cache.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "shelfwise/panes/tree_walk.h"
-#include "shelfwise/shell/main_screen.h"
 
 namespace shelfwise {
 namespace {
@@ -23,19 +22,12 @@ namespace key = screenkit::key;
 constexpr int kMarkerWidth = 28;
 constexpr char kDoubleHorizontal = '\xCD';
 constexpr char kPointer = '\x10';
-constexpr int kFollowRow = 5;
 
 // The path without a trailing backslash, in capitals; the root keeps "C:".
 std::string Comparable(std::string_view path) {
   std::string p = platform::DosUpper(path);
   while (!p.empty() && p.back() == '\\') p.pop_back();
   return p;
-}
-
-bool Leaving(const ShelfState& s) {
-  const uint8_t k = s.PaneLastKey;
-  return (k == key::kEnter || k == key::kEsc || k == key::kMouseLeftButton) &&
-         s.OptionIndex == kExitOption;
 }
 
 }  // namespace
@@ -48,7 +40,7 @@ std::string TreeCacheFile(const ShelfState& s) {
 void ScanDrive(ShelfState& s) {
   auto& kit = s.machine.kit;
   DriveTreeRecord& tree = s.DriveTree;
-  const int fg = Colour(s, 2), bg = Colour(s, 7);
+  const int fg = Colour(s, ColourRole::kHighlightFg), bg = Colour(s, ColourRole::kHighlightBg);
   kit.OpenWindow(20, 10, 60, 14, fg, bg, 7);
   kit.PutCentred(10, fg, bg, " Reading Disk... ");
   kit.PutText(30, 12, fg, bg, "Directories");
@@ -132,36 +124,40 @@ void DrawDirectoryMarker(ShelfState& s) {
   std::string marker = "  " + line + " ";
   marker.resize(kMarkerWidth, kDoubleHorizontal);
   marker += kPointer;
-  s.machine.kit.PutText(4, row, Colour(s, 3), Colour(s, 5), marker);
+  s.machine.kit.PutText(4, row, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
+                        marker);
 }
 
 void DrawFileMarker(ShelfState& s) {
   auto& kit = s.machine.kit;
-  kit.ClearArea(34, 10, 34, 21, Colour(s, 3), Colour(s, 5));
+  kit.ClearArea(34, 10, 34, 21, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   const int entry = s.PaneCurrent;
   const int row = 10 + entry - s.PaneTop;
   if (entry < 1 || entry > static_cast<int>(s.FileEntries.size()) || row < 10 || row > 20) return;
-  kit.PutText(34, row, Colour(s, 4), Colour(s, 5), "  " + s.FileEntries[entry - 1].line + " ");
+  kit.PutText(34, row, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg),
+              "  " + s.FileEntries[entry - 1].line + " ");
 }
 
 void RunDirectoryPane(ShelfState& s, const std::string& path) {
   auto& kit = s.machine.kit;
   DriveTreeRecord& tree = s.DriveTree;
   s.DirPaneActive = true;
-  kit.PutHotKeyText(73, 25, Colour(s, 7), Colour(s, 5), Colour(s, 3), Colour(s, 5), "^F8^-Info  ");
+  kit.PutHotKeyText(73, 25, Colour(s, ColourRole::kHighlightBg), Colour(s, ColourRole::kScreenBg),
+                    Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
+                    "^F8^-Info  ");
 
   LoadTree(s, path);
   // A tree shorter than the one shown before leaves no lines behind.
-  kit.ClearArea(4, 10, 32, 20, Colour(s, 3), Colour(s, 5));
+  kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   SetUpDirectoryPane(s);
   s.PaneRemembered = tree.RememberedEntry;
   s.PaneTop = tree.RememberedTop;
   do {
     s.RescanWanted = false;
     s.TreeWaiting = true;
-    RunPaneList(s, TreeItems(s), kReadFresh);
-    InstallHooks(s);
-    if (Leaving(s)) return;
+    RunPaneList(s, TreeItems(s), PaneMode::kReadFresh);
+    if (s.shell.install_hooks) s.shell.install_hooks();
+    if (ExitChosen(s)) return;
     s.TreeWaiting = false;
     kit.CloseWindowsTo(0);
   } while (s.PaneLastKey != key::kRight && s.PaneLastKey != key::kMouseRightButton);
@@ -175,7 +171,7 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
     entry = 1;
     s.PaneCurrent = s.PaneRemembered = 1;
     s.PaneTop = 1;
-    RunPaneList(s, TreeItems(s), kDrawPlain);
+    RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
   }
   s.machine.dos.ChangeDirectory(s.CurrentPath.size() <= 3
                                     ? s.CurrentPath

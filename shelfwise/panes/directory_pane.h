@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 

@@ -9,7 +9,8 @@ void ChangeFileFilter(ShelfState& s) {
   namespace key = screenkit::key;
   auto& kit = s.machine.kit;
   OpenPromptFrame(s, "Change File Filter");
-  kit.SetOptionBarColours(Colour(s, 2), Colour(s, 7), 15, 0);
+  kit.SetOptionBarColours(Colour(s, ColourRole::kHighlightFg), Colour(s, ColourRole::kHighlightBg),
+                          fixed_colour::kWhite, fixed_colour::kBlack);
   kit.SetReadLineEndKeys({});
   std::string text = s.FileFilter;
   const uint8_t k = kit.ReadLine(29, 23, 12, "Enter new filespec   ", text, true);
@@ -20,12 +21,12 @@ void ChangeFileFilter(ShelfState& s) {
   // An emptied field keeps the filter it had: an empty pattern lists nothing.
   if (!text.empty()) s.FileFilter = text;
   ReadFileList(s, s.CurrentPath + s.FileFilter, false);
-  kit.ClearArea(34, 10, 78, 20, Colour(s, 3), Colour(s, 5));
+  kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   if (s.DirPaneActive) {
     // Read again, from the highlighted directory, when the directory pane hands over.
     s.ListedPath = " ";
   } else {
-    DrawDirectoryHeading(s, Colour(s, 4), Colour(s, 5), 30);
+    DrawDirectoryHeading(s, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg), 30);
   }
 }
 

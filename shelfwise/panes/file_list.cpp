@@ -70,7 +70,7 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
   }
 }
 
-void DrawFileList(ShelfState& s, int mode) {
+void DrawFileList(ShelfState& s, PaneMode mode) {
   const PaneSettings kept = s.PaneSetup;
   SetUpFilePane(s);
   RunPaneList(s, FileItems(s), mode);
@@ -94,14 +94,15 @@ void RefreshFileList(ShelfState& s) {
     dos.ChangeDirectory(s.ListedPath.substr(0, s.ListedPath.size() - 1));
   }
   ReadFileList(s, s.ListedPath + s.FileFilter, true);
-  kit.ClearArea(34, 10, 78, 20, Colour(s, 3), Colour(s, 5));
+  kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   if (s.DirPaneActive) {
-    DrawDirectoryHeading(s, Colour(s, 2), Colour(s, 7), 31);
-    DrawFileList(s, 0);
+    DrawDirectoryHeading(s, Colour(s, ColourRole::kHighlightFg),
+                         Colour(s, ColourRole::kHighlightBg), 31);
+    DrawFileList(s, PaneMode::kDrawPlain);
     RestorePaneState(s);
   } else {
     RestorePaneState(s);
-    DrawFileList(s, 2);
+    DrawFileList(s, PaneMode::kDrawHighlight);
   }
   s.LastInputTime = s.machine.clock.Now();
 }
@@ -124,8 +125,8 @@ std::string EntryFileName(const ShelfState& s, int i) {
 void SummaryLine(ShelfState& s) {
   auto& kit = s.machine.kit;
   if (kit.WindowCount() > 0) return;
-  const int tagged = s.DirPaneActive ? 0 : s.PaneTagCount;
-  const uint64_t tagged_bytes = s.PaneTagBytes;
+  const int tagged = s.DirPaneActive ? 0 : s.PaneTags.Count();
+  const uint64_t tagged_bytes = s.PaneTags.Bytes();
   std::string text;
   uint64_t bytes = s.ListedBytes;
   if (tagged == 0) {
@@ -148,7 +149,8 @@ void SummaryLine(ShelfState& s) {
     const size_t left = (kField - line.size()) / 2;
     line = std::string(left, ' ') + line + std::string(kField - line.size() - left, ' ');
   }
-  kit.PutBetween(33, 79, 22, Colour(s, 3), Colour(s, 5), line.substr(0, 47));
+  kit.PutBetween(33, 79, 22, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
+                 line.substr(0, 47));
 }
 
 std::string ShortenPath(std::string_view text, int width) {
@@ -168,7 +170,8 @@ std::string ShortenPath(std::string_view text, int width) {
 
 void DrawDirectoryHeading(ShelfState& s, int fg, int bg, int span) {
   auto& kit = s.machine.kit;
-  kit.FillArea(3, 8, 33, 8, kBackgroundPattern, Colour(s, 1), Colour(s, 6));
+  kit.FillArea(3, 8, 33, 8, kBackgroundPattern, Colour(s, ColourRole::kPatternFg),
+               Colour(s, ColourRole::kPatternBg));
   kit.PutBetween(3, 2 + span, 8, fg, bg, ShortenPath(s.ListedPath + s.FileFilter, 30));
 }
 

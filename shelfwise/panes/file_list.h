@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/panes/pane_list.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 
@@ -47,8 +48,8 @@ void RefreshFileList(ShelfState& s);
 // highlighted directory when the pane hands over.
 void ChangeFileFilter(ShelfState& s);
 
-// Draws the file list in the file pane: mode 0 without, 2 with the highlight.
-void DrawFileList(ShelfState& s, int mode);
+// Draws the file list in the file pane, in kDrawPlain or kDrawHighlight.
+void DrawFileList(ShelfState& s, PaneMode mode);
 
 // The name of entry i ("README.TXT"); for the empty list's line the text of
 // its first 12 positions without blanks ("NoFilesFou").

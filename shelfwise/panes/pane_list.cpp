@@ -69,7 +69,7 @@ void DrawArrows(ShelfState& s, const Geometry& g) {
   if (g.rows == 0) return;
   const PaneSettings& p = s.PaneSetup;
   auto& kit = s.machine.kit;
-  const int fg = Colour(s, 4), bg = Colour(s, 5);
+  const int fg = Colour(s, ColourRole::kFrameFg), bg = Colour(s, ColourRole::kScreenBg);
   const bool above = g.scrolls && s.PaneTop > 1;
   const bool below = g.scrolls && s.PaneTop + g.rows - 1 < g.count;
   const uint8_t first = above ? kArrowUp : kDoubleVertical;
@@ -180,62 +180,37 @@ std::string_view FileItems::Text(int i) const {
   return i >= 1 && i <= Count() ? std::string_view(s_.FileEntries[i - 1].line) : "";
 }
 
-bool IsTagged(const ShelfState& s, int entry) {
-  return entry >= 1 && entry <= static_cast<int>(s.PaneTags.size()) && s.PaneTags[entry - 1] != 0;
+std::span<const FileEntry> ListedFiles(const ShelfState& s) {
+  const size_t n = std::min(static_cast<size_t>(std::max(0, s.FileCount)), s.FileEntries.size());
+  return std::span<const FileEntry>(s.FileEntries).first(n);
 }
 
-namespace {
-
-// The number of entries whose tags count: those of the list.
-int ListedEntries(const ShelfState& s) {
-  return std::min(s.FileCount, static_cast<int>(s.FileEntries.size()));
-}
-
-}  // namespace
+bool IsTagged(const ShelfState& s, int entry) { return s.PaneTags.IsTagged(entry); }
 
 void SetTag(ShelfState& s, int entry, bool on) {
-  if (entry < 1 || IsTagged(s, entry) == on) return;
+  const std::span<const FileEntry> listed = ListedFiles(s);
   // The line of an empty list ("No Files Found") names no file to tag.
-  if (on && entry <= ListedEntries(s) && s.FileEntries[entry - 1].name.empty()) return;
-  if (entry > static_cast<int>(s.PaneTags.size())) s.PaneTags.resize(static_cast<size_t>(entry), 0);
-  s.PaneTags[entry - 1] = on ? 1 : 0;
-  if (entry > ListedEntries(s)) return;
-  const uint64_t size = s.FileEntries[entry - 1].size;
-  s.PaneTagCount += on ? 1 : -1;
-  if (on) {
-    s.PaneTagBytes += size;
-  } else {
-    s.PaneTagBytes -= size;
+  if (on && entry >= 1 && entry <= static_cast<int>(listed.size()) &&
+      listed[entry - 1].name.empty()) {
+    return;
   }
+  s.PaneTags.Set(entry, on, listed);
 }
 
-void ClearAllTags(ShelfState& s) {
-  s.PaneTags.clear();
-  s.PaneTagCount = 0;
-  s.PaneTagBytes = 0;
-}
+void ClearAllTags(ShelfState& s) { s.PaneTags.Clear(); }
 
-void RecountTags(ShelfState& s) {
-  s.PaneTagCount = 0;
-  s.PaneTagBytes = 0;
-  const int n = std::min(ListedEntries(s), static_cast<int>(s.PaneTags.size()));
-  for (int i = 0; i < n; ++i) {
-    if (s.PaneTags[i] == 0) continue;
-    ++s.PaneTagCount;
-    s.PaneTagBytes += s.FileEntries[i].size;
-  }
-}
+void RecountTags(ShelfState& s) { s.PaneTags.Recount(ListedFiles(s)); }
 
-void RunPaneList(ShelfState& s, const PaneItems& items, int mode) {
-  if (mode == kReadFresh) {
+void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode) {
+  if (mode == PaneMode::kReadFresh) {
     ClearAllTags(s);
     s.PaneCurrent = s.PaneRemembered;
   }
   Geometry g = Measure(s, items);
-  const bool highlight = mode != kDrawPlain;
+  const bool highlight = mode != PaneMode::kDrawPlain;
   KeepInRange(s, g, highlight);
   DrawPage(s, items, g, highlight);
-  if (mode == kDrawPlain || mode == kDrawHighlight) return;
+  if (mode == PaneMode::kDrawPlain || mode == PaneMode::kDrawHighlight) return;
 
   for (;;) {
     uint8_t k = s.machine.kit.ReadKey();
@@ -263,6 +238,12 @@ void RunPaneList(ShelfState& s, const PaneItems& items, int mode) {
   }
 }
 
+bool ExitChosen(const ShelfState& s) {
+  const uint8_t k = s.PaneLastKey;
+  return (k == key::kEnter || k == key::kEsc || k == key::kMouseLeftButton) &&
+         s.OptionIndex == kExitOption;
+}
+
 void SetUpDirectoryPane(ShelfState& s) {
   PaneSettings& p = s.PaneSetup;
   p.frame_col = 3;
@@ -271,10 +252,10 @@ void SetUpDirectoryPane(ShelfState& s) {
   p.end_keys = {0,           key::kEnter, key::kMouseRightMiddle, key::kMouseRightButton,
                 key::kMouseLeftButton, key::kF2, key::kF4, key::kF6, key::kRight};
   p.tagging = false;
-  p.item_fg = Colour(s, 3);
-  p.item_bg = Colour(s, 5);
-  p.high_fg = Colour(s, 2);
-  p.high_bg = Colour(s, 7);
+  p.item_fg = Colour(s, ColourRole::kTextFg);
+  p.item_bg = Colour(s, ColourRole::kScreenBg);
+  p.high_fg = Colour(s, ColourRole::kHighlightFg);
+  p.high_bg = Colour(s, ColourRole::kHighlightBg);
 }
 
 void SetUpFilePane(ShelfState& s) {
@@ -285,10 +266,10 @@ void SetUpFilePane(ShelfState& s) {
   p.end_keys = {0,        key::kEnter, 'F', 'L', key::kMouseRightButton, key::kMouseLeftButton,
                 key::kF2, key::kF4,    key::kLeft};
   p.tagging = true;
-  p.item_fg = Colour(s, 3);
-  p.item_bg = Colour(s, 5);
-  p.high_fg = Colour(s, 2);
-  p.high_bg = Colour(s, 7);
+  p.item_fg = Colour(s, ColourRole::kTextFg);
+  p.item_bg = Colour(s, ColourRole::kScreenBg);
+  p.high_fg = Colour(s, ColourRole::kHighlightFg);
+  p.high_bg = Colour(s, ColourRole::kHighlightBg);
 }
 
 void SavePaneState(ShelfState& s) {
@@ -297,7 +278,7 @@ void SavePaneState(ShelfState& s) {
   s.SavedPane.current = s.PaneCurrent;
   s.SavedPane.tree_remembered = s.DriveTree.RememberedEntry;
   s.SavedPane.tree_top = s.DriveTree.RememberedTop;
-  s.SavedPane.tags = s.PaneTags;
+  s.SavedPane.tags = s.PaneTags.Flags();
 }
 
 void RestorePaneState(ShelfState& s) {
@@ -306,8 +287,7 @@ void RestorePaneState(ShelfState& s) {
   s.PaneCurrent = s.SavedPane.current;
   s.DriveTree.RememberedEntry = s.SavedPane.tree_remembered;
   s.DriveTree.RememberedTop = s.SavedPane.tree_top;
-  s.PaneTags = s.SavedPane.tags;
-  RecountTags(s);
+  s.PaneTags.Restore(s.SavedPane.tags, ListedFiles(s));
 }
 
 }  // namespace shelfwise

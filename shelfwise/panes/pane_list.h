@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 
@@ -46,17 +47,25 @@ class FileItems final : public PaneItems {
   const ShelfState& s_;
 };
 
-// Modes of RunPaneList.
-inline constexpr int kDrawPlain = 0;      // draw without highlight, return
-inline constexpr int kReadKeys = 1;       // draw, then read keys until an end key
-inline constexpr int kDrawHighlight = 2;  // draw with highlight and arrows, return
-inline constexpr int kReadFresh = 3;      // clear every tag, start on PaneRemembered, as 1
+// What RunPaneList does.
+enum class PaneMode {
+  kDrawPlain,      // draw without highlight, return
+  kReadKeys,       // draw, then read keys until an end key
+  kDrawHighlight,  // draw with highlight and arrows, return
+  kReadFresh,      // clear every tag, start on PaneRemembered, then as kReadKeys
+};
 
 inline constexpr uint8_t kTagMark = 0x10;
+// How far below the top row a walk down the list (a search, finding a
+// directory) keeps the highlight before the list scrolls.
+inline constexpr int kFollowRow = 5;
 
-// Draws the list (and in modes 1 and 3 reads keys). On the end of a key
-// loop PaneLastKey and PaneRemembered are set.
-void RunPaneList(ShelfState& s, const PaneItems& items, int mode);
+// Draws the list (and in kReadKeys and kReadFresh reads keys). On the end of
+// a key loop PaneLastKey and PaneRemembered are set.
+void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode);
+// True when the key that ended the list (PaneLastKey) ran the exit option:
+// Enter, Esc or the left button with OptionIndex on kExitOption.
+bool ExitChosen(const ShelfState& s);
 
 // The settings of the directory pane (frame at column 3, no tagging) and
 // the file pane (frame at column 33, tagging on).
@@ -66,12 +75,15 @@ void SetUpFilePane(ShelfState& s);
 void SavePaneState(ShelfState& s);
 void RestorePaneState(ShelfState& s);
 
-// Tags by entry number (1-based). PaneTagCount and PaneTagBytes follow
-// every change for the entries of the file list.
+// The entries of the file list whose tags count (the first FileCount).
+std::span<const FileEntry> ListedFiles(const ShelfState& s);
+
+// Tags by entry number (1-based), in PaneTags with the number and the bytes
+// of the tagged entries of the file list.
 bool IsTagged(const ShelfState& s, int entry);
 void SetTag(ShelfState& s, int entry, bool on);
 void ClearAllTags(ShelfState& s);
-// Counts PaneTagCount and PaneTagBytes again, after the list was read anew.
+// Counts the tagged entries and their bytes again, after the list was read anew.
 void RecountTags(ShelfState& s);
 
 }  // namespace shelfwise

@@ -15,8 +15,6 @@ namespace key = screenkit::key;
 
 constexpr size_t kSearchWidth = 12;
 constexpr char kBranchDash = '\xC4';
-// How far below the top row the search keeps the highlight while it walks down.
-constexpr int kFollowRow = 5;
 
 // The letters of the Alt+letter codes, 128 + scan code from 144 on.
 constexpr std::string_view kAltLetters = "QWERTYUIOP____ASDFGHJKL_____ZXCVBNM";
@@ -37,9 +35,9 @@ bool Matches(const ShelfState& s, int i, std::string_view text) {
 
 void DrawFocusedPane(ShelfState& s) {
   if (s.DirPaneActive) {
-    RunPaneList(s, TreeItems(s), kDrawHighlight);
+    RunPaneList(s, TreeItems(s), PaneMode::kDrawHighlight);
   } else {
-    DrawFileList(s, kDrawHighlight);
+    DrawFileList(s, PaneMode::kDrawHighlight);
   }
 }
 
@@ -115,7 +113,8 @@ void QuickSearch(ShelfState& s, uint8_t k) {
   if (const char c = SearchStartChar(s, k); c != 0) text += c;
   SavePaneState(s);
   OpenPromptFrame(s, s.DirPaneActive ? "Directory Search" : "File Search");
-  kit.PutHotKeyText(32, 25, 14, 0, 15, 0, "^Space^-Next match");
+  kit.PutHotKeyText(32, 25, fixed_colour::kYellow, fixed_colour::kBlack, fixed_colour::kWhite,
+                    fixed_colour::kBlack, "^Space^-Next match");
   std::vector<uint8_t> end_keys = {key::kSpace, '.', key::kLeft, key::kMouseRightButton};
   for (uint8_t c = '0'; c <= '9'; ++c) end_keys.push_back(c);
   for (uint8_t c = 'A'; c <= 'Z'; ++c) {

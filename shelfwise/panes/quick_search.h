@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 

@@ -122,7 +122,8 @@ void ChangeSortOrder(ShelfState& s) {
   if (k == key::kEsc) return;
 
   if (s.SortOrder != SortKey::kUnsorted) {
-    kit.ClearArea(2, 23, 79, 23, Colour(s, 2), Colour(s, 7));
+    kit.ClearArea(2, 23, 79, 23, Colour(s, ColourRole::kHighlightFg),
+                  Colour(s, ColourRole::kHighlightBg));
     kit.SetOptionBarEndKeys({'A', 'D', 'a', 'd'});
     k = Upper(kit.OptionBar(27, 23, "", kDirectionBar, s.SortDirectionPosition, true));
     kit.SetOptionBarEndKeys({});

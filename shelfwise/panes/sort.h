@@ -1,7 +1,7 @@
 // The sort orders of the file list and the F5 menu that chooses one.
 #pragma once
 
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 

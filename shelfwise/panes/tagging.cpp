@@ -1,7 +1,7 @@
 // The tag menu, the tagged files and the tagged-or-highlighted question.
 #include "shelfwise/panes/tagging.h"
 
-#include <algorithm>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -24,7 +24,9 @@ constexpr uint8_t kTagFilterMask = platform::kAttrReadOnly | platform::kAttrHidd
 uint8_t Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k; }
 
 void SetPromptColours(ShelfState& s) {
-  s.machine.kit.SetOptionBarColours(Colour(s, 2), Colour(s, 7), 15, 0);
+  s.machine.kit.SetOptionBarColours(Colour(s, ColourRole::kHighlightFg),
+                                    Colour(s, ColourRole::kHighlightBg), fixed_colour::kWhite,
+                                    fixed_colour::kBlack);
 }
 
 void AskTagFilter(ShelfState& s) {
@@ -89,33 +91,32 @@ void TagMenu(ShelfState& s) {
         AskTagFilter(s);
         break;
     }
-    DrawFileList(s, kDrawHighlight);
+    DrawFileList(s, PaneMode::kDrawHighlight);
     if (s.TagMenuPosition != 2) return;
   }
-  DrawFileList(s, kDrawHighlight);
+  DrawFileList(s, PaneMode::kDrawHighlight);
 }
 
 int CountTagged(ShelfState& s) {
   s.TaggedList.clear();
   s.TaggedCount = 0;
   s.TaggedBytes = 0;
-  const int n = std::min(s.FileCount, static_cast<int>(s.FileEntries.size()));
-  for (int i = 1; i <= n; ++i) {
-    if (!IsTagged(s, i)) continue;
+  const std::span<const FileEntry> listed = ListedFiles(s);
+  for (int i = 1; i <= static_cast<int>(listed.size()); ++i) {
+    if (!s.PaneTags.IsTagged(i)) continue;
     s.TaggedList.push_back(i);
     ++s.TaggedCount;
-    s.TaggedBytes += s.FileEntries[i - 1].size;
+    s.TaggedBytes += listed[i - 1].size;
   }
   if (s.TaggedCount == 0) s.TaggedList.push_back(s.PaneCurrent);
-  s.PaneTagCount = s.TaggedCount;
-  s.PaneTagBytes = s.TaggedBytes;
   return s.TaggedCount;
 }
 
 int AskTaggedOrHighlighted(ShelfState& s, bool ask) {
   if (!ask) return kHighlightedFile;
   auto& kit = s.machine.kit;
-  kit.ClearArea(2, 23, 79, 23, Colour(s, 2), Colour(s, 7));
+  kit.ClearArea(2, 23, 79, 23, Colour(s, ColourRole::kHighlightFg),
+                Colour(s, ColourRole::kHighlightBg));
   int position = 1;
   kit.SetOptionBarEndKeys({'H', 'T', 'h', 't'});
   const uint8_t k = Upper(kit.OptionBar(18, 23, "", kTargetBar, position, true));

@@ -3,7 +3,7 @@
 // highlighted file.
 #pragma once
 
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 
@@ -21,8 +21,8 @@ void TagMenu(ShelfState& s);
 // ".BAK" as "*.BAK".
 void TagByFilter(ShelfState& s, std::string filter);
 
-// Fills TaggedList, TaggedCount and TaggedBytes; returns TaggedCount. With
-// no tag TaggedList holds the highlighted entry alone and the count is 0.
+// Takes the tagged files into Tagged and returns their number. With no tag
+// Tagged holds the highlighted entry alone and the count is 0.
 int CountTagged(ShelfState& s);
 
 // 1 tagged files, 2 highlighted file, 3 cancelled; without `ask`, 2.

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "shelfwise/panes/drive_tree.h"
+#include "shelfwise/state/drive_tree.h"
 
 namespace platform {
 class Dos;

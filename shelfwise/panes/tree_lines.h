@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shelfwise/panes/drive_tree.h"
+#include "shelfwise/state/drive_tree.h"
 
 namespace shelfwise {
 

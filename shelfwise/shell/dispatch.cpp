@@ -18,12 +18,18 @@ namespace key = screenkit::key;
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
 
+// Every key of a command still to be built (the launcher, the drive choice,
+// locate, attributes, the directory figures, the file operations, print, the
+// DOS command, the accessories, help) comes here: the key is used up and
+// nothing happens, and each such place can be found by this name.
+bool NotBuiltYet() { return true; }
+
 // The help screens use the same pane list, so its state is saved before
 // them and restored after; the idle routine leaves the panes alone meanwhile.
 void RunHelp(ShelfState& s) {
   s.CommandBusy = true;
   SavePaneState(s);
-  // The help screens run here.
+  NotBuiltYet();  // the help screens
   s.CommandBusy = false;
   RestorePaneState(s);
   if (s.DirPaneActive) {
@@ -39,21 +45,25 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
   switch (k) {
     case kCtrlC:
       kit.SetKeyClick(!kit.key_click());
-      kit.TimedMessage(32, 12, Colour(s, 2), Colour(s, 7),
+      kit.TimedMessage(32, 12, Colour(s, ColourRole::kHighlightFg),
+                       Colour(s, ColourRole::kHighlightBg),
                        kit.key_click() ? "     Key click  ON      " : "     Key click  OFF     ");
       return true;
     case kCtrlS:
       s.SoundOn = !s.SoundOn;
-      kit.TimedMessage(27, 12, Colour(s, 2), Colour(s, 7),
+      kit.TimedMessage(27, 12, Colour(s, ColourRole::kHighlightFg),
+                       Colour(s, ColourRole::kHighlightBg),
                        s.SoundOn ? "        Sound ON        " : "       Sound  OFF       ");
       return true;
     case 'L':
     case key::kF2:
-      if (s.DirPaneActive) QuickSearch(s, k);
+      if (!s.DirPaneActive) return NotBuiltYet();  // locate
+      QuickSearch(s, k);
       return true;
     case 'T':
     case key::kF8:
-      if (!s.DirPaneActive) TagMenu(s);
+      if (s.DirPaneActive) return NotBuiltYet();  // the directory's figures
+      TagMenu(s);
       return true;
     case key::kF5:
       ChangeSortOrder(s);
@@ -62,6 +72,11 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kF1:
       RunHelp(s);
       return true;
+    case key::kF9:
+    case key::kF10:
+      return true;  // keys of no command
+    // The DOS command on the highlighted program, the drive choice,
+    // attributes, the editor, the calculator, the calendar, the viewer.
     case key::kCtrlEnter:
     case key::kF4:
     case key::kMouseRightMiddle:
@@ -69,13 +84,11 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kF3:
     case 'E':
     case key::kF7:
-    case key::kF9:
-    case key::kF10:
     case key::kAltF3:
     case key::kAltF2:
     case 'V':
     case key::kF6:
-      return true;
+      return NotBuiltYet();
     default:
       if (!IsQuickSearchKey(k)) return false;
       QuickSearch(s, k);
@@ -83,10 +96,12 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
   }
 }
 
-constexpr int kFilterOption = 7;
-
 void RunOption(ShelfState& s, uint8_t& k) {
-  if (s.OptionIndex == kFilterOption) ChangeFileFilter(s);
+  if (s.OptionIndex == kFilterOption) {
+    ChangeFileFilter(s);
+  } else if (s.OptionIndex != kExitOption) {
+    NotBuiltYet();  // the file operations, disk space, print and the DOS command
+  }
   s.machine.kit.CloseWindowsTo(0);
   if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) {
     k = 0;

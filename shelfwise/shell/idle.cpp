@@ -23,9 +23,11 @@ bool ShowModifierHints(ShelfState& s, bool ctrl) {
   auto& kit = s.machine.kit;
   kit.Delay(kHintPauseMs);
   if (kit.KeyPressed()) return false;
-  kit.OpenWindow(1, 25, 80, 25, Colour(s, 4), Colour(s, 5), 0);
-  kit.PutHotKeyText(ctrl ? 2 : 10, 25, Colour(s, 7), Colour(s, 5), Colour(s, 4), Colour(s, 5),
-                    ctrl ? kCtrlHints : kAltHints);
+  kit.OpenWindow(1, 25, 80, 25, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg),
+                 0);
+  kit.PutHotKeyText(ctrl ? 2 : 10, 25, Colour(s, ColourRole::kHighlightBg),
+                    Colour(s, ColourRole::kScreenBg), Colour(s, ColourRole::kFrameFg),
+                    Colour(s, ColourRole::kScreenBg), ctrl ? kCtrlHints : kAltHints);
   while (ctrl ? kit.CtrlHeld() : kit.AltHeld()) kit.WaitInput(20);
   kit.CloseWindow();
   s.LastInputTime = s.machine.clock.Now();

@@ -10,13 +10,7 @@ namespace {
 
 namespace key = screenkit::key;
 
-bool Leaving(const ShelfState& s, uint8_t last) {
-  return (last == key::kEnter || last == key::kEsc || last == key::kMouseLeftButton) &&
-         s.OptionIndex == kExitOption;
-}
-
-constexpr int kWhite = 15, kYellow = 14, kBlack = 0;
-constexpr int kFilterOption = 7;
+using fixed_colour::kBlack, fixed_colour::kWhite, fixed_colour::kYellow;
 
 }  // namespace
 
@@ -32,7 +26,7 @@ void MainLoop(ShelfState& s) {
     DrawPaneHeadings(s, true);
     RunDirectoryPane(s, s.CurrentPath);
     uint8_t last = s.PaneLastKey;
-    if (Leaving(s, last)) return;
+    if (ExitChosen(s)) return;
 
     // The file pane has the focus.
     s.DirPaneActive = false;
@@ -48,9 +42,9 @@ void MainLoop(ShelfState& s) {
       }
       kit.PutHotKeyText(40, 23, kYellow, kBlack, kWhite, kBlack,
                         "^Space^  tag/untag hilighted file");
-      RunPaneList(s, FileItems(s), kReadKeys);
+      RunPaneList(s, FileItems(s), PaneMode::kReadKeys);
       last = s.PaneLastKey;
-      if (Leaving(s, last)) return;
+      if (ExitChosen(s)) return;
     } while (last != key::kMouseRightButton && last != key::kLeft);
     // The highlighted file stays marked while the directory pane has the focus.
     DrawFileMarker(s);

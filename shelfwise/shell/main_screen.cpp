@@ -32,7 +32,7 @@ constexpr std::string_view kKeyLine =
 // The pattern behind the main screen: a light shade.
 constexpr uint8_t kPatternChar = kBackgroundPattern;
 
-constexpr int kWhite = 15, kBlack = 0, kYellow = 14, kLightGrey = 7;
+using fixed_colour::kBlack, fixed_colour::kLightGrey, fixed_colour::kWhite, fixed_colour::kYellow;
 
 }  // namespace
 
@@ -47,52 +47,61 @@ int OptionOfLetter(uint8_t key) {
 
 void DrawMainOptionBar(ShelfState& s) {
   auto& kit = s.machine.kit;
-  kit.SetOptionBarColours(Colour(s, 3), Colour(s, 5), Colour(s, 2), Colour(s, 7));
+  kit.SetOptionBarColours(Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
+                          Colour(s, ColourRole::kHighlightFg), Colour(s, ColourRole::kHighlightBg));
   int position = s.OptionIndex;
   kit.OptionBar(4, 3, "", kMainOptions, position, false);
   std::string description(OptionDescription(s.OptionIndex));
   description.resize(73, ' ');
-  kit.PutText(4, 4, Colour(s, 3), Colour(s, 5), description);
-  kit.SetOptionBarColours(Colour(s, 2), Colour(s, 7), kWhite, kBlack);
+  kit.PutText(4, 4, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg), description);
+  kit.SetOptionBarColours(Colour(s, ColourRole::kHighlightFg), Colour(s, ColourRole::kHighlightBg),
+                          kWhite, kBlack);
 }
 
 void PaintMainScreen(ShelfState& s) {
   auto& kit = s.machine.kit;
-  kit.FillArea(1, 1, 80, 25, kPatternChar, Colour(s, 1), Colour(s, 6));
+  kit.FillArea(1, 1, 80, 25, kPatternChar, Colour(s, ColourRole::kPatternFg),
+               Colour(s, ColourRole::kPatternBg));
   // Title box with its shadow.
   kit.DrawBox(2, 3, 78, 6, kWhite, kBlack, 0);
-  kit.DrawBox(3, 2, 79, 5, Colour(s, 4), Colour(s, 5), 2);
-  kit.PutCentred(2, Colour(s, 3), Colour(s, 5), " S H E L F W I S E ");
+  kit.DrawBox(3, 2, 79, 5, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg), 2);
+  kit.PutCentred(2, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
+                 " S H E L F W I S E ");
   s.OptionIndex = 1;
   DrawMainOptionBar(s);
   // The pane area with its shadow.
   kit.DrawBox(2, 9, 78, 23, kWhite, kBlack, 0);
-  kit.DrawBox(3, 9, 79, 22, Colour(s, 3), Colour(s, 5), 0);
+  kit.DrawBox(3, 9, 79, 22, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg), 0);
   kit.PutHotKeyText(6, 23, kYellow, kBlack, kWhite, kBlack, "^\x1A \x1B^  Change Windows");
-  kit.PutHotKeyText(1, 25, Colour(s, 7), Colour(s, 5), Colour(s, 3), Colour(s, 5), kKeyLine);
+  kit.PutHotKeyText(1, 25, Colour(s, ColourRole::kHighlightBg), Colour(s, ColourRole::kScreenBg),
+                    Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg), kKeyLine);
   InstallHooks(s);
 }
 
 void DrawPaneFrames(ShelfState& s, bool directory_focused) {
   auto& kit = s.machine.kit;
   // The frames share column 33: the focused one is drawn last.
+  const int frame = Colour(s, ColourRole::kFrameFg), text = Colour(s, ColourRole::kTextFg);
+  const int bg = Colour(s, ColourRole::kScreenBg);
   if (directory_focused) {
-    kit.DrawFrame(33, 9, 79, 21, Colour(s, 4), Colour(s, 5), 1);
-    kit.DrawFrame(3, 9, 33, 21, Colour(s, 4), Colour(s, 5), 2);
+    kit.DrawFrame(33, 9, 79, 21, frame, bg, 1);
+    kit.DrawFrame(3, 9, 33, 21, frame, bg, 2);
   } else {
-    kit.DrawFrame(3, 9, 33, 21, Colour(s, 3), Colour(s, 5), 1);
-    kit.DrawFrame(33, 9, 79, 21, Colour(s, 4), Colour(s, 5), 2);
+    kit.DrawFrame(3, 9, 33, 21, text, bg, 1);
+    kit.DrawFrame(33, 9, 79, 21, frame, bg, 2);
   }
 }
 
 void DrawPaneHeadings(ShelfState& s, bool directory_focused) {
   auto& kit = s.machine.kit;
-  const int on_fg = Colour(s, 2), on_bg = Colour(s, 7);
-  const int off_fg = Colour(s, 3), off_bg = Colour(s, 5);
+  const int on_fg = Colour(s, ColourRole::kHighlightFg);
+  const int on_bg = Colour(s, ColourRole::kHighlightBg);
+  const int off_fg = Colour(s, ColourRole::kTextFg), off_bg = Colour(s, ColourRole::kScreenBg);
   DrawDirectoryHeading(s, directory_focused ? on_fg : off_fg, directory_focused ? on_bg : off_bg,
                        31);
   const std::string label = std::string(s.ShowTimes ? "Time" : "Attr") + "   ";
-  kit.FillArea(33, 8, 80, 8, kPatternChar, Colour(s, 1), Colour(s, 6));
+  kit.FillArea(33, 8, 80, 8, kPatternChar, Colour(s, ColourRole::kPatternFg),
+               Colour(s, ColourRole::kPatternBg));
   if (directory_focused) {
     kit.PutText(34, 8, off_fg, off_bg, "    Filename        Size     Date      " + label);
   } else {
@@ -101,7 +110,9 @@ void DrawPaneHeadings(ShelfState& s, bool directory_focused) {
 }
 
 void DrawKeyLineEnd(ShelfState& s, bool directory_focused) {
-  s.machine.kit.PutHotKeyText(73, 25, Colour(s, 7), Colour(s, 5), Colour(s, 3), Colour(s, 5),
+  s.machine.kit.PutHotKeyText(73, 25, Colour(s, ColourRole::kHighlightBg),
+                              Colour(s, ColourRole::kScreenBg), Colour(s, ColourRole::kTextFg),
+                              Colour(s, ColourRole::kScreenBg),
                               directory_focused ? "^F8^-Info  " : "^F8^-^T^ag  ");
 }
 

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 
 inline constexpr std::string_view kMainOptions =
     "_Copy_ _Delete_ _Rename_ _Move_ _New_ _Space_ _Filter_ _Print_ _dOs_ _Esc_";
-inline constexpr int kExitOption = 10;
 
 // The description line of option 1 to 10, 73 characters, blank-padded.
 std::string_view OptionDescription(int index);

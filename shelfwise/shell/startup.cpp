@@ -14,6 +14,7 @@ int StartUp(ShelfState& s) {
   kit.SetIdleHook(nullptr);
   ReadMenuSettings(s);
   InitDefaults(s);
+  s.shell.install_hooks = [&s] { InstallHooks(s); };
   kit.SetIdleHook([&s] { IdleRoutine(s); });
   SetBrightBackgrounds(s, false);
   MainLoop(s);

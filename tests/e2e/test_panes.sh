@@ -12,7 +12,7 @@ drive="$E2E_TMP/drive"
 menu="$drive/MENU"
 mkdir -p "$menu" "$drive/DOS/BIN" "$drive/UTIL"
 ln -s "$E2E_BUILD/menu/shelfwise" "$menu/shelfwise"
-printf '300 200\r\n7 15 14 11 1 0 4\r\n1\r\nSHELFWISE\r\n' > "$menu/Menu.sys"
+cp "$E2E_BUILD/menu/Menu.sys" "$menu/Menu.sys"  # the default configuration
 printf 'a' > "$drive/UTIL/A.BAK"
 printf '%022d' 0 > "$drive/UTIL/B.BAK"
 printf '%0333d' 0 > "$drive/UTIL/C.TXT"

@@ -14,7 +14,7 @@ drive="$E2E_TMP/drive"
 mkdir -p "$menu" "$drive/DOCS" "$drive/SRC/LIB"
 echo hello > "$drive/DOCS/README.TXT"
 ln -s "$E2E_BUILD/menu/shelfwise" "$menu/shelfwise"
-printf '300 200\r\n7 15 14 11 1 0 4\r\n1\r\nSHELFWISE\r\n' > "$menu/Menu.sys"
+cp "$E2E_BUILD/menu/Menu.sys" "$menu/Menu.sys"  # the default, whose colours are checked below
 
 start() {
   e2e_start "$menu" "DOS_DRIVES=C=$drive" -- ./shelfwise

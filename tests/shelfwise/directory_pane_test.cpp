@@ -1,6 +1,6 @@
 // The tree's load: the walk window, the cache file written after a walk and
 // read on the next load, and what happens when the cache cannot be written
-// or holds rubbish.
+// or holds rubbish; the pane's loop handing the hooks back to the shell.
 #include "shelfwise/panes/directory_pane.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include "platform/printer.h"
 #include "screenkit/core/headless_console.h"
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise {
 namespace {
@@ -36,7 +36,7 @@ constexpr const char* kCache = "C:\\MENU\\DRIVEC.LOG";
 
 struct LoadTreeTest : ::testing::Test {
   LoadTreeTest() {
-    state.MenuSettings.Colours = {7, 15, 14, 11, 1, 0, 4};
+    state.MenuSettings.Colours = kDefaultColours;
     state.MenuDirectory = "C:\\MENU";
     dos.files["C:\\A.TXT"] = "x";
     dos.files["C:\\B.TXT"] = "yy";
@@ -106,6 +106,18 @@ TEST_F(LoadTreeTest, ACacheThatCannotBeWrittenIsReportedAndTheTreeKept) {
   EXPECT_EQ(kit.WindowCount(), 0);
   EXPECT_EQ(state.DriveTree.TreePaths, std::vector<std::string>{"C:\\"});
   EXPECT_EQ(dos.files.count(kCache), 0u);
+}
+
+// Each round of the pane's key loop ends with the shell's hooks put back, so
+// that a command run from the loop cannot leave the keys without dispatch.
+TEST_F(LoadTreeTest, EveryKeyLoopOfThePaneAsksTheShellForItsHooks) {
+  int installed = 0;
+  state.shell.install_hooks = [&] { ++installed; };
+  console.Key(0x1C0D).Key(0x4D00);  // Enter ends one round, Right hands over
+  RunDirectoryPane(state, "C:\\");
+  EXPECT_EQ(installed, 2);
+  EXPECT_EQ(state.CurrentPath, "C:\\");
+  EXPECT_FALSE(state.DirPaneActive);
 }
 
 }  // namespace

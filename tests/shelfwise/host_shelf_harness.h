@@ -21,7 +21,7 @@
 #include "screenkit/shelf/kit.h"
 #include "shelf_harness.h"
 #include "shelfwise/shell/main_screen.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise::testing {
 
@@ -67,7 +67,7 @@ struct HostShelfHarness {
     settings.comspec = "/bin/sh";
     dos = platform::MakeHostDos(settings);
     state.emplace(Machine{kit, *dos, clock, printer});
-    state->MenuSettings.Colours = {7, 15, 14, 11, 1, 0, 4};
+    state->MenuSettings.Colours = kDefaultColours;
     state->MenuDirectory = "C:\\MENU";
     state->CurrentPath = "C:\\";
     return *state;

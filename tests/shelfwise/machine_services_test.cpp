@@ -140,8 +140,8 @@ TEST_F(MachineServices, ReadMenuSettingsFromTheCurrentDirectory) {
   const MenuSettingsRecord& r = state.MenuSettings;
   EXPECT_DOUBLE_EQ(r.SaverIdleSeconds, 300);
   EXPECT_EQ(r.SaverStepMs, 200);
-  EXPECT_EQ(Colour(state, 2), 15);
-  EXPECT_EQ(Colour(state, 7), 4);
+  EXPECT_EQ(Colour(state, ColourRole::kHighlightFg), 15);
+  EXPECT_EQ(Colour(state, ColourRole::kHighlightBg), 4);
   EXPECT_EQ(r.AlarmText, "Meeting");
   EXPECT_EQ(r.SaverText, "SHELFWISE");
   EXPECT_TRUE(r.AlarmArmed);  // 11:15 today, read at 10:30

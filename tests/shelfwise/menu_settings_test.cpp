@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "shelfwise/state/default_menu_sys.h"
+
 namespace shelfwise {
 namespace {
 
@@ -51,6 +53,12 @@ TEST(ParseMenuSettings, ReadingRules) {
   };
   const Case cases[] = {
       {"the example file", kLine1 + kLine2 + kLine3 + kLine4, {}},
+      {"the configuration the build ships",
+       DefaultMenuSys(),
+       {.colours = kDefaultColours,
+        .alarm = kNoAlarm,
+        .alarm_text = "",
+        .saver_text = "SHELFWISE"}},
       {"line ends LF only",
        "300 200\n7 15 14 11 1 0 4\n1 12 24 1994 18 30 Hello there\nSAVER TEXT\n",
        {}},

@@ -35,7 +35,7 @@ struct PaneListTest : ServicesFixture {
     state.FileLongestLine = 42;
     SetUpFilePane(state);
   }
-  void Run(int mode) { RunPaneList(state, FileItems(state), mode); }
+  void Run(PaneMode mode) { RunPaneList(state, FileItems(state), mode); }
   const Screen& screen() const { return kit.screen(); }
 };
 
@@ -71,7 +71,7 @@ TEST_F(PaneListTest, KeysMoveTheHighlightAndTheTop) {
     state.PaneTop = c.top;
     for (uint16_t k : c.keys) console.Key(k);
     console.Key(kEnter);
-    Run(kReadKeys);
+    Run(PaneMode::kReadKeys);
     EXPECT_EQ(state.PaneCurrent, c.want_current) << c.what;
     EXPECT_EQ(state.PaneTop, c.want_top) << c.what;
     EXPECT_EQ(state.PaneRemembered, c.want_current) << c.what;
@@ -84,14 +84,14 @@ TEST_F(PaneListTest, MouseMovesNeverWrap) {
   state.PaneCurrent = 5;
   state.PaneTop = 1;
   console.Mouse(40, 13, 0).Mouse(40, 16, 0).Key(kEnter);
-  Run(kReadKeys);
+  Run(PaneMode::kReadKeys);
   EXPECT_EQ(state.PaneCurrent, 5);
   state.PaneCurrent = 1;
   console.Mouse(40, 16, 0).Mouse(40, 10, 0).Key(kEnter);
-  Run(kReadKeys);
+  Run(PaneMode::kReadKeys);
   EXPECT_EQ(state.PaneCurrent, 1);
   console.Mouse(40, 10, 0).Mouse(40, 14, 0).Key(kEnter);
-  Run(kReadKeys);
+  Run(PaneMode::kReadKeys);
   EXPECT_EQ(state.PaneCurrent, 2);
 }
 
@@ -100,7 +100,7 @@ TEST_F(PaneListTest, SpaceTagsAndMovesOn) {
   Fill(5);
   state.PaneCurrent = 5;
   console.Key(kSpace).Key(kEnter);
-  Run(kReadKeys);
+  Run(PaneMode::kReadKeys);
   EXPECT_TRUE(IsTagged(state, 5));
   EXPECT_EQ(state.PaneCurrent, 1);
   // In a scrolling list it stays on the last item; a second Space untags.
@@ -109,7 +109,7 @@ TEST_F(PaneListTest, SpaceTagsAndMovesOn) {
   state.PaneCurrent = 30;
   state.PaneTop = 20;
   console.Key(kSpace).Snap().Key(kSpace).Key(kEnter);
-  Run(kReadKeys);
+  Run(PaneMode::kReadKeys);
   EXPECT_EQ(state.PaneCurrent, 30);
   EXPECT_FALSE(IsTagged(state, 30));
   ASSERT_EQ(console.snaps().size(), 1u);
@@ -119,7 +119,7 @@ TEST_F(PaneListTest, SpaceTagsAndMovesOn) {
   state.PaneSetup.tagging = false;
   state.PaneCurrent = 2;
   console.Key(kSpace).Key(kEnter);
-  Run(kReadKeys);
+  Run(PaneMode::kReadKeys);
   EXPECT_EQ(state.PaneCurrent, 2);
   EXPECT_FALSE(IsTagged(state, 2));
 }
@@ -127,15 +127,15 @@ TEST_F(PaneListTest, SpaceTagsAndMovesOn) {
 TEST_F(PaneListTest, EndKeysOfEachPane) {
   Fill(5);
   console.Key(kLeft);
-  Run(kReadKeys);
+  Run(PaneMode::kReadKeys);
   EXPECT_EQ(state.PaneLastKey, screenkit::key::kLeft);
   console.Type("f");  // no key hook here: only the capital F ends the file pane
   console.Type("F");
-  Run(kReadKeys);
+  Run(PaneMode::kReadKeys);
   EXPECT_EQ(state.PaneLastKey, 'F');
   SetUpDirectoryPane(state);
   console.Key(kLeft).Key(0x4D00);  // Left does nothing in the directory pane; Right ends it
-  Run(kReadKeys);
+  Run(PaneMode::kReadKeys);
   EXPECT_EQ(state.PaneLastKey, screenkit::key::kRight);
 }
 
@@ -146,7 +146,7 @@ TEST_F(PaneListTest, ModeThreeClearsTagsAndStartsOnTheRemembered) {
   state.PaneRemembered = 7;
   state.PaneCurrent = 2;
   console.Key(kEnter);
-  Run(kReadFresh);
+  Run(PaneMode::kReadFresh);
   EXPECT_EQ(state.PaneCurrent, 7);
   EXPECT_FALSE(IsTagged(state, 3));
   EXPECT_FALSE(IsTagged(state, 9));
@@ -157,7 +157,7 @@ TEST_F(PaneListTest, DrawsItemsMarksBarAndArrows) {
   SetTag(state, 16, true);
   state.PaneCurrent = 17;
   state.PaneTop = 15;
-  Run(kDrawHighlight);
+  Run(PaneMode::kDrawHighlight);
   const Screen& s = screen();
   // Item 15 on row 10: mark, blank, text, one blank to the bar's width of 45.
   EXPECT_EQ(s.RowText(10, 34, 78), "  " + state.FileEntries[14].line + " ");
@@ -172,14 +172,14 @@ TEST_F(PaneListTest, DrawsItemsMarksBarAndArrows) {
   EXPECT_EQ(s.AttrAt(33, 10), 0x1B);
 
   state.PaneCurrent = state.PaneTop = 1;
-  Run(kDrawHighlight);
+  Run(PaneMode::kDrawHighlight);
   EXPECT_EQ(screen().Char(33, 10), 0xBA);
   EXPECT_EQ(screen().Char(33, 20), 0x19);
 
   // Mode 0: no bar, no arrows drawn.
   kit.ClearArea(33, 10, 33, 20, 7, 0);
   state.PaneCurrent = 3;
-  Run(kDrawPlain);
+  Run(PaneMode::kDrawPlain);
   EXPECT_EQ(screen().AttrAt(40, 12), kItem);
   EXPECT_EQ(screen().Char(33, 10), ' ');
 }
@@ -191,7 +191,7 @@ TEST_F(PaneListTest, ShortListDrawsOnlyItsRowsWithANarrowerBar) {
   state.FileLongestLine = 14;
   SetUpFilePane(state);
   kit.ClearArea(34, 10, 78, 20, 14, 1);
-  Run(kDrawHighlight);
+  Run(PaneMode::kDrawHighlight);
   EXPECT_EQ(screen().RowText(10, 34, 50), "  No Files Found ");
   EXPECT_EQ(screen().AttrAt(50, 10), kHigh);
   EXPECT_EQ(screen().AttrAt(51, 10), kItem);

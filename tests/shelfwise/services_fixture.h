@@ -13,7 +13,7 @@
 #include "platform/printer.h"
 #include "screenkit/core/headless_console.h"
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise::fakes {
 
@@ -37,7 +37,7 @@ class TimedSpeaker final : public platform::Speaker {
 };
 
 struct ServicesFixture : ::testing::Test {
-  ServicesFixture() { state.MenuSettings.Colours = {7, 15, 14, 11, 1, 0, 4}; }
+  ServicesFixture() { state.MenuSettings.Colours = kDefaultColours; }
 
   platform::FakeClock clock;
   screenkit::HeadlessConsole console{clock};

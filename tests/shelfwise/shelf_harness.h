@@ -11,15 +11,16 @@
 #include "screenkit/core/headless_console.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/shell/main_screen.h"
-#include "shelfwise/shell/state.h"
+#include "shelfwise/state/default_menu_sys.h"
+#include "shelfwise/state/state.h"
 
 namespace shelfwise::testing {
 
-inline constexpr const char* kDefaultMenuSys = "300 200\r\n7 15 14 11 1 0 4\r\n1\r\nSHELFWISE\r\n";
+inline const std::string kDefaultMenuSys = DefaultMenuSys();
 
 struct ShelfHarness {
   explicit ShelfHarness(const platform::ClockReading& start = {2026, 12, 20, 0, 10, 30, 0, 0},
-                        const char* menu_sys = kDefaultMenuSys)
+                        const char* menu_sys = kDefaultMenuSys.c_str())
       : clock(start) {
     if (menu_sys != nullptr) dos.files["C:\\MENU\\MENU.SYS"] = menu_sys;
   }

@@ -4,11 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
-#include "shelfwise/panes/pane_types.h"
+#include "shelfwise/state/colours.h"
+#include "shelfwise/state/pane_types.h"
+#include "shelfwise/state/tag_set.h"
 
 namespace platform {
 class Dos;
@@ -24,7 +27,7 @@ namespace shelfwise {
 struct MenuSettingsRecord {
   double SaverIdleSeconds = 0;
   int32_t SaverStepMs = 0;
-  std::array<int, 7> Colours{};  // colour 1 to colour 7
+  std::array<int, 7> Colours{};  // by ColourRole, colour 1 at [0]
   uint16_t AlarmMonth = 0;
   uint16_t AlarmDay = 0;
   uint16_t AlarmYear = 0;
@@ -47,6 +50,18 @@ struct Machine {
   platform::Printer& printer;
 };
 
+// What the floors below the shell ask of it; the shell fills it in at start.
+struct ShellServices {
+  // Puts the shell's key and idle hooks back on the kit: a command run from
+  // a pane's key loop may have left others there.
+  std::function<void()> install_hooks;
+};
+
+// Options of the option bar (OptionIndex, 1 to 10) that others ask after:
+// Filter, and Esc, which ends the program.
+inline constexpr int kFilterOption = 7;
+inline constexpr int kExitOption = 10;
+
 // The sort orders in the order of the sort menu (1 to 5).
 enum class SortKey { kName = 1, kExtension, kSize, kDate, kUnsorted };
 
@@ -54,6 +69,7 @@ struct ShelfState {
   explicit ShelfState(Machine m) : machine(m) {}
 
   Machine machine;
+  ShellServices shell;
 
   MenuSettingsRecord MenuSettings;
 
@@ -100,27 +116,27 @@ struct ShelfState {
   uint64_t ListedBytes = 0;
   int FileLongestLine = 0;
   bool ShowTimes = true;  // the last column shows times, else attribute letters
-  // Tag of entry i at [i - 1]; entries beyond the end are untagged. Changed
-  // through SetTag and ClearAllTags (pane_list.h), which keep the number and
-  // the bytes of the tagged entries of the list beside it.
-  std::vector<uint8_t> PaneTags;
-  int PaneTagCount = 0;
-  uint64_t PaneTagBytes = 0;
+  // Changed through SetTag and ClearAllTags (pane_list.h), which hand it the
+  // list the tags belong to.
+  TagSet PaneTags;
   int PaneCurrent = 1;
   int PaneTop = 1;
   int PaneRemembered = 1;
   uint8_t PaneLastKey = 0;
   PaneSettings PaneSetup;
   SavedPaneState SavedPane;
-  // Tagging: the tagged entries in list order (the highlighted one alone
-  // when none is tagged), their number and their bytes.
+  // The files the last CountTagged took for a command (tagging.h): the
+  // tagged entries in list order (the highlighted one alone when none is
+  // tagged), their number and their bytes.
   std::vector<int> TaggedList;
   int TaggedCount = 0;
   uint64_t TaggedBytes = 0;
   int TagMenuPosition = 1;
 };
 
-// Colour n (1 to 7) of Menu.sys.
-inline int Colour(const ShelfState& s, int n) { return s.MenuSettings.Colours[n - 1] & 0x0F; }
+// The colour of a role, from Menu.sys.
+inline int Colour(const ShelfState& s, ColourRole role) {
+  return s.MenuSettings.Colours[static_cast<size_t>(role) - 1] & 0x0F;
+}
 
 }  // namespace shelfwise

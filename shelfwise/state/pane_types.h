@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "shelfwise/panes/drive_tree.h"
+#include "shelfwise/state/drive_tree.h"
 
 namespace shelfwise {
 
