@@ -102,12 +102,12 @@ void FileBrowser::WriteBlock(bool to_printer) {
     return;
   }
   if (dos_ == nullptr) {
-    ReportError(kBlockErrorBase + platform::dos_error::kAccessDenied, kMessageOpenFailed);
+    ReportError(kBlockErrorBase + platform::DosError::kAccessDenied, kMessageOpenFailed);
     return;
   }
   // Truncating the file being viewed would destroy the bytes to be copied.
   if (IsViewedFile(name)) {
-    ReportError(kBlockErrorBase + platform::dos_error::kAccessDenied, kMessageOpenFailed);
+    ReportError(kBlockErrorBase + platform::DosError::kAccessDenied, kMessageOpenFailed);
     return;
   }
   int handle = -1;
@@ -128,7 +128,7 @@ void FileBrowser::WriteBlock(bool to_printer) {
         const int rc = dos->Write(handle, data, n, done);
         if (rc != 0) return rc;
         // A short count: the disk is full.
-        return done < n ? platform::dos_error::kDiskFull : 0;
+        return done < n ? platform::DosError::kDiskFull : 0;
       },
       reported);
   const int closed = dos_->Close(handle);

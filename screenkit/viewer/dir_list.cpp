@@ -22,13 +22,13 @@ constexpr uint16_t kKeyCtrlPgUp = 0x8400;
 
 const char* ScanErrorText(int result) {
   switch (result) {
-    case platform::dos_error::kFileNotFound:
+    case platform::DosError::kFileNotFound:
       return "File not found";
-    case platform::dos_error::kPathNotFound:
+    case platform::DosError::kPathNotFound:
       return "Path not found";
-    case platform::dos_error::kInvalidDrive:
+    case platform::DosError::kInvalidDrive:
       return "Invalid drive";
-    case platform::dos_error::kNoMoreFiles:
+    case platform::DosError::kNoMoreFiles:
       return "No matching files";
     case 152:
       return "Drive not ready";
@@ -138,12 +138,12 @@ bool DirList::Load(const std::string& directory) {
     rc = dos_.FindNext(state, data);
   }
   // A listing that ends with "no more files" is whole, an empty one too.
-  if (rc != 0 && rc != platform::dos_error::kNoMoreFiles) {
+  if (rc != 0 && rc != platform::DosError::kNoMoreFiles) {
     directory_ = saved;
     ReportError(kDirListErrorBase + rc, ScanErrorText(rc));
     return false;
   }
-  if (found.empty() && rc == platform::dos_error::kNoMoreFiles) {
+  if (found.empty() && rc == platform::DosError::kNoMoreFiles) {
     ReportError(kDirListErrorBase + rc, ScanErrorText(rc));
   }
   if (order_) std::stable_sort(found.begin(), found.end(), order_);

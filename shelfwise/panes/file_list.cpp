@@ -51,7 +51,7 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
     err = dos.FindNext(search, found);
   }
   s.DosError = err;
-  if (err == platform::dos_error::kPathNotFound) ShowError(s, "", err);
+  if (err == platform::DosError::kPathNotFound) ShowError(s, "", err);
 
   if (s.FileEntries.empty()) {
     s.FileEntries.push_back(EmptyListEntry());

@@ -56,12 +56,12 @@ int WriteAll(int fd, std::string_view bytes) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return platform::IsDiskFullErrno(errno) ? platform::dos_error::kDiskFull
+      return platform::IsDiskFullErrno(errno) ? platform::DosError::kDiskFull
                                               : platform::DosErrorFromErrno(errno);
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
-  return platform::dos_error::kNone;
+  return platform::DosError::kNone;
 }
 
 // A name beside the cache file that no other writer uses.
@@ -89,7 +89,7 @@ bool LinkAnonymous(int fd, const std::string& host_path, std::string& temp) {
 }
 
 int RenameOver(const std::string& temp, const std::string& host_path) {
-  if (rename(temp.c_str(), host_path.c_str()) == 0) return platform::dos_error::kNone;
+  if (rename(temp.c_str(), host_path.c_str()) == 0) return platform::DosError::kNone;
   int err = platform::DosErrorForPath(errno, host_path, false);
   unlink(temp.c_str());
   return err;
@@ -139,14 +139,14 @@ int WriteDosFile(platform::Dos& dos, const std::string& cache_path, std::string_
   while (err == 0 && !bytes.empty()) {
     size_t done = 0;
     err = dos.Write(handle, bytes.data(), bytes.size(), done);
-    if (err == 0 && done == 0) err = platform::dos_error::kDiskFull;
+    if (err == 0 && done == 0) err = platform::DosError::kDiskFull;
     bytes.remove_prefix(std::min(done, bytes.size()));
   }
   int close_err = dos.Close(handle);
   if (err == 0) err = close_err;
   if (err == 0) {
     int gone = dos.Delete(cache_path);
-    if (gone != 0 && gone != platform::dos_error::kFileNotFound) err = gone;
+    if (gone != 0 && gone != platform::DosError::kFileNotFound) err = gone;
   }
   if (err == 0) err = dos.Rename(temp, cache_path);
   if (err != 0) dos.Delete(temp);
@@ -208,10 +208,10 @@ int WriteTreeCache(platform::Dos& dos, const std::string& cache_path, const Driv
   const std::string bytes = FormatTreeCache(tree);
   std::string host_path;
   int err = dos.ResolvePath(cache_path, host_path);
-  if (err == platform::dos_error::kNone || err == platform::dos_error::kFileNotFound) {
+  if (err == platform::DosError::kNone || err == platform::DosError::kFileNotFound) {
     return WriteHostFile(host_path, bytes);
   }
-  if (err == platform::dos_error::kInvalidFunction) {
+  if (err == platform::DosError::kInvalidFunction) {
     // DOS services without host paths.
     return WriteDosFile(dos, cache_path, bytes);
   }

@@ -27,7 +27,7 @@ int WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options, Drive
     const std::string& root = host->drives().Root(letter);
     if (root.empty()) {
       out = DriveWalk();
-      return platform::dos_error::kInvalidDrive;
+      return platform::DosError::kInvalidDrive;
     }
     return WalkHostDrive(root, letter, options, out);
   }
@@ -37,7 +37,7 @@ int WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options, Drive
 int WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options, DriveWalk& out) {
   out = DriveWalk();
   letter = UpperLetter(letter);
-  if (!dos.DriveExists(letter)) return platform::dos_error::kInvalidDrive;
+  if (!dos.DriveExists(letter)) return platform::DosError::kInvalidDrive;
   out.paths.push_back(std::string{letter, ':', '\\'});
 
   WalkProgressGate gate(options);
@@ -52,7 +52,7 @@ int WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options, Dr
     platform::FindState state;
     platform::FindData found;
     int err = dos.FindFirst(prefix + "*.*", kWalkMask, state, found);
-    if (index == 0 && err != 0 && err != platform::dos_error::kNoMoreFiles) {
+    if (index == 0 && err != 0 && err != platform::DosError::kNoMoreFiles) {
       out = DriveWalk();
       return err;
     }
@@ -79,7 +79,7 @@ int WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options, Dr
   }
   SortTree(out.paths);
   gate.Final(out.counts);
-  return platform::dos_error::kNone;
+  return platform::DosError::kNone;
 }
 
 }  // namespace shelfwise

@@ -24,7 +24,7 @@ TEST(DosErrorFromErrno, MapsHostErrorsToDosCodes) {
       {EINVAL, false, 31}, {ENXIO, false, 31}, {ENOENT, true, 2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DosErrorFromErrno(c.err, c.create_new), c.code)
+    EXPECT_EQ(Code(DosErrorFromErrno(c.err, c.create_new)), c.code)
         << "errno " << c.err << " create_new " << c.create_new;
   }
 }
@@ -33,13 +33,13 @@ TEST(DosErrorForPath, MissingFileIsTwoMissingDirectoryIsThree) {
   testing::ScratchDir dir;
   ASSERT_TRUE(dir.ok());
   testing::WriteFile(dir / "file", "x");
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "missing"), 2);
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "missing/"), 2);
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "nodir/missing"), 3);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "missing"), DosError::kFileNotFound);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "missing/"), DosError::kFileNotFound);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "nodir/missing"), DosError::kPathNotFound);
   // A file where a directory should be is a missing path as well.
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "file/missing"), 3);
-  EXPECT_EQ(DosErrorForPath(EEXIST, dir / "file", /*create_new=*/true), 80);
-  EXPECT_EQ(DosErrorForPath(EACCES, dir / "nodir/missing"), 5);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir / "file/missing"), DosError::kPathNotFound);
+  EXPECT_EQ(DosErrorForPath(EEXIST, dir / "file", /*create_new=*/true), DosError::kFileExists);
+  EXPECT_EQ(DosErrorForPath(EACCES, dir / "nodir/missing"), DosError::kAccessDenied);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(LoadTreeTest, HostileCacheLoadsWhatItHoldsOrIsWalkedAgain) {
 }
 
 TEST_F(LoadTreeTest, ACacheThatCannotBeWrittenIsReportedAndTheTreeKept) {
-  dos.create_error = platform::dos_error::kAccessDenied;
+  dos.create_error = platform::DosError::kAccessDenied;
   console.Snap().Key(0x1C0D);
   state.RescanWanted = true;
   LoadTree(state, "C:\\");

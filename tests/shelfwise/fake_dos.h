@@ -46,7 +46,7 @@ class FakeDos : public platform::Dos {
   bool DriveExists(char letter) const override { return drives.count(letter) > 0; }
   char CurrentDrive() const override { return current_drive; }
   int SetCurrentDrive(char letter) override {
-    if (!DriveExists(letter)) return platform::dos_error::kInvalidDrive;
+    if (!DriveExists(letter)) return platform::DosError::kInvalidDrive;
     current_drive = letter;
     return 0;
   }
@@ -71,7 +71,7 @@ class FakeDos : public platform::Dos {
     const size_t cut = full.rfind('\\') + 1;
     const std::string dir = full.substr(0, cut);
     const std::string name = full.substr(cut);
-    if (!DriveExists(full[0])) return platform::dos_error::kNoMoreFiles;
+    if (!DriveExists(full[0])) return platform::DosError::kNoMoreFiles;
     for (const auto& [path, bytes] : files) {
       const bool in_dir =
           path.compare(0, cut, dir) == 0 && path.find('\\', cut) == std::string::npos;
@@ -87,7 +87,7 @@ class FakeDos : public platform::Dos {
     return FindNext(state, found);
   }
   int FindNext(platform::FindState& state, platform::FindData& found) override {
-    if (state.next >= state.matches.size()) return platform::dos_error::kNoMoreFiles;
+    if (state.next >= state.matches.size()) return platform::DosError::kNoMoreFiles;
     found = state.matches[state.next++];
     return 0;
   }
@@ -98,7 +98,7 @@ class FakeDos : public platform::Dos {
   int Open(const std::string& path, platform::OpenMode, int& handle) override {
     if (open_error != 0) return open_error;
     auto it = files.find(Full(path));
-    if (it == files.end()) return platform::dos_error::kFileNotFound;
+    if (it == files.end()) return platform::DosError::kFileNotFound;
     handle = next_handle_++;
     handles_[handle] = {it->first, 0};
     ++open_handles;
@@ -118,7 +118,7 @@ class FakeDos : public platform::Dos {
   int Read(int handle, void* buffer, size_t count, size_t& done) override {
     done = 0;
     auto it = handles_.find(handle);
-    if (it == handles_.end()) return platform::dos_error::kInvalidHandle;
+    if (it == handles_.end()) return platform::DosError::kInvalidHandle;
     if (read_error != 0) return read_error;
     const std::string& bytes = files[it->second.path];
     done = std::min(count, bytes.size() - std::min(bytes.size(), it->second.pos));
@@ -131,7 +131,7 @@ class FakeDos : public platform::Dos {
   int Write(int handle, const void* buffer, size_t count, size_t& done) override {
     done = 0;
     auto it = handles_.find(handle);
-    if (it == handles_.end()) return platform::dos_error::kInvalidHandle;
+    if (it == handles_.end()) return platform::DosError::kInvalidHandle;
     files[it->second.path].append(static_cast<const char*>(buffer), count);
     done = count;
     return 0;
@@ -139,7 +139,7 @@ class FakeDos : public platform::Dos {
   int Seek(int, int64_t, platform::SeekFrom, uint64_t&) override { return kNo; }
   int FileSize(int, uint64_t&) override { return kNo; }
   int Close(int handle) override {
-    if (handles_.erase(handle) == 0) return platform::dos_error::kInvalidHandle;
+    if (handles_.erase(handle) == 0) return platform::DosError::kInvalidHandle;
     --open_handles;
     return 0;
   }
@@ -147,12 +147,12 @@ class FakeDos : public platform::Dos {
   int FileIdentity(int, uint64_t&, uint64_t&) override { return kNo; }
 
   int Delete(const std::string& path) override {
-    return files.erase(Full(path)) > 0 ? 0 : platform::dos_error::kFileNotFound;
+    return files.erase(Full(path)) > 0 ? 0 : platform::DosError::kFileNotFound;
   }
   int Rename(const std::string& from, const std::string& to) override {
     auto it = files.find(Full(from));
-    if (it == files.end()) return platform::dos_error::kFileNotFound;
-    if (files.count(Full(to)) > 0) return platform::dos_error::kAccessDenied;
+    if (it == files.end()) return platform::DosError::kFileNotFound;
+    if (files.count(Full(to)) > 0) return platform::DosError::kAccessDenied;
     std::string bytes = std::move(it->second);
     files.erase(it);
     files[Full(to)] = std::move(bytes);
@@ -166,7 +166,7 @@ class FakeDos : public platform::Dos {
   std::string ComSpec() const override { return "/bin/sh"; }
 
  private:
-  static constexpr int kNo = platform::dos_error::kInvalidFunction;
+  static constexpr int kNo = platform::DosError::kInvalidFunction;
   struct OpenFile {
     std::string path;
     size_t pos = 0;

@@ -183,12 +183,12 @@ TEST_F(TreeCacheHostTest, WrittenReadBackAndReplacedWhole) {
 
 TEST_F(TreeCacheHostTest, FailedWritesKeepTheOldFileAndLeaveNothing) {
   EXPECT_EQ(WriteTreeCache(*dos_, "C:\\NOMENU\\DRIVEC.LOG", ExampleTree()),
-            platform::dos_error::kPathNotFound);
+            platform::DosError::kPathNotFound);
 
   // The cache name taken by a directory: the rename fails, the temporary
   // file goes.
   t_.Dir("MENU/DRIVEC.LOG");
-  EXPECT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), platform::dos_error::kAccessDenied);
+  EXPECT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), platform::DosError::kAccessDenied);
   EXPECT_EQ(Names(t_.Path("MENU")), std::vector<std::string>{"DRIVEC.LOG"});
 
   DriveTreeRecord tree;
@@ -215,10 +215,10 @@ TEST_F(TreeCacheHostTest, MissingAndDamagedCachesAreWalkedAgain) {
 class WritableDos : public fakes::FakeDos {
  public:
   int ResolvePath(const std::string&, std::string&) override {
-    return platform::dos_error::kInvalidFunction;
+    return platform::DosError::kInvalidFunction;
   }
   int Create(const std::string& path, int& handle) override {
-    if (fail_create) return platform::dos_error::kAccessDenied;
+    if (fail_create) return platform::DosError::kAccessDenied;
     handle = 1000 + static_cast<int>(writing_.size());
     writing_[handle] = Full(path);
     files[Full(path)].clear();
@@ -235,12 +235,12 @@ class WritableDos : public fakes::FakeDos {
     return FakeDos::Close(handle);
   }
   int Delete(const std::string& path) override {
-    return files.erase(Full(path)) != 0 ? 0 : platform::dos_error::kFileNotFound;
+    return files.erase(Full(path)) != 0 ? 0 : platform::DosError::kFileNotFound;
   }
   int Rename(const std::string& from, const std::string& to) override {
     auto it = files.find(Full(from));
-    if (it == files.end()) return platform::dos_error::kFileNotFound;
-    if (files.count(Full(to)) != 0) return platform::dos_error::kAccessDenied;
+    if (it == files.end()) return platform::DosError::kFileNotFound;
+    if (files.count(Full(to)) != 0) return platform::DosError::kAccessDenied;
     files[Full(to)] = it->second;
     files.erase(Full(from));
     return 0;
@@ -267,11 +267,11 @@ TEST(TreeCacheDosTest, WrittenThroughTheDosServices) {
 
   // A full disk: reported, the old cache kept, no temporary file left.
   dos.room = 10;
-  EXPECT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::dos_error::kDiskFull);
+  EXPECT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::DosError::kDiskFull);
   EXPECT_EQ(dos.files[name], kExampleFile);
   EXPECT_EQ(dos.files.size(), 1u);
   dos.fail_create = true;
-  EXPECT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::dos_error::kAccessDenied);
+  EXPECT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::DosError::kAccessDenied);
   EXPECT_EQ(dos.files[name], kExampleFile);
 }
 

@@ -119,10 +119,10 @@ TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
 TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
   auto dos = DosOn(t_.root());
   DriveWalk walk;
-  EXPECT_EQ(WalkDrive(*dos, 'Q', {}, walk), platform::dos_error::kInvalidDrive);
-  EXPECT_EQ(WalkDosDrive(*dos, 'Q', {}, walk), platform::dos_error::kInvalidDrive);
-  EXPECT_EQ(WalkHostDrive(t_.Path("nowhere"), 'C', {}, walk), platform::dos_error::kPathNotFound);
-  EXPECT_EQ(WalkHostDrive(t_.Path("plain.txt"), 'C', {}, walk), platform::dos_error::kPathNotFound);
+  EXPECT_EQ(WalkDrive(*dos, 'Q', {}, walk), platform::DosError::kInvalidDrive);
+  EXPECT_EQ(WalkDosDrive(*dos, 'Q', {}, walk), platform::DosError::kInvalidDrive);
+  EXPECT_EQ(WalkHostDrive(t_.Path("nowhere"), 'C', {}, walk), platform::DosError::kPathNotFound);
+  EXPECT_EQ(WalkHostDrive(t_.Path("plain.txt"), 'C', {}, walk), platform::DosError::kPathNotFound);
   EXPECT_TRUE(walk.paths.empty());
   if (geteuid() != 0) {
     // A directory that cannot be read is listed without its children.
