@@ -285,8 +285,8 @@ void CollectPaths(Node& root, std::vector<std::string>& paths) {
 
 }  // namespace
 
-int WalkHostDrive(const std::string& host_root, char letter, const WalkOptions& options,
-                  DriveWalk& out) {
+platform::DosError WalkHostDrive(const std::string& host_root, char letter,
+                                 const WalkOptions& options, DriveWalk& out) {
   out = DriveWalk();
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') return platform::DosError::kInvalidDrive;

@@ -21,7 +21,8 @@ char UpperLetter(char letter) {
 
 }  // namespace
 
-int WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options, DriveWalk& out) {
+platform::DosError WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options,
+                             DriveWalk& out) {
   letter = UpperLetter(letter);
   if (auto* host = dynamic_cast<platform::HostDos*>(&dos)) {
     const std::string& root = host->drives().Root(letter);
@@ -34,7 +35,8 @@ int WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options, Drive
   return WalkDosDrive(dos, letter, options, out);
 }
 
-int WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options, DriveWalk& out) {
+platform::DosError WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options,
+                                DriveWalk& out) {
   out = DriveWalk();
   letter = UpperLetter(letter);
   if (!dos.DriveExists(letter)) return platform::DosError::kInvalidDrive;
@@ -51,13 +53,13 @@ int WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options, Dr
 
     platform::FindState state;
     platform::FindData found;
-    int err = dos.FindFirst(prefix + "*.*", kWalkMask, state, found);
-    if (index == 0 && err != 0 && err != platform::DosError::kNoMoreFiles) {
+    platform::DosError err = dos.FindFirst(prefix + "*.*", kWalkMask, state, found);
+    if (index == 0 && Failed(err) && err != platform::DosError::kNoMoreFiles) {
       out = DriveWalk();
       return err;
     }
     children.clear();
-    for (; err == 0; err = dos.FindNext(state, found)) {
+    for (; err == platform::DosError::kNone; err = dos.FindNext(state, found)) {
       if (found.name.empty() || found.name[0] == '.') continue;
       if (!platform::MaskAdmits(kWalkMask, found.attr)) continue;
       if (found.attr & platform::kAttrDirectory) {

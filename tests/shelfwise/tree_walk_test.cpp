@@ -86,7 +86,7 @@ class TreeWalkTest : public ::testing::Test {
 TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
   auto dos = DosOn(t_.root());
   DriveWalk by_search;
-  ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), 0);
+  ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), platform::DosError::kNone);
 
   std::vector<std::string> want = {"C:\\",           "C:\\CONFIG~1",   "C:\\CONFIG~1\\SUB",
                                    "C:\\DEEP",       "C:\\DEEP\\A",    "C:\\DEEP\\A\\B",
@@ -106,13 +106,13 @@ TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
     WalkOptions options;
     options.threads = threads;
     DriveWalk direct;
-    ASSERT_EQ(WalkHostDrive(t_.root(), 'C', options, direct), 0);
+    ASSERT_EQ(WalkHostDrive(t_.root(), 'C', options, direct), platform::DosError::kNone);
     EXPECT_EQ(direct.paths, by_search.paths) << threads << " threads";
     EXPECT_EQ(direct.counts, by_search.counts) << threads << " threads";
   }
   // WalkDrive takes the direct way for the host DOS.
   DriveWalk chosen;
-  ASSERT_EQ(WalkDrive(*dos, 'c', {}, chosen), 0);
+  ASSERT_EQ(WalkDrive(*dos, 'c', {}, chosen), platform::DosError::kNone);
   EXPECT_EQ(chosen.paths, by_search.paths);
 }
 
@@ -127,7 +127,7 @@ TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
   if (geteuid() != 0) {
     // A directory that cannot be read is listed without its children.
     chmod(t_.Path("deep/a").c_str(), 0);
-    ASSERT_EQ(WalkHostDrive(t_.root(), 'C', {}, walk), 0);
+    ASSERT_EQ(WalkHostDrive(t_.root(), 'C', {}, walk), platform::DosError::kNone);
     chmod(t_.Path("deep/a").c_str(), 0755);
     EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A"), walk.paths.end());
     EXPECT_EQ(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A\\B"), walk.paths.end());
@@ -147,8 +147,7 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
     };
     DriveWalk walk;
     ASSERT_EQ(direct ? WalkHostDrive(t_.root(), 'C', options, walk)
-                     : WalkDosDrive(*dos, 'C', options, walk),
-              0);
+                     : WalkDosDrive(*dos, 'C', options, walk), platform::DosError::kNone);
     ASSERT_GE(seen.size(), 2u);
     for (size_t i = 1; i < seen.size(); ++i) {
       EXPECT_LE(seen[i - 1].directories, seen[i].directories);
@@ -162,8 +161,7 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
     options.progress = [&](const WalkCounts&) { return ++calls < 3; };
     DriveWalk part;
     ASSERT_EQ(direct ? WalkHostDrive(t_.root(), 'C', options, part)
-                     : WalkDosDrive(*dos, 'C', options, part),
-              0);
+                     : WalkDosDrive(*dos, 'C', options, part), platform::DosError::kNone);
     EXPECT_TRUE(part.stopped);
     EXPECT_LT(part.paths.size(), walk.paths.size());
     EXPECT_EQ(part.paths[0], "C:\\");
@@ -182,9 +180,9 @@ TEST_F(TreeWalkTest, StaysOnTheRootFileSystem) {
   t_.File("mnt/inside/file");
   auto dos = DosOn(t_.root());
   DriveWalk walk;
-  const int err = WalkDrive(*dos, 'C', {}, walk);
+  const platform::DosError err = WalkDrive(*dos, 'C', {}, walk);
   umount2(t_.Path("mnt").c_str(), MNT_DETACH);
-  ASSERT_EQ(err, 0);
+  ASSERT_EQ(err, platform::DosError::kNone);
   EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\MNT"), walk.paths.end());
   for (const std::string& p : walk.paths) EXPECT_EQ(p.find("INSIDE"), std::string::npos) << p;
 }
@@ -211,14 +209,14 @@ TEST(TreeWalkRandomTest, ManyThreadsGiveTheSingleThreadTree) {
   }
   auto dos = DosOn(t.root());
   DriveWalk by_search;
-  ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), 0);
+  ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), platform::DosError::kNone);
   ASSERT_GT(by_search.paths.size(), 200u);
   EXPECT_TRUE(InTreeOrder(by_search.paths));
   for (int threads : {1, 8}) {
     WalkOptions options;
     options.threads = threads;
     DriveWalk direct;
-    ASSERT_EQ(WalkHostDrive(t.root(), 'C', options, direct), 0);
+    ASSERT_EQ(WalkHostDrive(t.root(), 'C', options, direct), platform::DosError::kNone);
     EXPECT_EQ(direct.paths, by_search.paths);
     EXPECT_EQ(direct.counts, by_search.counts);
   }
