@@ -67,12 +67,13 @@ bool FileBrowser::IsViewedFile(const std::string& name) {
   uint64_t inode = 0;
   if (source == nullptr || source->Identity(device, inode) != kOk) return false;
   int handle = -1;
-  if (dos_->Open(name, platform::OpenMode::kRead, handle) != 0) return false;
+  if (Failed(dos_->Open(name, platform::OpenMode::kRead, handle))) return false;
   uint64_t target_device = 0;
   uint64_t target_inode = 0;
-  const bool same = dos_->FileIdentity(handle, target_device, target_inode) == 0 &&
-                    target_device == device && target_inode == inode;
-  dos_->Close(handle);
+  const bool same =
+      dos_->FileIdentity(handle, target_device, target_inode) == platform::DosError::kNone &&
+      target_device == device && target_inode == inode;
+  (void)dos_->Close(handle);  // opened only to compare: nothing was written
   return same;
 }
 
@@ -85,8 +86,9 @@ void FileBrowser::WriteBlock(bool to_printer) {
       if (!own_printer_) own_printer_ = platform::MakeHostPrinter(platform::LoadSettings());
       printer = own_printer_.get();
     }
-    CopyBlock([printer](const uint8_t* data, size_t n) { return printer->Write(data, n); },
-              reported);
+    CopyBlock(
+        [printer](const uint8_t* data, size_t n) { return platform::Code(printer->Write(data, n)); },
+        reported);
     // The job ends with the block; nothing is reported about its end.
     printer->EndJob();
     return;
@@ -101,38 +103,41 @@ void FileBrowser::WriteBlock(bool to_printer) {
     ReportError(kErrorWriteToScreen, kMessageWriteToScreen);
     return;
   }
+  constexpr int kAccessDenied = platform::Code(platform::DosError::kAccessDenied);
   if (dos_ == nullptr) {
-    ReportError(kBlockErrorBase + platform::DosError::kAccessDenied, kMessageOpenFailed);
+    ReportError(kBlockErrorBase + kAccessDenied, kMessageOpenFailed);
     return;
   }
   // Truncating the file being viewed would destroy the bytes to be copied.
   if (IsViewedFile(name)) {
-    ReportError(kBlockErrorBase + platform::DosError::kAccessDenied, kMessageOpenFailed);
+    ReportError(kBlockErrorBase + kAccessDenied, kMessageOpenFailed);
     return;
   }
   int handle = -1;
-  const int created = dos_->Create(name, handle);
-  if (created != 0) {
-    ReportError(kBlockErrorBase + created, kMessageOpenFailed);
+  const platform::DosError created = dos_->Create(name, handle);
+  if (Failed(created)) {
+    ReportError(kBlockErrorBase + platform::Code(created), kMessageOpenFailed);
     return;
   }
   if (dos_->IsConsole(handle)) {
     ReportError(kErrorWriteToScreen, kMessageWriteToScreen);
-    dos_->Close(handle);
+    (void)dos_->Close(handle);  // nothing was written; the console is what is reported
     return;
   }
   platform::Dos* dos = dos_;
   CopyBlock(
       [dos, handle](const uint8_t* data, size_t n) {
         size_t done = 0;
-        const int rc = dos->Write(handle, data, n, done);
-        if (rc != 0) return rc;
+        platform::DosError rc = dos->Write(handle, data, n, done);
         // A short count: the disk is full.
-        return done < n ? platform::DosError::kDiskFull : 0;
+        if (rc == platform::DosError::kNone && done < n) rc = platform::DosError::kDiskFull;
+        return platform::Code(rc);
       },
       reported);
-  const int closed = dos_->Close(handle);
-  if (closed != 0 && !reported) ReportError(kBlockErrorBase + closed, kMessageCloseFailed);
+  const platform::DosError closed = dos_->Close(handle);
+  if (Failed(closed) && !reported) {
+    ReportError(kBlockErrorBase + platform::Code(closed), kMessageCloseFailed);
+  }
 }
 
 }  // namespace lumapage

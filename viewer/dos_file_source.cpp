@@ -4,16 +4,18 @@
 
 namespace lumapage {
 
-int DosFileSource::Open(platform::Dos& dos, const std::string& path,
-                        std::unique_ptr<PageSource>& out) {
+platform::DosError DosFileSource::Open(platform::Dos& dos, const std::string& path,
+                                       std::unique_ptr<PageSource>& out) {
   int handle = -1;
-  int rc = dos.Open(path, platform::OpenMode::kRead, handle);
-  if (rc != kOk) return rc;
+  if (platform::DosError rc = dos.Open(path, platform::OpenMode::kRead, handle); Failed(rc)) {
+    return rc;
+  }
   out.reset(new DosFileSource(dos, handle));
-  return kOk;
+  return platform::DosError::kNone;
 }
 
-DosFileSource::~DosFileSource() { dos_.Close(handle_); }
+// Read only, and a destructor has nobody to tell.
+DosFileSource::~DosFileSource() { (void)dos_.Close(handle_); }
 
 int DosFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   // The layer may stop short of `n` before the end; only 0 bytes mean the end.
@@ -21,23 +23,23 @@ int DosFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   auto* out = static_cast<uint8_t*>(buf);
   while (done < n) {
     size_t got = 0;
-    int rc = dos_.ReadAt(handle_, offset + done, out + done, n - done, got);
-    if (rc != kOk) return rc;
+    const platform::DosError rc = dos_.ReadAt(handle_, offset + done, out + done, n - done, got);
+    if (Failed(rc)) return platform::Code(rc);
     if (got == 0) break;
     done += got;
   }
   return kOk;
 }
 
-int DosFileSource::Size(uint64_t& size) { return dos_.FileSize(handle_, size); }
+int DosFileSource::Size(uint64_t& size) { return platform::Code(dos_.FileSize(handle_, size)); }
 
 int DosFileSource::Identity(uint64_t& device, uint64_t& inode) {
-  return dos_.FileIdentity(handle_, device, inode);
+  return platform::Code(dos_.FileIdentity(handle_, device, inode));
 }
 
 SourceOpener DosSourceOpener(platform::Dos& dos) {
   return [&dos](const std::string& name, std::unique_ptr<PageSource>& out) {
-    return DosFileSource::Open(dos, name, out);
+    return platform::Code(DosFileSource::Open(dos, name, out));
   };
 }
 

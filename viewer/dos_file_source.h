@@ -12,8 +12,9 @@ namespace lumapage {
 
 class DosFileSource final : public PageSource {
  public:
-  // Opens `path` for reading; returns 0 or the DOS error of the open.
-  static int Open(platform::Dos& dos, const std::string& path, std::unique_ptr<PageSource>& out);
+  // Opens `path` for reading.
+  static platform::DosError Open(platform::Dos& dos, const std::string& path,
+                                 std::unique_ptr<PageSource>& out);
   ~DosFileSource() override;
   DosFileSource(const DosFileSource&) = delete;
   DosFileSource& operator=(const DosFileSource&) = delete;

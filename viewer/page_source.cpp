@@ -8,39 +8,25 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/errors.h"
 #include "viewer/engine_codes.h"
 
 namespace lumapage {
 
-int DosErrorOfErrno(int err) {
-  switch (err) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case EBUSY:
-      return 5;
-    default:
-      return kErrorGeneralFailure;
-  }
-}
+namespace {
+
+// The code of the host error in errno: the number of its DOS error.
+int HostErrorCode() { return platform::Code(platform::DosErrorFromErrno(errno)); }
+
+}  // namespace
 
 int HostFileSource::Open(const std::string& host_path, std::unique_ptr<PageSource>& out) {
   // Non-blocking, so that a FIFO given by mistake does not hang the open.
   int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return DosErrorOfErrno(errno);
+  if (fd < 0) return HostErrorCode();
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    int code = DosErrorOfErrno(errno);
+    int code = HostErrorCode();
     ::close(fd);
     return code;
   }
@@ -63,7 +49,7 @@ int HostFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
     ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      return DosErrorOfErrno(errno);
+      return HostErrorCode();
     }
     if (got == 0) break;
     done += static_cast<size_t>(got);
@@ -73,14 +59,14 @@ int HostFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
 
 int HostFileSource::Size(uint64_t& size) {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return DosErrorOfErrno(errno);
+  if (::fstat(fd_, &st) != 0) return HostErrorCode();
   size = static_cast<uint64_t>(st.st_size);
   return kOk;
 }
 
 int HostFileSource::Identity(uint64_t& device, uint64_t& inode) {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return DosErrorOfErrno(errno);
+  if (::fstat(fd_, &st) != 0) return HostErrorCode();
   device = static_cast<uint64_t>(st.st_dev);
   inode = static_cast<uint64_t>(st.st_ino);
   return kOk;

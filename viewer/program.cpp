@@ -16,8 +16,9 @@ constexpr char kHelpTitle[] = " L U M A P A G E    2.0     H e l p ";
 SourceOpener DosFileOpener(platform::Dos& dos) {
   return [&dos](const std::string& name, std::unique_ptr<PageSource>& out) {
     std::string host;
-    const int rc = dos.ResolvePath(name, host);
-    if (rc != 0) return rc;
+    if (const platform::DosError rc = dos.ResolvePath(name, host); Failed(rc)) {
+      return platform::Code(rc);
+    }
     return HostFileSource::Open(host, out);
   };
 }
@@ -92,9 +93,8 @@ bool ViewerProgram::BuildWindows() {
 std::string ViewerProgram::OpenNamed(const std::string& name) {
   std::string dos_name = name;
   if (name[0] == '/') {
-    const int rc = dos_.HostToDosPath(name, dos_name);
-    if (rc != 0) {
-      browser_->ReportError(rc, kMessageUnableToOpen);
+    if (const platform::DosError rc = dos_.HostToDosPath(name, dos_name); Failed(rc)) {
+      browser_->ReportError(platform::Code(rc), kMessageUnableToOpen);
       return name;
     }
   }
