@@ -1,6 +1,6 @@
 // File handles, file and directory operations, disk figures and program
 // starts on host paths. The DOS layer resolves DOS paths to host paths and
-// hands them here; every operation returns a DOS error code (0 for success).
+// hands them here; every operation that can fail returns its DosError.
 #pragma once
 
 #include <cstddef>
