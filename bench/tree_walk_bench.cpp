@@ -199,8 +199,7 @@ int main(int argc, char** argv) {
     find_times.push_back(Time([&] { RunFind(root); }));
     // Timed runs of the walks the warm-up above has checked.
     walk_times.push_back(Time([&] { (void)shelfwise::WalkDrive(dos, 'C', {}, walk); }));
-    single_times.push_back(
-        Time([&] { (void)shelfwise::WalkDrive(dos, 'C', one_thread, single); }));
+    single_times.push_back(Time([&] { (void)shelfwise::WalkDrive(dos, 'C', one_thread, single); }));
   }
   const double find_s = Median(find_times);
   const double walk_s = Median(walk_times);
@@ -252,7 +251,8 @@ int main(int argc, char** argv) {
   loaded.TreeDrive = "C:\\";
   shelfwise::TreeCacheRead read_result = shelfwise::TreeCacheRead::kNotOpened;
   double read_s = Time([&] { read_result = shelfwise::ReadTreeCache(cache_dos, "C:\\DRIVEC.LOG", loaded); });
-  const bool cache_ok = write_err == platform::DosError::kNone && read_result == shelfwise::TreeCacheRead::kLoaded &&
+  const bool cache_ok = write_err == platform::DosError::kNone &&
+                        read_result == shelfwise::TreeCacheRead::kLoaded &&
                         loaded.TreePaths == tree.TreePaths && loaded.TreeLines == tree.TreeLines;
   std::printf("cache write %.3f s, read %.3f s, round trip %s\n", write_s, read_s,
               cache_ok ? "equal" : "DIFFERENT");

@@ -73,8 +73,8 @@ bool DirectoryResolver::StillChild(const Level& parent, Level& child) {
   return true;
 }
 
-DosError DirectoryResolver::Resolve(const std::string& root,
-                                    const std::vector<std::string>& parts, size_t count, Result& out) {
+DosError DirectoryResolver::Resolve(const std::string& root, const std::vector<std::string>& parts,
+                                    size_t count, Result& out) {
   if (root != root_ || levels_.empty()) {
     if (DosError err = OpenRoot(root); Failed(err)) return err;
   } else {

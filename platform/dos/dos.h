@@ -87,7 +87,7 @@ class Dos {
 
   // Directory search; `pattern` may hold wildcards in its last component.
   virtual DosError FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
-                        FindData& found) = 0;
+                             FindData& found) = 0;
   virtual DosError FindNext(FindState& state, FindData& found) = 0;
 
   // Attributes.
@@ -99,7 +99,8 @@ class Dos {
   virtual DosError Create(const std::string& path, int& handle) = 0;     // truncates
   virtual DosError CreateNew(const std::string& path, int& handle) = 0;  // 80 when it exists
   virtual DosError Read(int handle, void* buffer, size_t count, size_t& done) = 0;
-  virtual DosError ReadAt(int handle, uint64_t offset, void* buffer, size_t count, size_t& done) = 0;
+  virtual DosError ReadAt(int handle, uint64_t offset, void* buffer, size_t count,
+                          size_t& done) = 0;
   virtual DosError Write(int handle, const void* buffer, size_t count, size_t& done) = 0;
   virtual DosError Seek(int handle, int64_t offset, SeekFrom from, uint64_t& position) = 0;
   virtual DosError FileSize(int handle, uint64_t& size) = 0;

@@ -47,7 +47,7 @@ DosTime LocalDosTime(time_t t);
 // volume label only, which no drive has. Returns 0 (the list may be empty),
 // 3 when the directory cannot be found, or the DOS error of opening it.
 DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
-                  std::string_view pattern11, uint8_t mask, NameCache& names, AttributeStore& attrs,
-                  std::vector<FindData>& out);
+                       std::string_view pattern11, uint8_t mask, NameCache& names,
+                       AttributeStore& attrs, std::vector<FindData>& out);
 
 }  // namespace platform

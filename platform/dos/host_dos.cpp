@@ -144,7 +144,7 @@ DosError HostDos::Normalize(const std::string& path, bool wildcards, DosPath& ou
 }
 
 DosError HostDos::ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir,
-                              DirectoryResolver::Result* found) {
+                                   DirectoryResolver::Result* found) {
   const std::string& root = drives_.Root(dos.drive);
   if (root.empty()) return DosError::kInvalidDrive;
   DirectoryResolver::Result result;
@@ -166,7 +166,8 @@ DosError HostDos::Locate(const std::string& path, Location& loc) {
   const std::string& last = loc.dos.parts.back();
   if (IsDeviceName(last.substr(0, last.find('.')))) return DosError::kAccessDenied;
   DirectoryResolver::Result dir;
-  if (DosError err = ResolveDirectory(loc.dos, loc.dos.parts.size() - 1, loc.host_dir, &dir); Failed(err)) {
+  if (DosError err = ResolveDirectory(loc.dos, loc.dos.parts.size() - 1, loc.host_dir, &dir);
+      Failed(err)) {
     return err;
   }
   std::shared_ptr<const NameTable> table;
@@ -230,7 +231,7 @@ DosError HostDos::HostToDosPath(const std::string& host_path, std::string& path)
 // ---- Directory search ----
 
 DosError HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
-                       FindData& found) {
+                            FindData& found) {
   state = FindState();
   std::string_view dir_text;
   std::string_view last;
@@ -242,8 +243,9 @@ DosError HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState&
   if (DosError err = ResolveDirectory(dir, dir.parts.size(), host_dir, &found_dir); Failed(err)) {
     return err;
   }
-  if (DosError err = ListDirectory(host_dir, found_dir.fd, dir.IsRoot() ? nullptr : &found_dir.parent_st,
-                              FcbPattern(last), mask, names_, attrs_, state.matches);
+  if (DosError err =
+          ListDirectory(host_dir, found_dir.fd, dir.IsRoot() ? nullptr : &found_dir.parent_st,
+                        FcbPattern(last), mask, names_, attrs_, state.matches);
       Failed(err)) {
     return err;
   }

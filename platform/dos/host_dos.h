@@ -33,7 +33,7 @@ class HostDos : public Dos {
   DosError HostToDosPath(const std::string& host_path, std::string& path) override;
 
   DosError FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
-                FindData& found) override;
+                     FindData& found) override;
   DosError FindNext(FindState& state, FindData& found) override;
 
   DosError GetAttributes(const std::string& path, uint8_t& attr) override;
@@ -79,7 +79,7 @@ class HostDos : public Dos {
   // when one of them is missing or no real directory (links are not
   // followed). `found` receives what else is known of it.
   DosError ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir,
-                       DirectoryResolver::Result* found = nullptr);
+                            DirectoryResolver::Result* found = nullptr);
   // A path without wildcards to its host location: 15, 3 for a missing
   // directory on the way, 5 for a device name as the last component.
   DosError Locate(const std::string& path, Location& loc);

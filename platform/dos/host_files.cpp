@@ -311,14 +311,14 @@ DosError HostFiles::DiskFree(const std::string& host_dir, DiskFigures& figures) 
 }
 
 DosError HostFiles::Exec(const std::string& host_program, const std::string& tail,
-                    const std::string& host_cwd, int& exit_code) {
+                         const std::string& host_cwd, int& exit_code) {
   std::vector<std::string> argv{host_program};
   if (!tail.empty()) argv.push_back(tail);
   return RunProgram(argv, host_cwd, /*search_path=*/false, exit_code);
 }
 
 DosError HostFiles::RunShell(const std::string& comspec, const std::string& text,
-                        const std::string& host_cwd, int& exit_code) {
+                             const std::string& host_cwd, int& exit_code) {
   bool search_path = comspec.find('/') == std::string::npos;
   return RunProgram(ShellArguments(comspec, text), host_cwd, search_path, exit_code);
 }

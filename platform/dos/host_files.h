@@ -54,12 +54,12 @@ class HostFiles {
   // Runs the program directly, the tail as its one argument (none when the
   // tail is empty), in host_cwd, and waits: 2 not found, 5 not executable,
   // 8 when no process could be made.
-  DosError Exec(const std::string& host_program, const std::string& tail, const std::string& host_cwd,
-           int& exit_code);
+  DosError Exec(const std::string& host_program, const std::string& tail,
+                const std::string& host_cwd, int& exit_code);
   // Runs `text` through the command interpreter `comspec` ("-c" for a POSIX
   // shell), in host_cwd, and waits.
-  DosError RunShell(const std::string& comspec, const std::string& text, const std::string& host_cwd,
-               int& exit_code);
+  DosError RunShell(const std::string& comspec, const std::string& text,
+                    const std::string& host_cwd, int& exit_code);
 
  private:
   struct OpenFile {

@@ -47,7 +47,7 @@ DosError NormalizeComponent(std::string_view raw, bool allow_wildcards, std::str
 // DOS name (wildcards are allowed only in the last component, and only with
 // `allow_wildcards`).
 DosError NormalizeDosPath(std::string_view text, const CurrentDirectories& current,
-                     std::string_view mapped, bool allow_wildcards, DosPath& out);
+                          std::string_view mapped, bool allow_wildcards, DosPath& out);
 
 // The text after the last '\', '/' or drive colon of a path, and the text
 // before it (the directory part, with its separator).

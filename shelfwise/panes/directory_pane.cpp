@@ -172,8 +172,7 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
   // drive root instead.
   int entry = std::clamp(s.PaneRemembered, 1, std::max(1, tree.TreeCount()));
   s.CurrentPath = WithBackslash(entry <= tree.TreeCount() ? tree.TreePaths[entry - 1] : tree.TreeDrive);
-  if (entry != 1 &&
-      !(FileExists(s, s.CurrentPath + "*.*") && EnterDirectory(s, s.CurrentPath))) {
+  if (entry != 1 && !(FileExists(s, s.CurrentPath + "*.*") && EnterDirectory(s, s.CurrentPath))) {
     s.CurrentPath = tree.TreeDrive;
     entry = 1;
     s.PaneCurrent = s.PaneRemembered = 1;

@@ -76,7 +76,8 @@ struct DriveWalk {
 // directories are read directly (on several threads); any other Dos is
 // walked with FindFirst/FindNext. The DOS error when the drive or its root
 // cannot be read (15 not mapped, 3 missing, 5 denied).
-platform::DosError WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options, DriveWalk& out);
+platform::DosError WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options,
+                             DriveWalk& out);
 
 // Walks the host directory `host_root` as the root of drive `letter`. The
 // DOS names are computed as the host DOS services compute them.

@@ -153,7 +153,8 @@ TEST_F(AttributeStoreTest, WritesTheShortTextFormOnlyWhenNeeded) {
   EXPECT_EQ(store_.Write(tree_.Path("file.txt"), kAttrHidden | kAttrSystem), DosError::kNone);
   EXPECT_EQ(tree_.Xattr("file.txt"), "0x6");
   EXPECT_EQ(Read(store_, "file.txt"), kAttrHidden | kAttrSystem);
-  EXPECT_EQ(store_.Write(tree_.Path("file.txt"), kAttrReadOnly | kAttrHidden | kAttrArchive), DosError::kNone);
+  EXPECT_EQ(store_.Write(tree_.Path("file.txt"), kAttrReadOnly | kAttrHidden | kAttrArchive),
+            DosError::kNone);
   EXPECT_EQ(tree_.Xattr("file.txt"), "0x23");
   EXPECT_EQ(tree_.Mode("file.txt"), 0444u);
   EXPECT_EQ(Read(store_, "file.txt"), kAttrReadOnly | kAttrHidden | kAttrArchive);
@@ -166,7 +167,8 @@ TEST_F(AttributeStoreTest, WritesTheShortTextFormOnlyWhenNeeded) {
   // A binary value that already says what is asked is left alone.
   std::string binary = Binary("", 4, 0x1, 0x24);
   ASSERT_TRUE(tree_.SetXattr(".dotfile", binary));
-  EXPECT_EQ(store_.Write(tree_.Path(".dotfile"), kAttrSystem | kAttrArchive | kAttrHidden), DosError::kNone);
+  EXPECT_EQ(store_.Write(tree_.Path(".dotfile"), kAttrSystem | kAttrArchive | kAttrHidden),
+            DosError::kNone);
   EXPECT_EQ(tree_.Xattr(".dotfile"), binary);
 }
 

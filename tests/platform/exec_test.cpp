@@ -144,7 +144,8 @@ TEST_F(ExecTest, RunShellPassesTheTextWithDashC) {
     EXPECT_EQ(exit_code, 3);
     EXPECT_EQ(ReadFile(Path("out")), "0:" + dir_.path());
   }
-  EXPECT_EQ(files_.RunShell(Path("no-shell"), "true", dir_.path(), exit_code), DosError::kFileNotFound);
+  EXPECT_EQ(files_.RunShell(Path("no-shell"), "true", dir_.path(), exit_code),
+            DosError::kFileNotFound);
 }
 
 TEST(ShellArguments, DosInterpretersKeepSlashC) {

@@ -66,7 +66,8 @@ TEST_F(HostFilesTest, HandleWritesSeeksReadsAndIsGoneAfterClose) {
   EXPECT_EQ(files_.FileIdentity(h, dev, ino), DosError::kInvalidHandle);
   EXPECT_EQ(files_.Close(h), DosError::kInvalidHandle);
   EXPECT_FALSE(files_.IsConsole(h));
-  for (int bad : {-1, 0, 1, 2, 4, 99}) EXPECT_EQ(files_.Close(bad), DosError::kInvalidHandle) << bad;
+  for (int bad : {-1, 0, 1, 2, 4, 99})
+    EXPECT_EQ(files_.Close(bad), DosError::kInvalidHandle) << bad;
   EXPECT_EQ(ReadFile(Path("a.txt")), "hello world");
 }
 
@@ -129,7 +130,8 @@ TEST_F(HostFilesTest, OpenAndCreateRefusals) {
   EXPECT_EQ(ReadFile(Path("plain")), "data");
 
   int h = -1;
-  ASSERT_EQ(files_.Open(Path("locked"), OpenMode::kRead, h), DosError::kNone);  // reading is allowed
+  ASSERT_EQ(files_.Open(Path("locked"), OpenMode::kRead, h),
+            DosError::kNone);  // reading is allowed
   EXPECT_EQ(files_.Close(h), DosError::kNone);
 }
 
@@ -270,7 +272,8 @@ TEST_F(HostFilesTest, RenameNeverReplacesATarget) {
   ASSERT_EQ(mkdir(Path("e").c_str(), 0755), 0);
   EXPECT_EQ(files_.Rename(Path("a"), Path("b")), DosError::kAccessDenied);
   EXPECT_EQ(files_.Rename(Path("a"), Path("a")), DosError::kAccessDenied);
-  EXPECT_EQ(files_.Rename(Path("d"), Path("e")), DosError::kAccessDenied);  // an empty directory is kept too
+  EXPECT_EQ(files_.Rename(Path("d"), Path("e")),
+            DosError::kAccessDenied);  // an empty directory is kept too
   EXPECT_EQ(files_.Rename(Path("a"), Path("d")), DosError::kAccessDenied);
   EXPECT_EQ(ReadFile(Path("a")), "A");
   EXPECT_EQ(ReadFile(Path("b")), "B");

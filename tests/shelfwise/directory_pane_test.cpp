@@ -23,8 +23,8 @@ using screenkit::Screen;
 
 // Keeps what the screen showed whenever a directory search starts.
 struct WatchedDos : fakes::FakeDos {
-  platform::DosError FindFirst(const std::string& pattern, uint8_t mask,
-                               platform::FindState& state, platform::FindData& found) override {
+  platform::DosError FindFirst(const std::string& pattern, uint8_t mask, platform::FindState& state,
+                               platform::FindData& found) override {
     if (kit != nullptr) seen.push_back(kit->screen());
     return FakeDos::FindFirst(pattern, mask, state, found);
   }

@@ -71,7 +71,7 @@ class FakeDos : public platform::Dos {
 
   // Exact names, or "*.*" / "*" for every file of a directory.
   platform::DosError FindFirst(const std::string& pattern, uint8_t, platform::FindState& state,
-                platform::FindData& found) override {
+                               platform::FindData& found) override {
     state = {};
     const std::string full = Full(pattern);
     const size_t cut = full.rfind('\\') + 1;
@@ -154,7 +154,7 @@ class FakeDos : public platform::Dos {
 
   platform::DosError Delete(const std::string& path) override {
     return files.erase(Full(path)) > 0 ? platform::DosError::kNone
-                                        : platform::DosError::kFileNotFound;
+                                       : platform::DosError::kFileNotFound;
   }
   platform::DosError Rename(const std::string& from, const std::string& to) override {
     auto it = files.find(Full(from));

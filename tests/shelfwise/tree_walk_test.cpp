@@ -147,7 +147,8 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
     };
     DriveWalk walk;
     ASSERT_EQ(direct ? WalkHostDrive(t_.root(), 'C', options, walk)
-                     : WalkDosDrive(*dos, 'C', options, walk), platform::DosError::kNone);
+                     : WalkDosDrive(*dos, 'C', options, walk),
+              platform::DosError::kNone);
     ASSERT_GE(seen.size(), 2u);
     for (size_t i = 1; i < seen.size(); ++i) {
       EXPECT_LE(seen[i - 1].directories, seen[i].directories);
@@ -161,7 +162,8 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
     options.progress = [&](const WalkCounts&) { return ++calls < 3; };
     DriveWalk part;
     ASSERT_EQ(direct ? WalkHostDrive(t_.root(), 'C', options, part)
-                     : WalkDosDrive(*dos, 'C', options, part), platform::DosError::kNone);
+                     : WalkDosDrive(*dos, 'C', options, part),
+              platform::DosError::kNone);
     EXPECT_TRUE(part.stopped);
     EXPECT_LT(part.paths.size(), walk.paths.size());
     EXPECT_EQ(part.paths[0], "C:\\");
