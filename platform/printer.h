@@ -94,7 +94,8 @@ class FakePrinter final : public Printer {
   }
 
   uint8_t status = kPrinterReadyStatus;
-  DosError write_result = DosError::kNone;  // what Write gives back
+  // What Write gives back.
+  DosError write_result = DosError::kNone;
   std::string printed;   // every byte of every job
   std::string job;       // the bytes of the current (or last) job
   bool in_job = false;

@@ -14,8 +14,7 @@ platform::DosError DosFileSource::Open(platform::Dos& dos, const std::string& pa
   return platform::DosError::kNone;
 }
 
-// Read only, and a destructor has nobody to tell.
-DosFileSource::~DosFileSource() { (void)dos_.Close(handle_); }
+DosFileSource::~DosFileSource() { (void)dos_.Close(handle_); }  // read only; nobody to tell
 
 int DosFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   // The layer may stop short of `n` before the end; only 0 bytes mean the end.
