@@ -219,8 +219,9 @@ int main(int argc, char** argv) {
     platform::FindState search;
     platform::FindData found;
     int found_count = 0;
-    for (int err = m.dos->FindFirst("C:\\MANY\\*.*", shelfwise::kFileListMask, search, found);
-         err == 0; err = m.dos->FindNext(search, found)) {
+    for (platform::DosError err =
+             m.dos->FindFirst("C:\\MANY\\*.*", shelfwise::kFileListMask, search, found);
+         err == platform::DosError::kNone; err = m.dos->FindNext(search, found)) {
       ++found_count;
     }
     const double search_only = Seconds(start);

@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
   shelfwise::WalkOptions one_thread;
   one_thread.threads = 1;
   shelfwise::DriveWalk single;
-  if (shelfwise::WalkDrive(dos, 'C', {}, walk) != 0 ||
-      shelfwise::WalkDrive(dos, 'C', one_thread, single) != 0) {
+  if (Failed(shelfwise::WalkDrive(dos, 'C', {}, walk)) ||
+      Failed(shelfwise::WalkDrive(dos, 'C', one_thread, single))) {
     std::printf("walk failed\n");
     return 2;
   }
@@ -197,8 +197,9 @@ int main(int argc, char** argv) {
   std::vector<double> single_times;
   for (int r = 0; r < runs; ++r) {
     find_times.push_back(Time([&] { RunFind(root); }));
-    walk_times.push_back(Time([&] { shelfwise::WalkDrive(dos, 'C', {}, walk); }));
-    single_times.push_back(Time([&] { shelfwise::WalkDrive(dos, 'C', one_thread, single); }));
+    // Timed runs of the walks the warm-up above has checked.
+    walk_times.push_back(Time([&] { (void)shelfwise::WalkDrive(dos, 'C', {}, walk); }));
+    single_times.push_back(Time([&] { (void)shelfwise::WalkDrive(dos, 'C', one_thread, single); }));
   }
   const double find_s = Median(find_times);
   const double walk_s = Median(walk_times);
@@ -244,13 +245,14 @@ int main(int argc, char** argv) {
   cache_settings.drives = "C=" + cache_dir;
   cache_settings.start_directory = cache_dir;
   platform::HostDos cache_dos(cache_settings);
-  int write_err = 0;
+  platform::DosError write_err = platform::DosError::kNone;
   double write_s = Time([&] { write_err = shelfwise::WriteTreeCache(cache_dos, "C:\\DRIVEC.LOG", tree); });
   shelfwise::DriveTreeRecord loaded;
   loaded.TreeDrive = "C:\\";
   shelfwise::TreeCacheRead read_result = shelfwise::TreeCacheRead::kNotOpened;
   double read_s = Time([&] { read_result = shelfwise::ReadTreeCache(cache_dos, "C:\\DRIVEC.LOG", loaded); });
-  const bool cache_ok = write_err == 0 && read_result == shelfwise::TreeCacheRead::kLoaded &&
+  const bool cache_ok = write_err == platform::DosError::kNone &&
+                        read_result == shelfwise::TreeCacheRead::kLoaded &&
                         loaded.TreePaths == tree.TreePaths && loaded.TreeLines == tree.TreeLines;
   std::printf("cache write %.3f s, read %.3f s, round trip %s\n", write_s, read_s,
               cache_ok ? "equal" : "DIFFERENT");

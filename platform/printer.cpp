@@ -124,7 +124,7 @@ uint8_t HostPrinter::StatusByte() {
   return ready ? kPrinterReadyStatus : kPrinterOffLineStatus;
 }
 
-int HostPrinter::StartJob() {
+DosError HostPrinter::StartJob() {
   job_failed_ = false;
   if (!path_.empty()) {
     int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
@@ -133,16 +133,16 @@ int HostPrinter::StartJob() {
     int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     job_fd_ = fd;
-    return dos_error::kNone;
+    return DosError::kNone;
   }
-  if (!CommandExists(command_)) return dos_error::kGeneralFailure;
+  if (!CommandExists(command_)) return DosError::kGeneralFailure;
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return DosErrorFromErrno(errno);
   pid_t pid = fork();
   if (pid < 0) {
     close(pipe_fds[0]);
     close(pipe_fds[1]);
-    return dos_error::kNotEnoughMemory;
+    return DosError::kNotEnoughMemory;
   }
   if (pid == 0) {
     close(pipe_fds[1]);
@@ -152,14 +152,14 @@ int HostPrinter::StartJob() {
   close(pipe_fds[0]);
   job_fd_ = pipe_fds[1];
   job_pid_ = pid;
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostPrinter::Write(const void* data, size_t n) {
+DosError HostPrinter::Write(const void* data, size_t n) {
   if (job_fd_ < 0) {
-    if (int err = StartJob(); err != dos_error::kNone) return err;
+    if (DosError err = StartJob(); Failed(err)) return err;
   }
-  if (job_failed_) return dos_error::kGeneralFailure;
+  if (job_failed_) return DosError::kGeneralFailure;
   const char* bytes = static_cast<const char*>(data);
   size_t done = 0;
   while (done < n) {
@@ -167,11 +167,11 @@ int HostPrinter::Write(const void* data, size_t n) {
     if (put <= 0) {
       int err = put < 0 ? errno : ENOSPC;
       job_failed_ = true;
-      return err == EPIPE ? dos_error::kGeneralFailure : DosErrorFromErrno(err);
+      return err == EPIPE ? DosError::kGeneralFailure : DosErrorFromErrno(err);
     }
     done += static_cast<size_t>(put);
   }
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 void HostPrinter::FinishJob(bool abort) {

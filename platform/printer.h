@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/dos/errors.h"
+
 namespace platform {
 
 struct Settings;
@@ -29,9 +31,9 @@ class Printer {
   virtual ~Printer() = default;
   // The BIOS status byte of the printer port.
   virtual uint8_t StatusByte() = 0;
-  // Appends to the current job, starting one if none is open. Returns a DOS
-  // error code (31 when the printer cannot take the bytes).
-  virtual int Write(const void* data, size_t n) = 0;
+  // Appends to the current job, starting one if none is open. 31 when the
+  // printer cannot take the bytes.
+  virtual DosError Write(const void* data, size_t n) = 0;
   // Ends the current job: what was written is printed.
   virtual void EndJob() = 0;
   // The reset of a stopped printout: the current job ends at once.
@@ -52,12 +54,12 @@ class HostPrinter final : public Printer {
   // first word names a program (on PATH or as a path); else off line. While
   // a job that failed is open the status shows an I/O error.
   uint8_t StatusByte() override;
-  int Write(const void* data, size_t n) override;
+  DosError Write(const void* data, size_t n) override;
   void EndJob() override;
   void Reset() override;
 
  private:
-  int StartJob();
+  DosError StartJob();
   void FinishJob(bool abort);
 
   std::string path_;     // the file of a file printer
@@ -74,13 +76,13 @@ std::unique_ptr<Printer> MakeHostPrinter(const Settings& settings);
 class FakePrinter final : public Printer {
  public:
   uint8_t StatusByte() override { return status; }
-  int Write(const void* data, size_t n) override {
-    if (write_result != 0) return write_result;
+  DosError Write(const void* data, size_t n) override {
+    if (Failed(write_result)) return write_result;
     if (!in_job) job.clear();
     in_job = true;
     job.append(static_cast<const char*>(data), n);
     printed.append(static_cast<const char*>(data), n);
-    return 0;
+    return DosError::kNone;
   }
   void EndJob() override {
     if (in_job) ++jobs_ended;
@@ -92,7 +94,8 @@ class FakePrinter final : public Printer {
   }
 
   uint8_t status = kPrinterReadyStatus;
-  int write_result = 0;  // the DOS code Write gives back
+  // What Write gives back.
+  DosError write_result = DosError::kNone;
   std::string printed;   // every byte of every job
   std::string job;       // the bytes of the current (or last) job
   bool in_job = false;

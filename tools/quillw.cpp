@@ -36,8 +36,8 @@ bool HostFileOf(const std::string& arg, std::string& host_path) {
     return true;
   }
   std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(platform::LoadSettings());
-  int code = dos->ResolvePath(arg, host_path);
-  return code == platform::dos_error::kNone || code == platform::dos_error::kFileNotFound;
+  platform::DosError code = dos->ResolvePath(arg, host_path);
+  return code == platform::DosError::kNone || code == platform::DosError::kFileNotFound;
 }
 
 }  // namespace

@@ -67,12 +67,13 @@ bool FileBrowser::IsViewedFile(const std::string& name) {
   uint64_t inode = 0;
   if (source == nullptr || source->Identity(device, inode) != kOk) return false;
   int handle = -1;
-  if (dos_->Open(name, platform::OpenMode::kRead, handle) != 0) return false;
+  if (Failed(dos_->Open(name, platform::OpenMode::kRead, handle))) return false;
   uint64_t target_device = 0;
   uint64_t target_inode = 0;
-  const bool same = dos_->FileIdentity(handle, target_device, target_inode) == 0 &&
-                    target_device == device && target_inode == inode;
-  dos_->Close(handle);
+  const bool same =
+      dos_->FileIdentity(handle, target_device, target_inode) == platform::DosError::kNone &&
+      target_device == device && target_inode == inode;
+  (void)dos_->Close(handle);  // opened only to compare: nothing was written
   return same;
 }
 
@@ -125,7 +126,7 @@ void FileBrowser::WriteBlock(bool to_printer) {
   }
   if (dos_->IsConsole(handle)) {
     ReportError(kErrorWriteToScreen, kMessageWriteToScreen);
-    dos_->Close(handle);
+    (void)dos_->Close(handle);  // nothing was written; the console is what is reported
     return;
   }
   platform::Dos* dos = dos_;
@@ -137,7 +138,7 @@ void FileBrowser::WriteBlock(bool to_printer) {
         const ViewerStatus rc = FromDos(dos->Write(handle, data, n, done));
         if (rc != kOk) return rc;
         // A short count: the disk is full.
-        return done < n ? FromDos(platform::dos_error::kDiskFull) : kOk;
+        return done < n ? FromDos(platform::DosError::kDiskFull) : kOk;
       },
       reported);
   const ViewerStatus closed = FromDos(dos_->Close(handle));

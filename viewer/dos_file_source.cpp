@@ -13,7 +13,7 @@ ViewerStatus DosFileSource::Open(platform::Dos& dos, const std::string& path,
   return kOk;
 }
 
-DosFileSource::~DosFileSource() { dos_.Close(handle_); }
+DosFileSource::~DosFileSource() { (void)dos_.Close(handle_); }  // read only; nobody to tell
 
 ViewerStatus DosFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   // The layer may stop short of `n` before the end; only 0 bytes mean the end.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos/errors.h"
+
 namespace lumapage {
 
 // The result of a viewer operation that can fail. The numbers are the ones
@@ -36,8 +38,10 @@ using enum ViewerStatus;
 
 // The number shown for a result (and handed to the window kit).
 constexpr int Code(ViewerStatus status) { return static_cast<int>(status); }
-// The result of a call into the DOS layer: 0 or a DOS error code.
-constexpr ViewerStatus FromDos(int dos_code) { return static_cast<ViewerStatus>(dos_code); }
+// The result of a call into the DOS layer, under its own number.
+constexpr ViewerStatus FromDos(platform::DosError dos) {
+  return static_cast<ViewerStatus>(platform::Code(dos));
+}
 // A code the window kit gives back: a window's creation status, or the
 // pending error, which is a code the viewer reported.
 constexpr ViewerStatus FromKit(int code) { return static_cast<ViewerStatus>(code); }

@@ -76,7 +76,8 @@ bool ViewerProgram::AskYesNo(const std::string& question, char default_answer) {
 
 bool ViewerProgram::FileExists(const std::string& name) {
   uint8_t attr = 0;
-  return dos_.GetAttributes(name, attr) == 0 && (attr & platform::kAttrDirectory) == 0;
+  return dos_.GetAttributes(name, attr) == platform::DosError::kNone &&
+         (attr & platform::kAttrDirectory) == 0;
 }
 
 void ViewerProgram::FileNotFound() {

@@ -54,7 +54,8 @@ bool SelectNewFileDialog(screenkit::ViewerKit& kit, platform::Dos& dos, std::str
 bool FileBrowser::FileExists(const std::string& name) {
   if (dos_ == nullptr) return false;
   uint8_t attr = 0;
-  return dos_->GetAttributes(name, attr) == 0 && (attr & platform::kAttrDirectory) == 0;
+  return dos_->GetAttributes(name, attr) == platform::DosError::kNone &&
+         (attr & platform::kAttrDirectory) == 0;
 }
 
 bool FileBrowser::SameFile(const std::string& a, const std::string& b) {
@@ -62,7 +63,8 @@ bool FileBrowser::SameFile(const std::string& a, const std::string& b) {
   if (dos_ == nullptr) return false;
   std::string full_a;
   std::string full_b;
-  return dos_->FullPath(a, full_a) == 0 && dos_->FullPath(b, full_b) == 0 && full_a == full_b;
+  return dos_->FullPath(a, full_a) == platform::DosError::kNone &&
+         dos_->FullPath(b, full_b) == platform::DosError::kNone && full_a == full_b;
 }
 
 ViewerStatus FileBrowser::NewFile() {

@@ -8,39 +8,25 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/errors.h"
 #include "viewer/engine_codes.h"
 
 namespace lumapage {
 
-int DosErrorOfErrno(int err) {
-  switch (err) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case EBUSY:
-      return 5;
-    default:
-      return Code(kErrorGeneralFailure);
-  }
-}
+namespace {
+
+// The host error in errno, as the DOS layer reports it.
+ViewerStatus HostError() { return FromDos(platform::DosErrorFromErrno(errno)); }
+
+}  // namespace
 
 ViewerStatus HostFileSource::Open(const std::string& host_path, std::unique_ptr<PageSource>& out) {
   // Non-blocking, so that a FIFO given by mistake does not hang the open.
   int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return FromDos(DosErrorOfErrno(errno));
+  if (fd < 0) return HostError();
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    const ViewerStatus code = FromDos(DosErrorOfErrno(errno));
+    const ViewerStatus code = HostError();
     ::close(fd);
     return code;
   }
@@ -63,7 +49,7 @@ ViewerStatus HostFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t
     ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      return FromDos(DosErrorOfErrno(errno));
+      return HostError();
     }
     if (got == 0) break;
     done += static_cast<size_t>(got);
@@ -73,14 +59,14 @@ ViewerStatus HostFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t
 
 ViewerStatus HostFileSource::Size(uint64_t& size) {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return FromDos(DosErrorOfErrno(errno));
+  if (::fstat(fd_, &st) != 0) return HostError();
   size = static_cast<uint64_t>(st.st_size);
   return kOk;
 }
 
 ViewerStatus HostFileSource::Identity(uint64_t& device, uint64_t& inode) {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return FromDos(DosErrorOfErrno(errno));
+  if (::fstat(fd_, &st) != 0) return HostError();
   device = static_cast<uint64_t>(st.st_dev);
   inode = static_cast<uint64_t>(st.st_ino);
   return kOk;

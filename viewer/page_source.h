@@ -52,9 +52,6 @@ class HostFileSource final : public PageSource {
   int fd_;
 };
 
-// The DOS code of a host errno value, for the host file source.
-int DosErrorOfErrno(int err);
-
 // Bytes held in memory. Tests change the content while it is viewed and
 // make reads fail.
 class MemorySource final : public PageSource {

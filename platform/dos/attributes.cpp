@@ -174,17 +174,17 @@ uint8_t AttributeStore::Of(const std::string& host_dir, int dir_fd, const std::s
   return Compose(st, host_name, state, value);
 }
 
-int AttributeStore::Read(const std::string& host_path, uint8_t& attr) {
+DosError AttributeStore::Read(const std::string& host_path, uint8_t& attr) {
   struct stat st {};
   if (stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
   std::string dir;
   std::string name;
   SplitHostPath(host_path, dir, name);
   attr = Of(dir, -1, name, st);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int AttributeStore::Write(const std::string& host_path, uint8_t attr) {
+DosError AttributeStore::Write(const std::string& host_path, uint8_t attr) {
   struct stat st {};
   if (stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
   const uint8_t want = static_cast<uint8_t>(attr & kSettable);
@@ -203,15 +203,15 @@ int AttributeStore::Write(const std::string& host_path, uint8_t attr) {
       new_mode = mode | S_IWUSR | (((mode & 0444) >> 1) & ~rules_.umask);
     }
   }
-  auto apply_mode = [&]() -> int {
-    if (new_mode == mode) return 0;
+  auto apply_mode = [&]() -> DosError {
+    if (new_mode == mode) return DosError::kNone;
     if (chmod(host_path.c_str(), new_mode) != 0) return DosErrorFromErrno(errno);
     st.st_mode = (st.st_mode & ~static_cast<mode_t>(07777)) | new_mode;
-    return 0;
+    return DosError::kNone;
   };
   // Clearing read-only comes first and setting it last, so that the xattr
   // is written while the file is still writable.
-  int result = dos_error::kNone;
+  DosError result = DosError::kNone;
   if (!(want & kAttrReadOnly)) result = apply_mode();
 
   uint32_t value = 0;
@@ -226,19 +226,19 @@ int AttributeStore::Write(const std::string& host_path, uint8_t attr) {
     if (setxattr(host_path.c_str(), kDosAttribXattr, text.data(), text.size(), 0) != 0) {
       if (errno == ENOTSUP) {
         no_xattr_devices_.insert(st.st_dev);
-      } else if (result == 0) {
+      } else if (result == DosError::kNone) {
         result = DosErrorFromErrno(errno);
       }
     }
   }
   if (want & kAttrReadOnly) {
-    int err = apply_mode();
-    if (result == 0) result = err;
+    DosError err = apply_mode();
+    if (result == DosError::kNone) result = err;
   }
-  if (result != 0) return result;
+  if (Failed(result)) return result;
   uint8_t now = 0;
-  if (int err = Read(host_path, now); err != 0) return err;
-  return (now & kSettable) == want ? dos_error::kNone : dos_error::kAccessDenied;
+  if (DosError err = Read(host_path, now); Failed(err)) return err;
+  return (now & kSettable) == want ? DosError::kNone : DosError::kAccessDenied;
 }
 
 }  // namespace platform

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/dos/errors.h"
+
 namespace platform {
 
 // The extended attribute that holds the DOS attributes (Samba's name).
@@ -45,13 +47,13 @@ class AttributeStore {
              const struct stat& st);
 
   // The attributes of a host path (links followed). A DOS error code.
-  int Read(const std::string& host_path, uint8_t& attr);
+  DosError Read(const std::string& host_path, uint8_t& attr);
 
   // Sets read-only, hidden, system and archive to exactly those of `attr`
   // (the directory and volume bits are ignored). Error 5 when a bit cannot be
   // set as asked, as for hidden or system where the file system takes no
   // user xattrs; what could be set is set.
-  int Write(const std::string& host_path, uint8_t attr);
+  DosError Write(const std::string& host_path, uint8_t attr);
 
   const AttributeRules& rules() const { return rules_; }
 

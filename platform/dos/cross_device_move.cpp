@@ -131,10 +131,10 @@ int CopySymlink(const std::string& from, const std::string& to, const struct sta
 
 }  // namespace
 
-int MoveAcrossDevices(const std::string& host_from, const std::string& host_to) {
+DosError MoveAcrossDevices(const std::string& host_from, const std::string& host_to) {
   struct stat st;
   if (lstat(host_from.c_str(), &st) != 0) return DosErrorForPath(errno, host_from);
-  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return dos_error::kNotSameDevice;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return DosError::kNotSameDevice;
 
   int err = S_ISREG(st.st_mode) ? CopyRegularFile(host_from, host_to, st)
                                 : CopySymlink(host_from, host_to, st);
@@ -144,7 +144,7 @@ int MoveAcrossDevices(const std::string& host_from, const std::string& host_to) 
     unlink(host_to.c_str());
     return DosErrorForPath(err, host_from);
   }
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/dos/errors.h"
+
 namespace platform {
 
 // Moves `host_from` to `host_to` on another file system without replacing
@@ -11,6 +13,6 @@ namespace platform {
 // then is the source removed; on any failure the copy is removed and the
 // source stays. A symbolic link is made anew at the target. A directory or
 // any other kind of file gives 17. A full target disk gives 4.
-int MoveAcrossDevices(const std::string& host_from, const std::string& host_to);
+DosError MoveAcrossDevices(const std::string& host_from, const std::string& host_to);
 
 }  // namespace platform

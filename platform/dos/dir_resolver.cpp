@@ -45,19 +45,19 @@ void DirectoryResolver::Reset() {
   root_.clear();
 }
 
-int DirectoryResolver::OpenRoot(const std::string& root) {
+DosError DirectoryResolver::OpenRoot(const std::string& root) {
   Reset();
   Level level;
   level.host_path = root;
   level.fd = OpenDirectory(AT_FDCWD, root.c_str(), 0);
-  if (level.fd < 0) return dos_error::kPathNotFound;
+  if (level.fd < 0) return DosError::kPathNotFound;
   if (fstat(level.fd, &level.st) != 0 || !S_ISDIR(level.st.st_mode)) {
     close(level.fd);
-    return dos_error::kPathNotFound;
+    return DosError::kPathNotFound;
   }
   levels_.push_back(std::move(level));
   root_ = root;
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 // True when `child` is still the entry of its name in `parent`: the parent
@@ -73,16 +73,16 @@ bool DirectoryResolver::StillChild(const Level& parent, Level& child) {
   return true;
 }
 
-int DirectoryResolver::Resolve(const std::string& root, const std::vector<std::string>& parts,
-                               size_t count, Result& out) {
+DosError DirectoryResolver::Resolve(const std::string& root, const std::vector<std::string>& parts,
+                                    size_t count, Result& out) {
   if (root != root_ || levels_.empty()) {
-    if (int err = OpenRoot(root); err != 0) return err;
+    if (DosError err = OpenRoot(root); Failed(err)) return err;
   } else {
     // The root kept open must still be the directory of that name.
     struct stat st {};
     if (stat(root.c_str(), &st) != 0 || !SameFile(st, levels_[0].st) ||
         fstat(levels_[0].fd, &levels_[0].st) != 0) {
-      if (int err = OpenRoot(root); err != 0) return err;
+      if (DosError err = OpenRoot(root); Failed(err)) return err;
     }
   }
   for (size_t i = 0; i < count; ++i) {
@@ -90,12 +90,12 @@ int DirectoryResolver::Resolve(const std::string& root, const std::vector<std::s
     std::shared_ptr<const NameTable> table;
     if (names_.Get(parent.host_path, table, &parent.st) != 0) {
       Truncate(i + 1);
-      return dos_error::kPathNotFound;
+      return DosError::kPathNotFound;
     }
     const std::string* name = table->HostName(parts[i]);
     if (name == nullptr) {
       Truncate(i + 1);
-      return dos_error::kPathNotFound;
+      return DosError::kPathNotFound;
     }
     if (levels_.size() > i + 1) {
       Level& child = levels_[i + 1];
@@ -112,10 +112,10 @@ int DirectoryResolver::Resolve(const std::string& root, const std::vector<std::s
     child.parent_stamp = DirectoryStamp::Of(parent.st);
     child.opened_ns = RealTimeNs();
     child.fd = OpenDirectory(parent.fd, name->c_str(), O_NOFOLLOW);
-    if (child.fd < 0) return dos_error::kPathNotFound;
+    if (child.fd < 0) return DosError::kPathNotFound;
     if (fstat(child.fd, &child.st) != 0 || !S_ISDIR(child.st.st_mode)) {
       close(child.fd);
-      return dos_error::kPathNotFound;
+      return DosError::kPathNotFound;
     }
     levels_.push_back(std::move(child));
   }
@@ -124,7 +124,7 @@ int DirectoryResolver::Resolve(const std::string& root, const std::vector<std::s
   out.fd = dir.fd;
   out.st = dir.st;
   out.parent_st = count > 0 ? levels_[count - 1].st : dir.st;
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/errors.h"
 #include "platform/dos/name_cache.h"
 
 namespace platform {
@@ -33,8 +34,8 @@ class DirectoryResolver {
   // The host directory of `root` followed by the first `count` of `parts`
   // (DOS names). 0, or 3 when one of them is missing or no real directory
   // (links are never followed below the root).
-  int Resolve(const std::string& root, const std::vector<std::string>& parts, size_t count,
-              Result& out);
+  DosError Resolve(const std::string& root, const std::vector<std::string>& parts, size_t count,
+                   Result& out);
 
   // Closes everything kept open.
   void Reset();
@@ -50,7 +51,7 @@ class DirectoryResolver {
     int64_t opened_ns = 0;
   };
 
-  int OpenRoot(const std::string& root);
+  DosError OpenRoot(const std::string& root);
   bool StillChild(const Level& parent, Level& child);
   void Truncate(size_t levels);
 

@@ -4,7 +4,7 @@
 //
 // Paths are DOS paths ("C:\DIR\NAME.EXT", CP437, any case, '/' taken as
 // '\'); relative paths are taken from the current drive and directory.
-// Every operation returns a DOS error code (0 for success).
+// Every operation that can fail returns its DosError (kNone for success).
 #pragma once
 
 #include <cstddef>
@@ -13,25 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/errors.h"
+
 namespace platform {
 
 struct Settings;
-
-namespace dos_error {
-inline constexpr int kNone = 0;
-inline constexpr int kInvalidFunction = 1;
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kTooManyOpenFiles = 4;
-inline constexpr int kAccessDenied = 5;
-inline constexpr int kInvalidHandle = 6;
-inline constexpr int kNotEnoughMemory = 8;
-inline constexpr int kInvalidDrive = 15;
-inline constexpr int kNotSameDevice = 17;
-inline constexpr int kNoMoreFiles = 18;
-inline constexpr int kGeneralFailure = 31;
-inline constexpr int kFileExists = 80;
-}  // namespace dos_error
 
 // DOS attribute bits.
 inline constexpr uint8_t kAttrReadOnly = 0x01;
@@ -84,59 +70,60 @@ class Dos {
   virtual std::string DriveLetters() const = 0;  // the mapped letters in order, "ACD"
   virtual bool DriveExists(char letter) const = 0;
   virtual char CurrentDrive() const = 0;
-  virtual int SetCurrentDrive(char letter) = 0;
+  virtual DosError SetCurrentDrive(char letter) = 0;
   // "C:\" or "C:\DIR\SUB" (no trailing backslash except at the root).
   virtual std::string CurrentDirectory(char letter) const = 0;
-  virtual int ChangeDirectory(const std::string& path) = 0;
+  virtual DosError ChangeDirectory(const std::string& path) = 0;
 
   // Names and paths.
   // The full, normalised DOS path ("c:dir/../x" -> "C:\X"); error 3 above a root, 15 unmapped drive.
-  virtual int FullPath(const std::string& path, std::string& full) const = 0;
+  virtual DosError FullPath(const std::string& path, std::string& full) const = 0;
   // The host path of a DOS path, component by component by DOS name. A missing
   // last component is resolved to the host name it would be created as and
   // gives error 2; a missing directory on the way gives error 3.
-  virtual int ResolvePath(const std::string& path, std::string& host_path) = 0;
+  virtual DosError ResolvePath(const std::string& path, std::string& host_path) = 0;
   // The DOS path of a host path on a mapped drive (error 3 when on none).
-  virtual int HostToDosPath(const std::string& host_path, std::string& path) = 0;
+  virtual DosError HostToDosPath(const std::string& host_path, std::string& path) = 0;
 
   // Directory search; `pattern` may hold wildcards in its last component.
-  virtual int FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
-                        FindData& found) = 0;
-  virtual int FindNext(FindState& state, FindData& found) = 0;
+  virtual DosError FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
+                             FindData& found) = 0;
+  virtual DosError FindNext(FindState& state, FindData& found) = 0;
 
   // Attributes.
-  virtual int GetAttributes(const std::string& path, uint8_t& attr) = 0;
-  virtual int SetAttributes(const std::string& path, uint8_t attr) = 0;
+  virtual DosError GetAttributes(const std::string& path, uint8_t& attr) = 0;
+  virtual DosError SetAttributes(const std::string& path, uint8_t attr) = 0;
 
   // File handles.
-  virtual int Open(const std::string& path, OpenMode mode, int& handle) = 0;
-  virtual int Create(const std::string& path, int& handle) = 0;     // truncates
-  virtual int CreateNew(const std::string& path, int& handle) = 0;  // 80 when it exists
-  virtual int Read(int handle, void* buffer, size_t count, size_t& done) = 0;
-  virtual int ReadAt(int handle, uint64_t offset, void* buffer, size_t count, size_t& done) = 0;
-  virtual int Write(int handle, const void* buffer, size_t count, size_t& done) = 0;
-  virtual int Seek(int handle, int64_t offset, SeekFrom from, uint64_t& position) = 0;
-  virtual int FileSize(int handle, uint64_t& size) = 0;
-  virtual int Close(int handle) = 0;
+  virtual DosError Open(const std::string& path, OpenMode mode, int& handle) = 0;
+  virtual DosError Create(const std::string& path, int& handle) = 0;     // truncates
+  virtual DosError CreateNew(const std::string& path, int& handle) = 0;  // 80 when it exists
+  virtual DosError Read(int handle, void* buffer, size_t count, size_t& done) = 0;
+  virtual DosError ReadAt(int handle, uint64_t offset, void* buffer, size_t count,
+                          size_t& done) = 0;
+  virtual DosError Write(int handle, const void* buffer, size_t count, size_t& done) = 0;
+  virtual DosError Seek(int handle, int64_t offset, SeekFrom from, uint64_t& position) = 0;
+  virtual DosError FileSize(int handle, uint64_t& size) = 0;
+  virtual DosError Close(int handle) = 0;
   // Device information: the handle is a terminal (the console).
   virtual bool IsConsole(int handle) = 0;
   // Device and inode of an open file, to tell two names of one file apart.
-  virtual int FileIdentity(int handle, uint64_t& device, uint64_t& inode) = 0;
+  virtual DosError FileIdentity(int handle, uint64_t& device, uint64_t& inode) = 0;
 
   // Files and directories.
-  virtual int Delete(const std::string& path) = 0;
-  virtual int Rename(const std::string& from, const std::string& to) = 0;
-  virtual int MakeDirectory(const std::string& path) = 0;
-  virtual int RemoveDirectory(const std::string& path) = 0;
+  virtual DosError Delete(const std::string& path) = 0;
+  virtual DosError Rename(const std::string& from, const std::string& to) = 0;
+  virtual DosError MakeDirectory(const std::string& path) = 0;
+  virtual DosError RemoveDirectory(const std::string& path) = 0;
 
   // Disk figures of a drive (0 = the current drive).
-  virtual int DiskFree(char letter, DiskFigures& figures) = 0;
+  virtual DosError DiskFree(char letter, DiskFigures& figures) = 0;
 
   // Programs. Exec runs the program of a DOS path directly with the command
   // tail as its one argument, in the DOS current directory, and waits.
-  virtual int Exec(const std::string& program, const std::string& tail, int& exit_code) = 0;
+  virtual DosError Exec(const std::string& program, const std::string& tail, int& exit_code) = 0;
   // Runs "/C " + text through COMSPEC in the DOS current directory, and waits.
-  virtual int RunCommand(const std::string& text, int& exit_code) = 0;
+  virtual DosError RunCommand(const std::string& text, int& exit_code) = 0;
   virtual std::string ComSpec() const = 0;
 };
 

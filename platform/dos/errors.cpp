@@ -8,16 +8,16 @@ namespace platform {
 
 bool IsDiskFullErrno(int err) { return err == ENOSPC || err == EDQUOT; }
 
-int DosErrorFromErrno(int err, bool create_new) {
+DosError DosErrorFromErrno(int err, bool create_new) {
   switch (err) {
     case 0:
-      return dos_error::kNone;
+      return DosError::kNone;
     case ENOENT:
-      return dos_error::kFileNotFound;
+      return DosError::kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return dos_error::kPathNotFound;
+      return DosError::kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -25,21 +25,20 @@ int DosErrorFromErrno(int err, bool create_new) {
     case EBUSY:
     case ENOTEMPTY:
     case ETXTBSY:
-      return dos_error::kAccessDenied;
+      return DosError::kAccessDenied;
     case EEXIST:
-      return create_new ? dos_error::kFileExists : dos_error::kAccessDenied;
+      return create_new ? DosError::kFileExists : DosError::kAccessDenied;
     case ENOSPC:
     case EDQUOT:
-      return dos_error::kDiskFull;
-    case EXDEV:
-      return dos_error::kNotSameDevice;
     case EMFILE:
     case ENFILE:
-      return dos_error::kTooManyOpenFiles;
+      return DosError::kDiskFull;
+    case EXDEV:
+      return DosError::kNotSameDevice;
     case EBADF:
-      return dos_error::kInvalidHandle;
+      return DosError::kInvalidHandle;
     default:
-      return dos_error::kGeneralFailure;
+      return DosError::kGeneralFailure;
   }
 }
 
@@ -57,13 +56,13 @@ std::string ParentOf(const std::string& host_path) {
 
 }  // namespace
 
-int DosErrorForPath(int err, const std::string& host_path, bool create_new) {
+DosError DosErrorForPath(int err, const std::string& host_path, bool create_new) {
   if (err == ENOENT) {
     struct stat st;
     if (stat(ParentOf(host_path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      return dos_error::kPathNotFound;
+      return DosError::kPathNotFound;
     }
-    return dos_error::kFileNotFound;
+    return DosError::kFileNotFound;
   }
   return DosErrorFromErrno(err, create_new);
 }

@@ -36,25 +36,25 @@ struct StartFailure {
 constexpr int kStepChdir = 1;
 constexpr int kStepExec = 2;
 
-int DosErrorOfStart(const StartFailure& failure) {
+DosError DosErrorOfStart(const StartFailure& failure) {
   if (failure.step == kStepChdir) {
     // A missing working directory is a missing path, not a missing program.
-    if (failure.err == ENOENT) return dos_error::kPathNotFound;
+    if (failure.err == ENOENT) return DosError::kPathNotFound;
     return DosErrorFromErrno(failure.err);
   }
   switch (failure.err) {
     case ENOENT:
-      return dos_error::kFileNotFound;
+      return DosError::kFileNotFound;
     case EACCES:
     case EPERM:
     case ENOEXEC:
     case EISDIR:
     case ETXTBSY:
-      return dos_error::kAccessDenied;
+      return DosError::kAccessDenied;
     case ENOMEM:
     case E2BIG:
     case EAGAIN:
-      return dos_error::kNotEnoughMemory;
+      return DosError::kNotEnoughMemory;
     default:
       return DosErrorFromErrno(failure.err);
   }
@@ -132,10 +132,10 @@ std::string BaseNameLower(const std::string& path) {
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& argv, const std::string& host_cwd, bool search_path,
-               int& exit_code) {
+DosError RunProgram(const std::vector<std::string>& argv, const std::string& host_cwd,
+                    bool search_path, int& exit_code) {
   exit_code = 0;
-  if (argv.empty() || argv[0].empty()) return dos_error::kFileNotFound;
+  if (argv.empty() || argv[0].empty()) return DosError::kFileNotFound;
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -150,7 +150,7 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& host_cwd
   if (pid < 0) {
     close(report[0]);
     close(report[1]);
-    return dos_error::kNotEnoughMemory;
+    return DosError::kNotEnoughMemory;
   }
   if (pid == 0) {
     close(report[0]);
@@ -168,9 +168,9 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& host_cwd
 
   int code = WaitFor(pid);
   if (got == static_cast<ssize_t>(sizeof failure)) return DosErrorOfStart(failure);
-  if (code < 0) return dos_error::kGeneralFailure;
+  if (code < 0) return DosError::kGeneralFailure;
   exit_code = code;
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 std::vector<std::string> ShellArguments(const std::string& comspec, const std::string& text) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/errors.h"
+
 namespace platform {
 
 // Runs argv[0] with the arguments argv (argv[0] included) in `host_cwd` (the
@@ -15,8 +17,8 @@ namespace platform {
 // Returns 0 with the child's exit code (128 + signal number when a signal
 // ended it), or the DOS error of a failed start: 2 program not found, 3 the
 // directory not found, 5 not executable, 8 no process could be made.
-int RunProgram(const std::vector<std::string>& argv, const std::string& host_cwd, bool search_path,
-               int& exit_code);
+DosError RunProgram(const std::vector<std::string>& argv, const std::string& host_cwd,
+                    bool search_path, int& exit_code);
 
 // The arguments that run `text` through the command interpreter `comspec`:
 // {comspec, "-c", text} for a POSIX shell, {comspec, "/C", text} for a DOS

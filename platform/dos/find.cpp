@@ -100,9 +100,9 @@ DosTime LocalDosTime(time_t t) {
   return d;
 }
 
-int ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
-                  std::string_view pattern11, uint8_t mask, NameCache& names, AttributeStore& attrs,
-                  std::vector<FindData>& out) {
+DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
+                       std::string_view pattern11, uint8_t mask, NameCache& names,
+                       AttributeStore& attrs, std::vector<FindData>& out) {
   out.clear();
   int64_t stat_ns = RealTimeNs();
   // The caller's descriptor is read again from its start when it is open
@@ -113,7 +113,7 @@ int ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* pa
                          : open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
-    return err == ENOENT || err == ENOTDIR ? dos_error::kPathNotFound : DosErrorFromErrno(err);
+    return err == ENOENT || err == ENOTDIR ? DosError::kPathNotFound : DosErrorFromErrno(err);
   }
   struct stat dir_st {};
   std::vector<DirectoryEntry> raw;
@@ -158,7 +158,7 @@ int ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* pa
     out.push_back(MakeFindData(*dos, e.name, attr, st));
   }
   if (own_fd) close(fd);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 }  // namespace platform

@@ -46,8 +46,8 @@ DosTime LocalDosTime(time_t t);
 // links and special files are not listed. A mask of exactly 08h asks for the
 // volume label only, which no drive has. Returns 0 (the list may be empty),
 // 3 when the directory cannot be found, or the DOS error of opening it.
-int ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
-                  std::string_view pattern11, uint8_t mask, NameCache& names, AttributeStore& attrs,
-                  std::vector<FindData>& out);
+DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
+                       std::string_view pattern11, uint8_t mask, NameCache& names,
+                       AttributeStore& attrs, std::vector<FindData>& out);
 
 }  // namespace platform

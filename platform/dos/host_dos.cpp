@@ -59,8 +59,8 @@ HostDos::HostDos(const Settings& settings)
   current_.drive = letter;
   std::string dos;
   DosPath start_path;
-  if (HostToDosPath(start, dos) == 0 && Normalize(dos, false, start_path) == 0 &&
-      start_path.drive == letter) {
+  if (HostToDosPath(start, dos) == DosError::kNone &&
+      Normalize(dos, false, start_path) == DosError::kNone && start_path.drive == letter) {
     current_.Of(letter) = start_path.parts;
   }
   FollowHostDirectory();
@@ -78,12 +78,12 @@ bool HostDos::DriveExists(char letter) const { return drives_.Has(letter); }
 
 char HostDos::CurrentDrive() const { return current_.drive; }
 
-int HostDos::SetCurrentDrive(char letter) {
+DosError HostDos::SetCurrentDrive(char letter) {
   letter = DosUpper(letter);
-  if (!drives_.Has(letter)) return dos_error::kInvalidDrive;
+  if (!drives_.Has(letter)) return DosError::kInvalidDrive;
   current_.drive = letter;
   FollowHostDirectory();
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 std::string HostDos::CurrentDirectory(char letter) const {
@@ -92,22 +92,22 @@ std::string HostDos::CurrentDirectory(char letter) const {
   return DosPath{letter, current_.Of(letter)}.ToString();
 }
 
-int HostDos::ChangeDirectory(const std::string& path) {
+DosError HostDos::ChangeDirectory(const std::string& path) {
   DosPath dos;
-  if (int err = Normalize(path, false, dos); err != 0) return err;
+  if (DosError err = Normalize(path, false, dos); Failed(err)) return err;
   std::string host;
-  if (int err = ResolveDirectory(dos, dos.parts.size(), host); err != 0) return err;
+  if (DosError err = ResolveDirectory(dos, dos.parts.size(), host); Failed(err)) return err;
   if (dos.drive == current_.drive && chdir(host.c_str()) != 0) {
-    return errno == ENOENT ? dos_error::kPathNotFound : DosErrorFromErrno(errno);
+    return errno == ENOENT ? DosError::kPathNotFound : DosErrorFromErrno(errno);
   }
   current_.Of(dos.drive) = dos.parts;
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 std::string HostDos::CurrentHostDirectory() {
   DosPath dos{current_.drive, current_.Of(current_.drive)};
   std::string host;
-  if (ResolveDirectory(dos, dos.parts.size(), host) != 0) host = drives_.Root(current_.drive);
+  if (Failed(ResolveDirectory(dos, dos.parts.size(), host))) host = drives_.Root(current_.drive);
   return host;
 }
 
@@ -128,8 +128,8 @@ void HostDos::RelocateCurrentDirectories(const DosPath& old_dir, const std::stri
   std::vector<std::string> moved(old_dir.parts.begin(), old_dir.parts.end() - 1);
   std::string dos;
   DosPath moved_to;
-  if (!new_host_dir.empty() && HostToDosPath(new_host_dir, dos) == 0 &&
-      Normalize(dos, false, moved_to) == 0 && moved_to.drive == old_dir.drive) {
+  if (!new_host_dir.empty() && HostToDosPath(new_host_dir, dos) == DosError::kNone &&
+      Normalize(dos, false, moved_to) == DosError::kNone && moved_to.drive == old_dir.drive) {
     moved = moved_to.parts;
     moved.insert(moved.end(), below.begin(), below.end());
   }
@@ -139,38 +139,39 @@ void HostDos::RelocateCurrentDirectories(const DosPath& old_dir, const std::stri
 
 // ---- Names and paths ----
 
-int HostDos::Normalize(const std::string& path, bool wildcards, DosPath& out) const {
+DosError HostDos::Normalize(const std::string& path, bool wildcards, DosPath& out) const {
   return NormalizeDosPath(path, current_, drives_.Letters(), wildcards, out);
 }
 
-int HostDos::ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir,
-                              DirectoryResolver::Result* found) {
+DosError HostDos::ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir,
+                                   DirectoryResolver::Result* found) {
   const std::string& root = drives_.Root(dos.drive);
-  if (root.empty()) return dos_error::kInvalidDrive;
+  if (root.empty()) return DosError::kInvalidDrive;
   DirectoryResolver::Result result;
-  if (int err = resolver_.Resolve(root, dos.parts, count, result); err != 0) return err;
+  if (DosError err = resolver_.Resolve(root, dos.parts, count, result); Failed(err)) return err;
   host_dir = result.host_dir;
   if (found != nullptr) *found = std::move(result);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostDos::Locate(const std::string& path, Location& loc) {
+DosError HostDos::Locate(const std::string& path, Location& loc) {
   loc = Location();
-  if (int err = Normalize(path, false, loc.dos); err != 0) return err;
+  if (DosError err = Normalize(path, false, loc.dos); Failed(err)) return err;
   if (loc.dos.IsRoot()) {
-    if (int err = ResolveDirectory(loc.dos, 0, loc.host_path); err != 0) return err;
+    if (DosError err = ResolveDirectory(loc.dos, 0, loc.host_path); Failed(err)) return err;
     loc.host_dir = loc.host_path;
     loc.exists = true;
-    return dos_error::kNone;
+    return DosError::kNone;
   }
   const std::string& last = loc.dos.parts.back();
-  if (IsDeviceName(last.substr(0, last.find('.')))) return dos_error::kAccessDenied;
+  if (IsDeviceName(last.substr(0, last.find('.')))) return DosError::kAccessDenied;
   DirectoryResolver::Result dir;
-  if (int err = ResolveDirectory(loc.dos, loc.dos.parts.size() - 1, loc.host_dir, &dir); err != 0) {
+  if (DosError err = ResolveDirectory(loc.dos, loc.dos.parts.size() - 1, loc.host_dir, &dir);
+      Failed(err)) {
     return err;
   }
   std::shared_ptr<const NameTable> table;
-  if (names_.Get(loc.host_dir, table, &dir.st) != 0) return dos_error::kPathNotFound;
+  if (names_.Get(loc.host_dir, table, &dir.st) != 0) return DosError::kPathNotFound;
   if (const std::string* name = table->HostName(last)) {
     loc.host_name = *name;
     loc.exists = true;
@@ -178,24 +179,24 @@ int HostDos::Locate(const std::string& path, Location& loc) {
     loc.host_name = Cp437ToUtf8(last);  // created exactly as the DOS name reads
   }
   loc.host_path = JoinHost(loc.host_dir, loc.host_name);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostDos::FullPath(const std::string& path, std::string& full) const {
+DosError HostDos::FullPath(const std::string& path, std::string& full) const {
   DosPath dos;
-  if (int err = Normalize(path, true, dos); err != 0) return err;
+  if (DosError err = Normalize(path, true, dos); Failed(err)) return err;
   full = dos.ToString();
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostDos::ResolvePath(const std::string& path, std::string& host_path) {
+DosError HostDos::ResolvePath(const std::string& path, std::string& host_path) {
   Location loc;
-  if (int err = Locate(path, loc); err != 0) return err;
+  if (DosError err = Locate(path, loc); Failed(err)) return err;
   host_path = loc.host_path;
-  return loc.exists ? dos_error::kNone : dos_error::kFileNotFound;
+  return loc.exists ? DosError::kNone : DosError::kFileNotFound;
 }
 
-int HostDos::HostToDosPath(const std::string& host_path, std::string& path) {
+DosError HostDos::HostToDosPath(const std::string& host_path, std::string& path) {
   std::string full = LexicalHostPath(host_path);
   if (full != "/") {
     // The directory's links are resolved; the last component stays itself.
@@ -205,7 +206,7 @@ int HostDos::HostToDosPath(const std::string& host_path, std::string& path) {
   }
   std::string rest;
   char letter = drives_.DriveOf(full, &rest);
-  if (letter == 0) return dos_error::kPathNotFound;
+  if (letter == 0) return DosError::kPathNotFound;
   DosPath dos;
   dos.drive = letter;
   std::string host = drives_.Root(letter);
@@ -219,194 +220,195 @@ int HostDos::HostToDosPath(const std::string& host_path, std::string& path) {
     std::shared_ptr<const NameTable> table;
     const std::string* name = nullptr;
     if (names_.Get(host, table) == 0) name = table->DosName(component);
-    if (name == nullptr) return last ? dos_error::kFileNotFound : dos_error::kPathNotFound;
+    if (name == nullptr) return last ? DosError::kFileNotFound : DosError::kPathNotFound;
     dos.parts.push_back(*name);
     host = JoinHost(host, component);
   }
   path = dos.ToString();
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 // ---- Directory search ----
 
-int HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
-                       FindData& found) {
+DosError HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
+                            FindData& found) {
   state = FindState();
   std::string_view dir_text;
   std::string_view last;
   SplitLastComponent(pattern, dir_text, last);
   DosPath dir;
-  if (int err = Normalize(std::string(dir_text), false, dir); err != 0) return err;
+  if (DosError err = Normalize(std::string(dir_text), false, dir); Failed(err)) return err;
   std::string host_dir;
   DirectoryResolver::Result found_dir;
-  if (int err = ResolveDirectory(dir, dir.parts.size(), host_dir, &found_dir); err != 0) {
+  if (DosError err = ResolveDirectory(dir, dir.parts.size(), host_dir, &found_dir); Failed(err)) {
     return err;
   }
-  if (int err = ListDirectory(host_dir, found_dir.fd, dir.IsRoot() ? nullptr : &found_dir.parent_st,
-                              FcbPattern(last), mask, names_, attrs_, state.matches);
-      err != 0) {
+  if (DosError err =
+          ListDirectory(host_dir, found_dir.fd, dir.IsRoot() ? nullptr : &found_dir.parent_st,
+                        FcbPattern(last), mask, names_, attrs_, state.matches);
+      Failed(err)) {
     return err;
   }
   return FindNext(state, found);
 }
 
-int HostDos::FindNext(FindState& state, FindData& found) {
-  if (state.next >= state.matches.size()) return dos_error::kNoMoreFiles;
+DosError HostDos::FindNext(FindState& state, FindData& found) {
+  if (state.next >= state.matches.size()) return DosError::kNoMoreFiles;
   found = state.matches[state.next++];
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 // ---- Attributes ----
 
-int HostDos::GetAttributes(const std::string& path, uint8_t& attr) {
+DosError HostDos::GetAttributes(const std::string& path, uint8_t& attr) {
   Location loc;
-  if (int err = Locate(path, loc); err != 0) return err;
-  if (!loc.exists) return dos_error::kFileNotFound;
+  if (DosError err = Locate(path, loc); Failed(err)) return err;
+  if (!loc.exists) return DosError::kFileNotFound;
   if (loc.dos.IsRoot()) {
     attr = kAttrDirectory;
-    return dos_error::kNone;
+    return DosError::kNone;
   }
   return attrs_.Read(loc.host_path, attr);
 }
 
-int HostDos::SetAttributes(const std::string& path, uint8_t attr) {
+DosError HostDos::SetAttributes(const std::string& path, uint8_t attr) {
   Location loc;
-  if (int err = Locate(path, loc); err != 0) return err;
-  if (!loc.exists) return dos_error::kFileNotFound;
-  if (loc.dos.IsRoot()) return dos_error::kAccessDenied;
+  if (DosError err = Locate(path, loc); Failed(err)) return err;
+  if (!loc.exists) return DosError::kFileNotFound;
+  if (loc.dos.IsRoot()) return DosError::kAccessDenied;
   return attrs_.Write(loc.host_path, attr);
 }
 
 // ---- File handles ----
 
-int HostDos::Open(const std::string& path, OpenMode mode, int& handle) {
+DosError HostDos::Open(const std::string& path, OpenMode mode, int& handle) {
   Location loc;
-  if (int err = Locate(path, loc); err != 0) return err;
-  if (!loc.exists) return dos_error::kFileNotFound;
+  if (DosError err = Locate(path, loc); Failed(err)) return err;
+  if (!loc.exists) return DosError::kFileNotFound;
   return files_.Open(loc.host_path, mode, handle);
 }
 
-int HostDos::Create(const std::string& path, int& handle) {
+DosError HostDos::Create(const std::string& path, int& handle) {
   Location loc;
-  if (int err = Locate(path, loc); err != 0) return err;
-  if (loc.dos.IsRoot()) return dos_error::kAccessDenied;
-  int err = files_.Create(loc.host_path, handle);
+  if (DosError err = Locate(path, loc); Failed(err)) return err;
+  if (loc.dos.IsRoot()) return DosError::kAccessDenied;
+  DosError err = files_.Create(loc.host_path, handle);
   if (!loc.exists) names_.Invalidate(loc.host_dir);
   return err;
 }
 
-int HostDos::CreateNew(const std::string& path, int& handle) {
+DosError HostDos::CreateNew(const std::string& path, int& handle) {
   Location loc;
-  if (int err = Locate(path, loc); err != 0) return err;
-  if (loc.exists) return dos_error::kFileExists;
-  int err = files_.CreateNew(loc.host_path, handle);
+  if (DosError err = Locate(path, loc); Failed(err)) return err;
+  if (loc.exists) return DosError::kFileExists;
+  DosError err = files_.CreateNew(loc.host_path, handle);
   names_.Invalidate(loc.host_dir);
   return err;
 }
 
-int HostDos::Read(int handle, void* buffer, size_t count, size_t& done) {
+DosError HostDos::Read(int handle, void* buffer, size_t count, size_t& done) {
   return files_.Read(handle, buffer, count, done);
 }
 
-int HostDos::ReadAt(int handle, uint64_t offset, void* buffer, size_t count, size_t& done) {
+DosError HostDos::ReadAt(int handle, uint64_t offset, void* buffer, size_t count, size_t& done) {
   return files_.ReadAt(handle, offset, buffer, count, done);
 }
 
-int HostDos::Write(int handle, const void* buffer, size_t count, size_t& done) {
+DosError HostDos::Write(int handle, const void* buffer, size_t count, size_t& done) {
   return files_.Write(handle, buffer, count, done);
 }
 
-int HostDos::Seek(int handle, int64_t offset, SeekFrom from, uint64_t& position) {
+DosError HostDos::Seek(int handle, int64_t offset, SeekFrom from, uint64_t& position) {
   return files_.Seek(handle, offset, from, position);
 }
 
-int HostDos::FileSize(int handle, uint64_t& size) { return files_.FileSize(handle, size); }
+DosError HostDos::FileSize(int handle, uint64_t& size) { return files_.FileSize(handle, size); }
 
-int HostDos::Close(int handle) { return files_.Close(handle); }
+DosError HostDos::Close(int handle) { return files_.Close(handle); }
 
 bool HostDos::IsConsole(int handle) { return files_.IsConsole(handle); }
 
-int HostDos::FileIdentity(int handle, uint64_t& device, uint64_t& inode) {
+DosError HostDos::FileIdentity(int handle, uint64_t& device, uint64_t& inode) {
   return files_.FileIdentity(handle, device, inode);
 }
 
 // ---- Files and directories ----
 
-int HostDos::Delete(const std::string& path) {
+DosError HostDos::Delete(const std::string& path) {
   Location loc;
-  if (int err = Locate(path, loc); err != 0) return err;
-  if (!loc.exists) return dos_error::kFileNotFound;
-  if (loc.dos.IsRoot() || IsRealDirectory(loc.host_path)) return dos_error::kAccessDenied;
-  int err = files_.Delete(loc.host_path);
+  if (DosError err = Locate(path, loc); Failed(err)) return err;
+  if (!loc.exists) return DosError::kFileNotFound;
+  if (loc.dos.IsRoot() || IsRealDirectory(loc.host_path)) return DosError::kAccessDenied;
+  DosError err = files_.Delete(loc.host_path);
   names_.Invalidate(loc.host_dir);
   return err;
 }
 
-int HostDos::Rename(const std::string& from, const std::string& to) {
+DosError HostDos::Rename(const std::string& from, const std::string& to) {
   DosPath from_dos;
   DosPath to_dos;
-  if (int err = Normalize(from, false, from_dos); err != 0) return err;
-  if (int err = Normalize(to, false, to_dos); err != 0) return err;
-  if (from_dos.drive != to_dos.drive) return dos_error::kNotSameDevice;
+  if (DosError err = Normalize(from, false, from_dos); Failed(err)) return err;
+  if (DosError err = Normalize(to, false, to_dos); Failed(err)) return err;
+  if (from_dos.drive != to_dos.drive) return DosError::kNotSameDevice;
   Location src;
   Location dst;
-  if (int err = Locate(from, src); err != 0) return err;
-  if (!src.exists) return dos_error::kFileNotFound;
-  if (src.dos.IsRoot()) return dos_error::kAccessDenied;
-  if (int err = Locate(to, dst); err != 0) return err;
-  if (dst.exists || dst.dos.IsRoot()) return dos_error::kAccessDenied;
+  if (DosError err = Locate(from, src); Failed(err)) return err;
+  if (!src.exists) return DosError::kFileNotFound;
+  if (src.dos.IsRoot()) return DosError::kAccessDenied;
+  if (DosError err = Locate(to, dst); Failed(err)) return err;
+  if (dst.exists || dst.dos.IsRoot()) return DosError::kAccessDenied;
   // A move that keeps the DOS name keeps the host name too.
   std::string target = src.dos.parts.back() == dst.dos.parts.back()
                            ? JoinHost(dst.host_dir, src.host_name)
                            : dst.host_path;
-  if (HostExists(target)) return dos_error::kAccessDenied;
+  if (HostExists(target)) return DosError::kAccessDenied;
   bool was_dir = IsRealDirectory(src.host_path);
-  int err = files_.Rename(src.host_path, target);
+  DosError err = files_.Rename(src.host_path, target);
   names_.Invalidate(src.host_dir);
   names_.Invalidate(dst.host_dir);
-  if (err == 0 && was_dir) RelocateCurrentDirectories(src.dos, target);
+  if (err == DosError::kNone && was_dir) RelocateCurrentDirectories(src.dos, target);
   return err;
 }
 
-int HostDos::MakeDirectory(const std::string& path) {
+DosError HostDos::MakeDirectory(const std::string& path) {
   Location loc;
-  if (int err = Locate(path, loc); err != 0) return err;
-  if (loc.exists) return dos_error::kAccessDenied;
-  int err = files_.MakeDirectory(loc.host_path);
+  if (DosError err = Locate(path, loc); Failed(err)) return err;
+  if (loc.exists) return DosError::kAccessDenied;
+  DosError err = files_.MakeDirectory(loc.host_path);
   names_.Invalidate(loc.host_dir);
   return err;
 }
 
-int HostDos::RemoveDirectory(const std::string& path) {
+DosError HostDos::RemoveDirectory(const std::string& path) {
   Location loc;
-  if (int err = Locate(path, loc); err != 0) return err;
-  if (!loc.exists || !IsRealDirectory(loc.host_path)) return dos_error::kPathNotFound;
-  if (loc.dos.IsRoot()) return dos_error::kAccessDenied;
-  int err = files_.RemoveDirectory(loc.host_path);
+  if (DosError err = Locate(path, loc); Failed(err)) return err;
+  if (!loc.exists || !IsRealDirectory(loc.host_path)) return DosError::kPathNotFound;
+  if (loc.dos.IsRoot()) return DosError::kAccessDenied;
+  DosError err = files_.RemoveDirectory(loc.host_path);
   names_.Invalidate(loc.host_dir);
-  if (err == 0) RelocateCurrentDirectories(loc.dos, std::string());
+  if (err == DosError::kNone) RelocateCurrentDirectories(loc.dos, std::string());
   return err;
 }
 
-int HostDos::DiskFree(char letter, DiskFigures& figures) {
+DosError HostDos::DiskFree(char letter, DiskFigures& figures) {
   letter = letter == 0 ? current_.drive : DosUpper(letter);
-  if (!drives_.Has(letter)) return dos_error::kInvalidDrive;
+  if (!drives_.Has(letter)) return DosError::kInvalidDrive;
   DosPath dos{letter, current_.Of(letter)};
   std::string host;
-  if (ResolveDirectory(dos, dos.parts.size(), host) != 0) host = drives_.Root(letter);
+  if (Failed(ResolveDirectory(dos, dos.parts.size(), host))) host = drives_.Root(letter);
   return files_.DiskFree(host, figures);
 }
 
 // ---- Programs ----
 
-int HostDos::Exec(const std::string& program, const std::string& tail, int& exit_code) {
+DosError HostDos::Exec(const std::string& program, const std::string& tail, int& exit_code) {
   Location loc;
-  if (int err = Locate(program, loc); err != 0) return err;
-  if (!loc.exists) return dos_error::kFileNotFound;
+  if (DosError err = Locate(program, loc); Failed(err)) return err;
+  if (!loc.exists) return DosError::kFileNotFound;
   return files_.Exec(loc.host_path, tail, CurrentHostDirectory(), exit_code);
 }
 
-int HostDos::RunCommand(const std::string& text, int& exit_code) {
+DosError HostDos::RunCommand(const std::string& text, int& exit_code) {
   return files_.RunShell(settings_.comspec, text, CurrentHostDirectory(), exit_code);
 }
 

@@ -24,42 +24,42 @@ class HostDos : public Dos {
   std::string DriveLetters() const override;
   bool DriveExists(char letter) const override;
   char CurrentDrive() const override;
-  int SetCurrentDrive(char letter) override;
+  DosError SetCurrentDrive(char letter) override;
   std::string CurrentDirectory(char letter) const override;
-  int ChangeDirectory(const std::string& path) override;
+  DosError ChangeDirectory(const std::string& path) override;
 
-  int FullPath(const std::string& path, std::string& full) const override;
-  int ResolvePath(const std::string& path, std::string& host_path) override;
-  int HostToDosPath(const std::string& host_path, std::string& path) override;
+  DosError FullPath(const std::string& path, std::string& full) const override;
+  DosError ResolvePath(const std::string& path, std::string& host_path) override;
+  DosError HostToDosPath(const std::string& host_path, std::string& path) override;
 
-  int FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
-                FindData& found) override;
-  int FindNext(FindState& state, FindData& found) override;
+  DosError FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
+                     FindData& found) override;
+  DosError FindNext(FindState& state, FindData& found) override;
 
-  int GetAttributes(const std::string& path, uint8_t& attr) override;
-  int SetAttributes(const std::string& path, uint8_t attr) override;
+  DosError GetAttributes(const std::string& path, uint8_t& attr) override;
+  DosError SetAttributes(const std::string& path, uint8_t attr) override;
 
-  int Open(const std::string& path, OpenMode mode, int& handle) override;
-  int Create(const std::string& path, int& handle) override;
-  int CreateNew(const std::string& path, int& handle) override;
-  int Read(int handle, void* buffer, size_t count, size_t& done) override;
-  int ReadAt(int handle, uint64_t offset, void* buffer, size_t count, size_t& done) override;
-  int Write(int handle, const void* buffer, size_t count, size_t& done) override;
-  int Seek(int handle, int64_t offset, SeekFrom from, uint64_t& position) override;
-  int FileSize(int handle, uint64_t& size) override;
-  int Close(int handle) override;
+  DosError Open(const std::string& path, OpenMode mode, int& handle) override;
+  DosError Create(const std::string& path, int& handle) override;
+  DosError CreateNew(const std::string& path, int& handle) override;
+  DosError Read(int handle, void* buffer, size_t count, size_t& done) override;
+  DosError ReadAt(int handle, uint64_t offset, void* buffer, size_t count, size_t& done) override;
+  DosError Write(int handle, const void* buffer, size_t count, size_t& done) override;
+  DosError Seek(int handle, int64_t offset, SeekFrom from, uint64_t& position) override;
+  DosError FileSize(int handle, uint64_t& size) override;
+  DosError Close(int handle) override;
   bool IsConsole(int handle) override;
-  int FileIdentity(int handle, uint64_t& device, uint64_t& inode) override;
+  DosError FileIdentity(int handle, uint64_t& device, uint64_t& inode) override;
 
-  int Delete(const std::string& path) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int MakeDirectory(const std::string& path) override;
-  int RemoveDirectory(const std::string& path) override;
+  DosError Delete(const std::string& path) override;
+  DosError Rename(const std::string& from, const std::string& to) override;
+  DosError MakeDirectory(const std::string& path) override;
+  DosError RemoveDirectory(const std::string& path) override;
 
-  int DiskFree(char letter, DiskFigures& figures) override;
+  DosError DiskFree(char letter, DiskFigures& figures) override;
 
-  int Exec(const std::string& program, const std::string& tail, int& exit_code) override;
-  int RunCommand(const std::string& text, int& exit_code) override;
+  DosError Exec(const std::string& program, const std::string& tail, int& exit_code) override;
+  DosError RunCommand(const std::string& text, int& exit_code) override;
   std::string ComSpec() const override;
 
   const DriveMap& drives() const { return drives_; }
@@ -74,15 +74,15 @@ class HostDos : public Dos {
     bool exists = false;
   };
 
-  int Normalize(const std::string& path, bool wildcards, DosPath& out) const;
+  DosError Normalize(const std::string& path, bool wildcards, DosPath& out) const;
   // The host directory of the first `count` components of `dos`: 0, or 3
   // when one of them is missing or no real directory (links are not
   // followed). `found` receives what else is known of it.
-  int ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir,
-                       DirectoryResolver::Result* found = nullptr);
+  DosError ResolveDirectory(const DosPath& dos, size_t count, std::string& host_dir,
+                            DirectoryResolver::Result* found = nullptr);
   // A path without wildcards to its host location: 15, 3 for a missing
   // directory on the way, 5 for a device name as the last component.
-  int Locate(const std::string& path, Location& loc);
+  DosError Locate(const std::string& path, Location& loc);
   std::string CurrentHostDirectory();
   void FollowHostDirectory();
   // After a directory moved (to the host directory `new_host_dir`) or went

@@ -73,7 +73,7 @@ HostFiles::OpenFile* HostFiles::Lookup(int handle) {
   return &files_[index];
 }
 
-int HostFiles::Adopt(int fd, int& handle) {
+DosError HostFiles::Adopt(int fd, int& handle) {
   struct stat st;
   if (fstat(fd, &st) != 0) {
     int err = errno;
@@ -82,7 +82,7 @@ int HostFiles::Adopt(int fd, int& handle) {
   }
   if (S_ISDIR(st.st_mode)) {
     close(fd);
-    return dos_error::kAccessDenied;
+    return DosError::kAccessDenied;
   }
   OpenFile file{fd, S_ISREG(st.st_mode)};
   auto free_slot =
@@ -94,10 +94,10 @@ int HostFiles::Adopt(int fd, int& handle) {
     *free_slot = file;
   }
   handle = kFirstHandle + static_cast<int>(free_slot - files_.begin());
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::Open(const std::string& host_path, OpenMode mode, int& handle) {
+DosError HostFiles::Open(const std::string& host_path, OpenMode mode, int& handle) {
   handle = -1;
   int access = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
   int fd = OpenNoWait(host_path, access);
@@ -106,23 +106,23 @@ int HostFiles::Open(const std::string& host_path, OpenMode mode, int& handle) {
     struct stat st;
     if (fstat(fd, &st) == 0 && IsReadOnlyFile(st)) {
       close(fd);
-      return dos_error::kAccessDenied;
+      return DosError::kAccessDenied;
     }
   }
   return Adopt(fd, handle);
 }
 
-int HostFiles::Create(const std::string& host_path, int& handle) {
+DosError HostFiles::Create(const std::string& host_path, int& handle) {
   handle = -1;
   int extra = O_TRUNC;
   struct stat lst;
   if (lstat(host_path.c_str(), &lst) == 0) {
-    if (S_ISDIR(lst.st_mode) || IsReadOnlyFile(lst)) return dos_error::kAccessDenied;
+    if (S_ISDIR(lst.st_mode) || IsReadOnlyFile(lst)) return DosError::kAccessDenied;
     if (S_ISLNK(lst.st_mode)) {
       struct stat st;
       bool has_target = stat(host_path.c_str(), &st) == 0;
       if (has_target && (S_ISDIR(st.st_mode) || IsReadOnlyFile(st))) {
-        return dos_error::kAccessDenied;
+        return DosError::kAccessDenied;
       }
       // A link to a file is overwritten as the link itself: it goes, and a
       // new file takes its name. A link to a device is written through.
@@ -137,17 +137,17 @@ int HostFiles::Create(const std::string& host_path, int& handle) {
   return Adopt(fd, handle);
 }
 
-int HostFiles::CreateNew(const std::string& host_path, int& handle) {
+DosError HostFiles::CreateNew(const std::string& host_path, int& handle) {
   handle = -1;
   int fd = OpenNoWait(host_path, O_RDWR | O_CREAT | O_EXCL, 0666);
   if (fd < 0) return DosErrorForPath(errno, host_path, /*create_new=*/true);
   return Adopt(fd, handle);
 }
 
-int HostFiles::Read(int handle, void* buf, size_t n, size_t& done) {
+DosError HostFiles::Read(int handle, void* buf, size_t n, size_t& done) {
   done = 0;
   OpenFile* file = Lookup(handle);
-  if (file == nullptr) return dos_error::kInvalidHandle;
+  if (file == nullptr) return DosError::kInvalidHandle;
   char* out = static_cast<char*>(buf);
   while (done < n) {
     ssize_t got = read(file->fd, out + done, n - done);
@@ -161,14 +161,14 @@ int HostFiles::Read(int handle, void* buf, size_t n, size_t& done) {
     // A pipe or device gives what it has; waiting for more could hang.
     if (!file->regular) break;
   }
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::ReadAt(int handle, uint64_t offset, void* buf, size_t n, size_t& done) {
+DosError HostFiles::ReadAt(int handle, uint64_t offset, void* buf, size_t n, size_t& done) {
   done = 0;
   OpenFile* file = Lookup(handle);
-  if (file == nullptr) return dos_error::kInvalidHandle;
-  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return dos_error::kNone;
+  if (file == nullptr) return DosError::kInvalidHandle;
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return DosError::kNone;
   char* out = static_cast<char*>(buf);
   while (done < n) {
     ssize_t got = pread(file->fd, out + done, n - done, static_cast<off_t>(offset + done));
@@ -179,13 +179,13 @@ int HostFiles::ReadAt(int handle, uint64_t offset, void* buf, size_t n, size_t& 
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::Write(int handle, const void* buf, size_t n, size_t& done) {
+DosError HostFiles::Write(int handle, const void* buf, size_t n, size_t& done) {
   done = 0;
   OpenFile* file = Lookup(handle);
-  if (file == nullptr) return dos_error::kInvalidHandle;
+  if (file == nullptr) return DosError::kInvalidHandle;
   const char* in = static_cast<const char*>(buf);
   while (done < n) {
     ssize_t put = file->regular ? write(file->fd, in + done, n - done)
@@ -198,44 +198,44 @@ int HostFiles::Write(int handle, const void* buf, size_t n, size_t& done) {
     if (put == 0) break;
     done += static_cast<size_t>(put);
   }
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::Seek(int handle, int64_t offset, SeekFrom from, uint64_t& pos) {
+DosError HostFiles::Seek(int handle, int64_t offset, SeekFrom from, uint64_t& pos) {
   OpenFile* file = Lookup(handle);
-  if (file == nullptr) return dos_error::kInvalidHandle;
+  if (file == nullptr) return DosError::kInvalidHandle;
   int whence = from == SeekFrom::kStart     ? SEEK_SET
                : from == SeekFrom::kCurrent ? SEEK_CUR
                                             : SEEK_END;
   off_t at = lseek(file->fd, static_cast<off_t>(offset), whence);
   if (at < 0) return DosErrorFromErrno(errno);
   pos = static_cast<uint64_t>(at);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::FileSize(int handle, uint64_t& size) {
+DosError HostFiles::FileSize(int handle, uint64_t& size) {
   size = 0;
   OpenFile* file = Lookup(handle);
-  if (file == nullptr) return dos_error::kInvalidHandle;
+  if (file == nullptr) return DosError::kInvalidHandle;
   struct stat st;
   if (fstat(file->fd, &st) != 0) return DosErrorFromErrno(errno);
   if (S_ISBLK(st.st_mode)) {
     uint64_t bytes = 0;
     if (ioctl(file->fd, BLKGETSIZE64, &bytes) == 0) size = bytes;
-    return dos_error::kNone;
+    return DosError::kNone;
   }
   size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::Close(int handle) {
+DosError HostFiles::Close(int handle) {
   OpenFile* file = Lookup(handle);
-  if (file == nullptr) return dos_error::kInvalidHandle;
+  if (file == nullptr) return DosError::kInvalidHandle;
   int fd = file->fd;
   file->fd = -1;
   // The descriptor is gone after close(2) whatever it reports (EINTR too).
   if (close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 bool HostFiles::IsConsole(int handle) {
@@ -243,31 +243,31 @@ bool HostFiles::IsConsole(int handle) {
   return file != nullptr && isatty(file->fd) == 1;
 }
 
-int HostFiles::FileIdentity(int handle, uint64_t& device, uint64_t& inode) {
+DosError HostFiles::FileIdentity(int handle, uint64_t& device, uint64_t& inode) {
   OpenFile* file = Lookup(handle);
-  if (file == nullptr) return dos_error::kInvalidHandle;
+  if (file == nullptr) return DosError::kInvalidHandle;
   struct stat st;
   if (fstat(file->fd, &st) != 0) return DosErrorFromErrno(errno);
   device = static_cast<uint64_t>(st.st_dev);
   inode = static_cast<uint64_t>(st.st_ino);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::Delete(const std::string& host_path) {
+DosError HostFiles::Delete(const std::string& host_path) {
   struct stat lst;
   if (lstat(host_path.c_str(), &lst) != 0) return DosErrorForPath(errno, host_path);
-  if (S_ISDIR(lst.st_mode) || IsReadOnlyFile(lst)) return dos_error::kAccessDenied;
+  if (S_ISDIR(lst.st_mode) || IsReadOnlyFile(lst)) return DosError::kAccessDenied;
   if (S_ISLNK(lst.st_mode)) {
     // The link shows its target's attributes, so a read-only target makes
     // the link read-only too.
     struct stat st;
-    if (stat(host_path.c_str(), &st) == 0 && IsReadOnlyFile(st)) return dos_error::kAccessDenied;
+    if (stat(host_path.c_str(), &st) == 0 && IsReadOnlyFile(st)) return DosError::kAccessDenied;
   }
   if (unlink(host_path.c_str()) != 0) return DosErrorForPath(errno, host_path);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::Rename(const std::string& host_from, const std::string& host_to) {
+DosError HostFiles::Rename(const std::string& host_from, const std::string& host_to) {
   struct stat lst;
   if (lstat(host_from.c_str(), &lst) != 0) return DosErrorForPath(errno, host_from);
   int err = renameat2(AT_FDCWD, host_from.c_str(), AT_FDCWD, host_to.c_str(), RENAME_NOREPLACE) == 0
@@ -278,27 +278,27 @@ int HostFiles::Rename(const std::string& host_from, const std::string& host_to) 
   }
   switch (err) {
     case 0:
-      return dos_error::kNone;
+      return DosError::kNone;
     case EXDEV:
       return MoveAcrossDevices(host_from, host_to);
     case EINVAL:  // a directory into itself
-      return dos_error::kAccessDenied;
+      return DosError::kAccessDenied;
     default:
       return DosErrorForPath(err, host_to);
   }
 }
 
-int HostFiles::MakeDirectory(const std::string& host_path) {
+DosError HostFiles::MakeDirectory(const std::string& host_path) {
   if (mkdir(host_path.c_str(), 0777) != 0) return DosErrorForPath(errno, host_path);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::RemoveDirectory(const std::string& host_path) {
+DosError HostFiles::RemoveDirectory(const std::string& host_path) {
   if (rmdir(host_path.c_str()) != 0) return DosErrorForPath(errno, host_path);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::DiskFree(const std::string& host_dir, DiskFigures& figures) {
+DosError HostFiles::DiskFree(const std::string& host_dir, DiskFigures& figures) {
   figures = DiskFigures{};
   struct statvfs vfs;
   if (statvfs(host_dir.c_str(), &vfs) != 0) return DosErrorForPath(errno, host_dir);
@@ -307,18 +307,18 @@ int HostFiles::DiskFree(const std::string& host_dir, DiskFigures& figures) {
   figures.free_bytes = static_cast<uint64_t>(vfs.f_bavail) * unit;
   figures.cluster_bytes =
       static_cast<uint32_t>(std::min<uint64_t>(unit, std::numeric_limits<uint32_t>::max()));
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int HostFiles::Exec(const std::string& host_program, const std::string& tail,
-                    const std::string& host_cwd, int& exit_code) {
+DosError HostFiles::Exec(const std::string& host_program, const std::string& tail,
+                         const std::string& host_cwd, int& exit_code) {
   std::vector<std::string> argv{host_program};
   if (!tail.empty()) argv.push_back(tail);
   return RunProgram(argv, host_cwd, /*search_path=*/false, exit_code);
 }
 
-int HostFiles::RunShell(const std::string& comspec, const std::string& text,
-                        const std::string& host_cwd, int& exit_code) {
+DosError HostFiles::RunShell(const std::string& comspec, const std::string& text,
+                             const std::string& host_cwd, int& exit_code) {
   bool search_path = comspec.find('/') == std::string::npos;
   return RunProgram(ShellArguments(comspec, text), host_cwd, search_path, exit_code);
 }

@@ -1,6 +1,6 @@
 // File handles, file and directory operations, disk figures and program
 // starts on host paths. The DOS layer resolves DOS paths to host paths and
-// hands them here; every operation returns a DOS error code (0 for success).
+// hands them here; every operation that can fail returns its DosError.
 #pragma once
 
 #include <cstddef>
@@ -24,42 +24,42 @@ class HostFiles {
   // FIFO or device opens without waiting for its other end. Opening for
   // writing a file whose owner write bit is clear is refused (5), as DOS
   // refuses to write a read-only file.
-  int Open(const std::string& host_path, OpenMode mode, int& handle);
+  DosError Open(const std::string& host_path, OpenMode mode, int& handle);
   // Creates or truncates, for reading and writing. A symbolic link to a file
   // (or a dangling one) is replaced by the new file; the file it pointed to
   // is left as it was.
-  int Create(const std::string& host_path, int& handle);
-  int CreateNew(const std::string& host_path, int& handle);  // 80 when it exists
-  int Read(int handle, void* buf, size_t n, size_t& done);
-  int ReadAt(int handle, uint64_t offset, void* buf, size_t n, size_t& done);
+  DosError Create(const std::string& host_path, int& handle);
+  DosError CreateNew(const std::string& host_path, int& handle);  // 80 when it exists
+  DosError Read(int handle, void* buf, size_t n, size_t& done);
+  DosError ReadAt(int handle, uint64_t offset, void* buf, size_t n, size_t& done);
   // A full disk is no error: the count written falls short of `n`.
-  int Write(int handle, const void* buf, size_t n, size_t& done);
-  int Seek(int handle, int64_t offset, SeekFrom from, uint64_t& pos);
-  int FileSize(int handle, uint64_t& size);
-  int Close(int handle);
+  DosError Write(int handle, const void* buf, size_t n, size_t& done);
+  DosError Seek(int handle, int64_t offset, SeekFrom from, uint64_t& pos);
+  DosError FileSize(int handle, uint64_t& size);
+  DosError Close(int handle);
   bool IsConsole(int handle);
-  int FileIdentity(int handle, uint64_t& device, uint64_t& inode);
+  DosError FileIdentity(int handle, uint64_t& device, uint64_t& inode);
 
   // A read-only file (owner write bit clear; for a link, its target's) gives
   // 5; a link is removed itself.
-  int Delete(const std::string& host_path);
+  DosError Delete(const std::string& host_path);
   // Never replaces an existing target (5). Across host file systems a file
   // is copied (mode, owner, times and user attributes kept), checked, and
   // only then removed; a link is made anew; a directory gives 17.
-  int Rename(const std::string& host_from, const std::string& host_to);
-  int MakeDirectory(const std::string& host_path);
-  int RemoveDirectory(const std::string& host_path);
-  int DiskFree(const std::string& host_dir, DiskFigures& figures);
+  DosError Rename(const std::string& host_from, const std::string& host_to);
+  DosError MakeDirectory(const std::string& host_path);
+  DosError RemoveDirectory(const std::string& host_path);
+  DosError DiskFree(const std::string& host_dir, DiskFigures& figures);
 
   // Runs the program directly, the tail as its one argument (none when the
   // tail is empty), in host_cwd, and waits: 2 not found, 5 not executable,
   // 8 when no process could be made.
-  int Exec(const std::string& host_program, const std::string& tail, const std::string& host_cwd,
-           int& exit_code);
+  DosError Exec(const std::string& host_program, const std::string& tail,
+                const std::string& host_cwd, int& exit_code);
   // Runs `text` through the command interpreter `comspec` ("-c" for a POSIX
   // shell), in host_cwd, and waits.
-  int RunShell(const std::string& comspec, const std::string& text, const std::string& host_cwd,
-               int& exit_code);
+  DosError RunShell(const std::string& comspec, const std::string& text,
+                    const std::string& host_cwd, int& exit_code);
 
  private:
   struct OpenFile {
@@ -69,7 +69,7 @@ class HostFiles {
   static constexpr int kFirstHandle = 5;
 
   OpenFile* Lookup(int handle);
-  int Adopt(int fd, int& handle);  // takes an open descriptor into the table
+  DosError Adopt(int fd, int& handle);  // takes an open descriptor into the table
 
   std::vector<OpenFile> files_;
 };

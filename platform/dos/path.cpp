@@ -23,7 +23,7 @@ bool HasWildcards(std::string_view text) {
   return text.find_first_of("?*") != std::string_view::npos;
 }
 
-int NormalizeComponent(std::string_view raw, bool allow_wildcards, std::string& out) {
+DosError NormalizeComponent(std::string_view raw, bool allow_wildcards, std::string& out) {
   out.clear();
   std::string base;
   std::string ext;
@@ -31,27 +31,27 @@ int NormalizeComponent(std::string_view raw, bool allow_wildcards, std::string& 
   for (char c : raw) {
     char up = DosUpper(c);
     if (up == '.') {
-      if (in_ext) return dos_error::kPathNotFound;
+      if (in_ext) return DosError::kPathNotFound;
       in_ext = true;
       continue;
     }
     bool wild = up == '?' || up == '*';
-    if (wild ? !allow_wildcards : !IsDosNameChar(up)) return dos_error::kPathNotFound;
+    if (wild ? !allow_wildcards : !IsDosNameChar(up)) return DosError::kPathNotFound;
     std::string& part = in_ext ? ext : base;
     if (part.size() < (in_ext ? 3u : 8u)) part += up;
   }
-  if (base.empty()) return dos_error::kPathNotFound;
+  if (base.empty()) return DosError::kPathNotFound;
   out = ext.empty() ? base : base + "." + ext;
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
-int NormalizeDosPath(std::string_view text, const CurrentDirectories& current,
-                     std::string_view mapped, bool allow_wildcards, DosPath& out) {
+DosError NormalizeDosPath(std::string_view text, const CurrentDirectories& current,
+                          std::string_view mapped, bool allow_wildcards, DosPath& out) {
   char drive = current.drive;
   if (text.size() >= 2 && text[1] == ':') {
     drive = DosUpper(text[0]);
     if (drive < 'A' || drive > 'Z' || mapped.find(drive) == std::string_view::npos) {
-      return dos_error::kInvalidDrive;
+      return DosError::kInvalidDrive;
     }
     text.remove_prefix(2);
   }
@@ -71,17 +71,19 @@ int NormalizeDosPath(std::string_view text, const CurrentDirectories& current,
     std::string_view c = raw[i];
     if (c == ".") continue;
     if (c == "..") {
-      if (path.parts.empty()) return dos_error::kPathNotFound;
+      if (path.parts.empty()) return DosError::kPathNotFound;
       path.parts.pop_back();
       continue;
     }
     std::string name;
     bool last = i + 1 == raw.size();
-    if (int err = NormalizeComponent(c, allow_wildcards && last, name); err != 0) return err;
+    if (DosError err = NormalizeComponent(c, allow_wildcards && last, name); Failed(err)) {
+      return err;
+    }
     path.parts.push_back(std::move(name));
   }
   out = std::move(path);
-  return dos_error::kNone;
+  return DosError::kNone;
 }
 
 void SplitLastComponent(std::string_view text, std::string_view& dir, std::string_view& last) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/errors.h"
+
 namespace platform {
 
 // A normalised DOS path: a drive and its components below the root, each an
@@ -36,7 +38,7 @@ bool HasWildcards(std::string_view text);
 // One component as DOS takes it: upper-cased, the base cut to 8 and the
 // extension to 3 characters. 0, or 3 when it is empty, holds a character a
 // DOS name cannot hold, more than one dot, or a wildcard where none may be.
-int NormalizeComponent(std::string_view raw, bool allow_wildcards, std::string& out);
+DosError NormalizeComponent(std::string_view raw, bool allow_wildcards, std::string& out);
 
 // Normalises a DOS path: '/' is taken as '\', case is folded, "." and ".."
 // are resolved and a path without a drive or a leading backslash is taken
@@ -44,8 +46,8 @@ int NormalizeComponent(std::string_view raw, bool allow_wildcards, std::string& 
 // Errors: 15 unmapped drive, 3 ".." above the root or a component that is no
 // DOS name (wildcards are allowed only in the last component, and only with
 // `allow_wildcards`).
-int NormalizeDosPath(std::string_view text, const CurrentDirectories& current,
-                     std::string_view mapped, bool allow_wildcards, DosPath& out);
+DosError NormalizeDosPath(std::string_view text, const CurrentDirectories& current,
+                          std::string_view mapped, bool allow_wildcards, DosPath& out);
 
 // The text after the last '\', '/' or drive colon of a path, and the text
 // before it (the directory part, with its separator).

@@ -20,15 +20,17 @@ constexpr uint16_t kKeyPgDn = 0x5100;
 constexpr uint16_t kKeyCtrlPgDn = 0x7600;
 constexpr uint16_t kKeyCtrlPgUp = 0x8400;
 
+// The text of a scan result, by its number: a DOS on real disks also gives
+// 152 (drive not ready), which has no DosError of its own here.
 const char* ScanErrorText(int result) {
   switch (result) {
-    case platform::dos_error::kFileNotFound:
+    case platform::Code(platform::DosError::kFileNotFound):
       return "File not found";
-    case platform::dos_error::kPathNotFound:
+    case platform::Code(platform::DosError::kPathNotFound):
       return "Path not found";
-    case platform::dos_error::kInvalidDrive:
+    case platform::Code(platform::DosError::kInvalidDrive):
       return "Invalid drive";
-    case platform::dos_error::kNoMoreFiles:
+    case platform::Code(platform::DosError::kNoMoreFiles):
       return "No matching files";
     case 152:
       return "Drive not ready";
@@ -125,8 +127,8 @@ bool DirList::Load(const std::string& directory) {
   std::vector<DirEntry> found;
   platform::FindState state;
   platform::FindData data;
-  int rc = dos_.FindFirst(Join(mask_), attributes_, state, data);
-  while (rc == 0) {
+  platform::DosError rc = dos_.FindFirst(Join(mask_), attributes_, state, data);
+  while (rc == platform::DosError::kNone) {
     // The volume label is not listed, nor "." (this very directory).
     if ((data.attr & platform::kAttrVolume) == 0 && data.name != ".") {
       if (found.size() == kMaxEntries) {
@@ -138,13 +140,14 @@ bool DirList::Load(const std::string& directory) {
     rc = dos_.FindNext(state, data);
   }
   // A listing that ends with "no more files" is whole, an empty one too.
-  if (rc != 0 && rc != platform::dos_error::kNoMoreFiles) {
+  const int code = platform::Code(rc);
+  if (Failed(rc) && rc != platform::DosError::kNoMoreFiles) {
     directory_ = saved;
-    ReportError(kDirListErrorBase + rc, ScanErrorText(rc));
+    ReportError(kDirListErrorBase + code, ScanErrorText(code));
     return false;
   }
-  if (found.empty() && rc == platform::dos_error::kNoMoreFiles) {
-    ReportError(kDirListErrorBase + rc, ScanErrorText(rc));
+  if (found.empty() && rc == platform::DosError::kNoMoreFiles) {
+    ReportError(kDirListErrorBase + code, ScanErrorText(code));
   }
   if (order_) std::stable_sort(found.begin(), found.end(), order_);
   for (char letter : dos_.DriveLetters()) {
@@ -233,7 +236,7 @@ bool DirList::Choose() {
   }
   if (entry.is_directory()) {
     std::string full;
-    if (dos_.FullPath(Join(entry.name), full) == 0) Load(full);
+    if (dos_.FullPath(Join(entry.name), full) == platform::DosError::kNone) Load(full);
     return false;
   }
   chosen_ = Join(entry.name);

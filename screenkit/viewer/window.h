@@ -59,7 +59,8 @@ class KitWindow {
 
   // Interior columns x1..x2, rows y1..y2; a frame one cell outside with
   // kWindowFramed. Returns a creation status.
-  int Create(int x1, int y1, int x2, int y2, const ColourSet& colours, uint32_t options);
+  [[nodiscard]] int Create(int x1, int y1, int x2, int y2, const ColourSet& colours,
+                           uint32_t options);
   virtual void Dispose();
 
   void SetFrame(int x1, int y1, int x2, int y2);

@@ -25,7 +25,7 @@ void InitDefaults(ShelfState& state) {
   state.DriveTree.RememberedEntry = 1;
   state.DriveTree.RememberedTop = 1;
   state.RescanWanted = true;
-  state.DosError = 0;
+  state.DosError = platform::DosError::kNone;
 
   platform::Dos& dos = state.machine.dos;
   state.MenuDirectory = dos.CurrentDirectory(dos.CurrentDrive());

@@ -17,7 +17,7 @@ bool FileExists(ShelfState& state, const std::string& path) {
   platform::FindState search;
   platform::FindData found;
   state.DosError = state.machine.dos.FindFirst(path, platform::kAttrAll, search, found);
-  return state.DosError == platform::dos_error::kNone;
+  return state.DosError == platform::DosError::kNone;
 }
 
 std::string DriveBarText(std::string_view letters) {

@@ -27,7 +27,7 @@ void PutCentredOnScreen(screenkit::ShelfKit& kit, int row, int fg, int bg, std::
 
 void ShowError(ShelfState& state, std::string_view subject, int code) {
   if (code == kNoMessage || code == kNoMessageToo) {
-    state.PendingIoResult = 0;
+    state.PendingIoResult = platform::DosError::kNone;
     return;
   }
   const std::string message = MessageText(code, subject);
@@ -41,7 +41,7 @@ void ShowError(ShelfState& state, std::string_view subject, int code) {
   PutCentredOnScreen(kit, 23, fg, bg, message);
   WaitAnyKey(state, 25);
   kit.CloseWindow();
-  state.PendingIoResult = 0;
+  state.PendingIoResult = platform::DosError::kNone;
 }
 
 void OpenPromptFrame(ShelfState& state, std::string_view title) {

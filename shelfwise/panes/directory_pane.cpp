@@ -55,7 +55,7 @@ void ScanDrive(ShelfState& s) {
   };
   DriveWalk walk;
   const char letter = tree.TreeDrive.empty() ? 'C' : tree.TreeDrive[0];
-  const int walk_error = WalkDrive(s.machine.dos, letter, options, walk);
+  const platform::DosError walk_error = WalkDrive(s.machine.dos, letter, options, walk);
 
   kit.DrawBox(20, 10, 60, 14, fg, bg, 2);
   kit.PutCentred(12, fg, bg, "Sorting Directories...");
@@ -63,15 +63,16 @@ void ScanDrive(ShelfState& s) {
   if (walk.paths.empty()) walk.paths.push_back(tree.TreeDrive);
   FillTree(std::move(walk.paths), tree);
 
-  if (walk_error != 0) {
+  if (Failed(walk_error)) {
     // The drive's root cannot be read: the tree is the root alone, and the
     // cache keeps what it had.
-    ShowError(s, "", walk_error);
+    ShowError(s, "", platform::Code(walk_error));
     kit.CloseWindow();
     return;
   }
-  if (const int err = WriteTreeCache(s.machine.dos, TreeCacheFile(s), tree); err != 0) {
-    ShowError(s, "", err);
+  if (const platform::DosError err = WriteTreeCache(s.machine.dos, TreeCacheFile(s), tree);
+      Failed(err)) {
+    ShowError(s, "", platform::Code(err));
   }
   kit.CloseWindow();
 }
@@ -162,20 +163,19 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
     kit.CloseWindowsTo(0);
   } while (s.PaneLastKey != key::kRight && s.PaneLastKey != key::kMouseRightButton);
 
-  // The chosen directory; one that has gone since the tree was read hands
-  // over the drive root instead.
+  // The chosen directory becomes the current one; one that has gone since
+  // the tree was read, or that cannot be entered (reported), hands over the
+  // drive root instead.
   int entry = std::clamp(s.PaneRemembered, 1, std::max(1, tree.TreeCount()));
   s.CurrentPath = WithBackslash(entry <= tree.TreeCount() ? tree.TreePaths[entry - 1] : tree.TreeDrive);
-  if (entry != 1 && !FileExists(s, s.CurrentPath + "*.*")) {
+  if (entry != 1 && !(FileExists(s, s.CurrentPath + "*.*") && EnterDirectory(s, s.CurrentPath))) {
     s.CurrentPath = tree.TreeDrive;
     entry = 1;
     s.PaneCurrent = s.PaneRemembered = 1;
     s.PaneTop = 1;
     RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
   }
-  s.machine.dos.ChangeDirectory(s.CurrentPath.size() <= 3
-                                    ? s.CurrentPath
-                                    : s.CurrentPath.substr(0, s.CurrentPath.size() - 1));
+  if (entry == 1) EnterDirectory(s, s.CurrentPath);
   tree.RememberedEntry = entry;
   tree.RememberedTop = s.PaneTop;
   DrawDirectoryMarker(s);

@@ -27,15 +27,24 @@ std::string WithBackslash(std::string_view path) {
   return p;
 }
 
+bool EnterDirectory(ShelfState& s, const std::string& path) {
+  const std::string dir = path.size() <= 3 ? path : path.substr(0, path.size() - 1);
+  const platform::DosError err = s.machine.dos.ChangeDirectory(dir);
+  if (Failed(err) && err != platform::DosError::kPathNotFound) {
+    ShowError(s, dir, platform::Code(err));
+  }
+  return err == platform::DosError::kNone;
+}
+
 void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
   s.FileEntries.clear();
   s.ListedBytes = 0;
   platform::Dos& dos = s.machine.dos;
   platform::FindState search;
   platform::FindData found;
-  int err = dos.FindFirst(pattern, kFileListMask, search, found);
-  if (err == 0) s.FileEntries.reserve(search.matches.size());
-  while (err == 0) {
+  platform::DosError err = dos.FindFirst(pattern, kFileListMask, search, found);
+  if (err == platform::DosError::kNone) s.FileEntries.reserve(search.matches.size());
+  while (err == platform::DosError::kNone) {
     // The mask keeps directories out; a DOS that returns one anyway is not trusted.
     if ((found.attr & (platform::kAttrDirectory | platform::kAttrVolume)) == 0) {
       FileEntry e;
@@ -51,7 +60,7 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
     err = dos.FindNext(search, found);
   }
   s.DosError = err;
-  if (err == platform::dos_error::kPathNotFound) ShowError(s, "", err);
+  if (err == platform::DosError::kPathNotFound) ShowError(s, "", platform::Code(err));
 
   if (s.FileEntries.empty()) {
     s.FileEntries.push_back(EmptyListEntry());
@@ -87,11 +96,10 @@ void RefreshFileList(ShelfState& s) {
     s.ListedPath = WithBackslash(s.CurrentPath);
   }
   SavePaneState(s);
-  platform::Dos& dos = s.machine.dos;
-  if (s.ListedPath == tree.TreeDrive || s.ListedPath.size() <= 3) {
-    dos.ChangeDirectory(s.ListedPath);
-  } else if (FileExists(s, s.ListedPath + "*.*")) {
-    dos.ChangeDirectory(s.ListedPath.substr(0, s.ListedPath.size() - 1));
+  // A directory that cannot be entered is reported, and still listed.
+  if (s.ListedPath == tree.TreeDrive || s.ListedPath.size() <= 3 ||
+      FileExists(s, s.ListedPath + "*.*")) {
+    EnterDirectory(s, s.ListedPath);
   }
   ReadFileList(s, s.ListedPath + s.FileFilter, true);
   kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));

@@ -72,4 +72,11 @@ void DrawDirectoryHeading(ShelfState& s, int fg, int bg, int span);
 // The path with a trailing backslash.
 std::string WithBackslash(std::string_view path);
 
+// Makes a directory of the tree (given with its trailing backslash) the
+// current directory, so that a DOS command runs in the directory the file
+// pane lists. A directory that cannot be entered is reported with the
+// message box; a missing one is left to the caller, whose listing of it
+// reports it. True when the directory is current.
+bool EnterDirectory(ShelfState& s, const std::string& path);
+
 }  // namespace shelfwise

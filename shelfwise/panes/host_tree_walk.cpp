@@ -285,15 +285,15 @@ void CollectPaths(Node& root, std::vector<std::string>& paths) {
 
 }  // namespace
 
-int WalkHostDrive(const std::string& host_root, char letter, const WalkOptions& options,
-                  DriveWalk& out) {
+platform::DosError WalkHostDrive(const std::string& host_root, char letter,
+                                 const WalkOptions& options, DriveWalk& out) {
   out = DriveWalk();
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  if (letter < 'A' || letter > 'Z') return platform::dos_error::kInvalidDrive;
+  if (letter < 'A' || letter > 'Z') return platform::DosError::kInvalidDrive;
   const int fd = open(host_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    return err == ENOENT || err == ENOTDIR ? platform::dos_error::kPathNotFound
+    return err == ENOENT || err == ENOTDIR ? platform::DosError::kPathNotFound
                                            : platform::DosErrorFromErrno(err);
   }
   struct stat root_st{};
@@ -310,7 +310,7 @@ int WalkHostDrive(const std::string& host_root, char letter, const WalkOptions& 
   out.counts = walker.Counts();
   out.paths.reserve(static_cast<size_t>(out.counts.directories) + 1);
   CollectPaths(root, out.paths);
-  return platform::dos_error::kNone;
+  return platform::DosError::kNone;
 }
 
 }  // namespace shelfwise

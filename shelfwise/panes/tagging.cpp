@@ -53,8 +53,9 @@ void TagByFilter(ShelfState& s, std::string filter) {
   platform::Dos& dos = s.machine.dos;
   platform::FindState search;
   platform::FindData found;
-  for (int err = dos.FindFirst(WithBackslash(s.ListedPath) + filter, kTagFilterMask, search, found);
-       err == 0; err = dos.FindNext(search, found)) {
+  for (platform::DosError err =
+           dos.FindFirst(WithBackslash(s.ListedPath) + filter, kTagFilterMask, search, found);
+       err == platform::DosError::kNone; err = dos.FindNext(search, found)) {
     auto it = first_entry.find(found.name);
     if (it != first_entry.end()) SetTag(s, it->second, true);
   }

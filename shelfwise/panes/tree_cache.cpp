@@ -51,17 +51,18 @@ std::string HostDirectoryOf(const std::string& host_path) {
   return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+using platform::DosError;
+
+DosError WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return platform::IsDiskFullErrno(errno) ? platform::dos_error::kDiskFull
-                                              : platform::DosErrorFromErrno(errno);
+      return platform::DosErrorFromErrno(errno);  // a full disk is kDiskFull
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
-  return platform::dos_error::kNone;
+  return DosError::kNone;
 }
 
 // A name beside the cache file that no other writer uses.
@@ -70,9 +71,9 @@ std::string TemporaryName(const std::string& host_path) {
   return host_path + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
 }
 
-int WriteAndSync(int fd, std::string_view bytes) {
-  int err = WriteAll(fd, bytes);
-  if (err == 0 && fsync(fd) != 0) err = platform::DosErrorFromErrno(errno);
+DosError WriteAndSync(int fd, std::string_view bytes) {
+  DosError err = WriteAll(fd, bytes);
+  if (err == DosError::kNone && fsync(fd) != 0) err = platform::DosErrorFromErrno(errno);
   return err;
 }
 
@@ -88,9 +89,9 @@ bool LinkAnonymous(int fd, const std::string& host_path, std::string& temp) {
   return false;
 }
 
-int RenameOver(const std::string& temp, const std::string& host_path) {
-  if (rename(temp.c_str(), host_path.c_str()) == 0) return platform::dos_error::kNone;
-  int err = platform::DosErrorForPath(errno, host_path, false);
+DosError RenameOver(const std::string& temp, const std::string& host_path) {
+  if (rename(temp.c_str(), host_path.c_str()) == 0) return DosError::kNone;
+  DosError err = platform::DosErrorForPath(errno, host_path, false);
   unlink(temp.c_str());
   return err;
 }
@@ -99,14 +100,14 @@ int RenameOver(const std::string& temp, const std::string& host_path) {
 // is first written without a name where the file system offers that, so that
 // even a run killed while writing leaves nothing behind; else under a fresh
 // temporary name.
-int WriteHostFile(const std::string& host_path, std::string_view bytes) {
+DosError WriteHostFile(const std::string& host_path, std::string_view bytes) {
   std::string temp;
   int fd = open(HostDirectoryOf(host_path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd >= 0) {
-    int err = WriteAndSync(fd, bytes);
-    bool linked = err == 0 && LinkAnonymous(fd, host_path, temp);
+    DosError err = WriteAndSync(fd, bytes);
+    bool linked = err == DosError::kNone && LinkAnonymous(fd, host_path, temp);
     close(fd);
-    if (err != 0) return err;
+    if (Failed(err)) return err;
     if (linked) return RenameOver(temp, host_path);
   }
   fd = -1;
@@ -116,9 +117,9 @@ int WriteHostFile(const std::string& host_path, std::string_view bytes) {
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return platform::DosErrorForPath(errno, host_path, false);
-  int err = WriteAndSync(fd, bytes);
-  if (close(fd) != 0 && err == 0) err = platform::DosErrorFromErrno(errno);
-  if (err != 0) {
+  DosError err = WriteAndSync(fd, bytes);
+  if (close(fd) != 0 && err == DosError::kNone) err = platform::DosErrorFromErrno(errno);
+  if (Failed(err)) {
     unlink(temp.c_str());
     return err;
   }
@@ -127,29 +128,31 @@ int WriteHostFile(const std::string& host_path, std::string_view bytes) {
 
 // The same through the DOS services alone: a complete copy under a
 // temporary DOS name first, then the old file replaced by it.
-int WriteDosFile(platform::Dos& dos, const std::string& cache_path, std::string_view bytes) {
+DosError WriteDosFile(platform::Dos& dos, const std::string& cache_path, std::string_view bytes) {
   std::string temp = cache_path;
   size_t dot = temp.rfind('.');
   size_t slash = temp.rfind('\\');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) temp.resize(dot);
   temp += ".$$$";
   int handle = 0;
-  if (int err = dos.Create(temp, handle); err != 0) return err;
-  int err = 0;
-  while (err == 0 && !bytes.empty()) {
+  if (DosError err = dos.Create(temp, handle); Failed(err)) return err;
+  DosError err = DosError::kNone;
+  while (err == DosError::kNone && !bytes.empty()) {
     size_t done = 0;
     err = dos.Write(handle, bytes.data(), bytes.size(), done);
-    if (err == 0 && done == 0) err = platform::dos_error::kDiskFull;
+    if (err == DosError::kNone && done == 0) err = DosError::kDiskFull;
     bytes.remove_prefix(std::min(done, bytes.size()));
   }
-  int close_err = dos.Close(handle);
-  if (err == 0) err = close_err;
-  if (err == 0) {
-    int gone = dos.Delete(cache_path);
-    if (gone != 0 && gone != platform::dos_error::kFileNotFound) err = gone;
+  DosError close_err = dos.Close(handle);
+  if (err == DosError::kNone) err = close_err;
+  if (err == DosError::kNone) {
+    DosError gone = dos.Delete(cache_path);
+    if (Failed(gone) && gone != DosError::kFileNotFound) err = gone;
   }
-  if (err == 0) err = dos.Rename(temp, cache_path);
-  if (err != 0) dos.Delete(temp);
+  if (err == DosError::kNone) err = dos.Rename(temp, cache_path);
+  // The failure reported is the one above; a temporary left behind is
+  // overwritten by the next write.
+  if (Failed(err)) (void)dos.Delete(temp);
   return err;
 }
 
@@ -204,14 +207,15 @@ bool ParseTreeCache(std::string_view text, DriveTreeRecord& tree) {
   return true;
 }
 
-int WriteTreeCache(platform::Dos& dos, const std::string& cache_path, const DriveTreeRecord& tree) {
+DosError WriteTreeCache(platform::Dos& dos, const std::string& cache_path,
+                        const DriveTreeRecord& tree) {
   const std::string bytes = FormatTreeCache(tree);
   std::string host_path;
-  int err = dos.ResolvePath(cache_path, host_path);
-  if (err == platform::dos_error::kNone || err == platform::dos_error::kFileNotFound) {
+  DosError err = dos.ResolvePath(cache_path, host_path);
+  if (err == DosError::kNone || err == DosError::kFileNotFound) {
     return WriteHostFile(host_path, bytes);
   }
-  if (err == platform::dos_error::kInvalidFunction) {
+  if (err == DosError::kInvalidFunction) {
     // DOS services without host paths.
     return WriteDosFile(dos, cache_path, bytes);
   }
@@ -221,13 +225,15 @@ int WriteTreeCache(platform::Dos& dos, const std::string& cache_path, const Driv
 TreeCacheRead ReadTreeCache(platform::Dos& dos, const std::string& cache_path,
                             DriveTreeRecord& tree) {
   int handle = 0;
-  if (dos.Open(cache_path, platform::OpenMode::kRead, handle) != 0) return TreeCacheRead::kNotOpened;
+  if (Failed(dos.Open(cache_path, platform::OpenMode::kRead, handle))) {
+    return TreeCacheRead::kNotOpened;
+  }
   std::string text;
   std::vector<char> chunk(kReadChunk);
   bool ok = true;
   for (;;) {
     size_t done = 0;
-    if (dos.Read(handle, chunk.data(), chunk.size(), done) != 0) {
+    if (Failed(dos.Read(handle, chunk.data(), chunk.size(), done))) {
       ok = false;
       break;
     }
@@ -238,7 +244,7 @@ TreeCacheRead ReadTreeCache(platform::Dos& dos, const std::string& cache_path,
     }
     text.append(chunk.data(), done);
   }
-  dos.Close(handle);
+  (void)dos.Close(handle);  // read only: what was read is all there is to judge
   if (!ok || !ParseTreeCache(text, tree)) return TreeCacheRead::kUnusable;
   return TreeCacheRead::kLoaded;
 }

@@ -12,13 +12,16 @@
 //   std::string name = TreeCacheName(s.MenuDirectory, 'C');
 //   if (ReadTreeCache(dos, name, tree) != TreeCacheRead::kLoaded) { walk again }
 //   ...
-//   if (int err = WriteTreeCache(dos, name, tree); err != 0) ShowError(err, "");
+//   if (platform::DosError err = WriteTreeCache(dos, name, tree); Failed(err)) {
+//     ShowError(s, "", platform::Code(err));
+//   }
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "platform/dos/errors.h"
 #include "shelfwise/state/drive_tree.h"
 
 namespace platform {
@@ -50,9 +53,10 @@ bool ParseTreeCache(std::string_view text, DriveTreeRecord& tree);
 
 // Writes the cache file of `tree` to the DOS path `cache_path`. On the host it
 // is written under a temporary name and renamed over the old file, so the old
-// cache stays whole until the new one is complete. 0, or the DOS error (of
-// the create, or 4 when the disk is full); on an error the old file is kept.
-int WriteTreeCache(platform::Dos& dos, const std::string& cache_path, const DriveTreeRecord& tree);
+// cache stays whole until the new one is complete. The DOS error of the
+// create, or kDiskFull when the disk is full; on an error the old file is kept.
+platform::DosError WriteTreeCache(platform::Dos& dos, const std::string& cache_path,
+                                  const DriveTreeRecord& tree);
 
 enum class TreeCacheRead {
   kLoaded,     // the tree's paths and lines are the cache's

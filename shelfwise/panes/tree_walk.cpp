@@ -21,23 +21,25 @@ char UpperLetter(char letter) {
 
 }  // namespace
 
-int WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options, DriveWalk& out) {
+platform::DosError WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options,
+                             DriveWalk& out) {
   letter = UpperLetter(letter);
   if (auto* host = dynamic_cast<platform::HostDos*>(&dos)) {
     const std::string& root = host->drives().Root(letter);
     if (root.empty()) {
       out = DriveWalk();
-      return platform::dos_error::kInvalidDrive;
+      return platform::DosError::kInvalidDrive;
     }
     return WalkHostDrive(root, letter, options, out);
   }
   return WalkDosDrive(dos, letter, options, out);
 }
 
-int WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options, DriveWalk& out) {
+platform::DosError WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options,
+                                DriveWalk& out) {
   out = DriveWalk();
   letter = UpperLetter(letter);
-  if (!dos.DriveExists(letter)) return platform::dos_error::kInvalidDrive;
+  if (!dos.DriveExists(letter)) return platform::DosError::kInvalidDrive;
   out.paths.push_back(std::string{letter, ':', '\\'});
 
   WalkProgressGate gate(options);
@@ -51,13 +53,13 @@ int WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options, Dr
 
     platform::FindState state;
     platform::FindData found;
-    int err = dos.FindFirst(prefix + "*.*", kWalkMask, state, found);
-    if (index == 0 && err != 0 && err != platform::dos_error::kNoMoreFiles) {
+    platform::DosError err = dos.FindFirst(prefix + "*.*", kWalkMask, state, found);
+    if (index == 0 && Failed(err) && err != platform::DosError::kNoMoreFiles) {
       out = DriveWalk();
       return err;
     }
     children.clear();
-    for (; err == 0; err = dos.FindNext(state, found)) {
+    for (; err == platform::DosError::kNone; err = dos.FindNext(state, found)) {
       if (found.name.empty() || found.name[0] == '.') continue;
       if (!platform::MaskAdmits(kWalkMask, found.attr)) continue;
       if (found.attr & platform::kAttrDirectory) {
@@ -79,7 +81,7 @@ int WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options, Dr
   }
   SortTree(out.paths);
   gate.Final(out.counts);
-  return platform::dos_error::kNone;
+  return platform::DosError::kNone;
 }
 
 }  // namespace shelfwise

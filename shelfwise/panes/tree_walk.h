@@ -18,7 +18,7 @@
 //     return !EscPressed();                // false stops the walk
 //   };
 //   shelfwise::DriveWalk walk;
-//   if (int err = shelfwise::WalkDrive(dos, 'C', options, walk); err != 0) ...;
+//   if (platform::DosError err = shelfwise::WalkDrive(dos, 'C', options, walk); Failed(err)) ...;
 //   // "Sorting Directories..."
 //   shelfwise::FillTree(std::move(walk.paths), tree);   // tree_lines.h
 //   if (!walk.stopped) WriteTreeCache(...);             // tree_cache.h
@@ -29,6 +29,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/dos/errors.h"
 
 namespace platform {
 class Dos;
@@ -72,16 +74,18 @@ struct DriveWalk {
 
 // Walks drive `letter` of `dos`. For the host DOS services the host
 // directories are read directly (on several threads); any other Dos is
-// walked with FindFirst/FindNext. 0, or the DOS error when the drive or its
-// root cannot be read (15 not mapped, 3 missing, 5 denied).
-int WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options, DriveWalk& out);
+// walked with FindFirst/FindNext. The DOS error when the drive or its root
+// cannot be read (15 not mapped, 3 missing, 5 denied).
+platform::DosError WalkDrive(platform::Dos& dos, char letter, const WalkOptions& options,
+                             DriveWalk& out);
 
 // Walks the host directory `host_root` as the root of drive `letter`. The
 // DOS names are computed as the host DOS services compute them.
-int WalkHostDrive(const std::string& host_root, char letter, const WalkOptions& options,
-                  DriveWalk& out);
+platform::DosError WalkHostDrive(const std::string& host_root, char letter,
+                                 const WalkOptions& options, DriveWalk& out);
 
 // Walks drive `letter` through FindFirst/FindNext only.
-int WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options, DriveWalk& out);
+platform::DosError WalkDosDrive(platform::Dos& dos, char letter, const WalkOptions& options,
+                                DriveWalk& out);
 
 }  // namespace shelfwise

@@ -195,30 +195,30 @@ bool AlarmDueToday(const MenuSettingsRecord& r, const platform::ClockReading& no
 }
 
 // Reads at most kMenuSysReadLimit bytes of the file; the DOS error of
-// opening or reading it, 0 when it could be read.
-int LoadMenuSys(platform::Dos& dos, std::string& bytes) {
+// opening or reading it.
+platform::DosError LoadMenuSys(platform::Dos& dos, std::string& bytes) {
   int handle = -1;
-  int error = dos.Open(kMenuSysName, platform::OpenMode::kRead, handle);
-  if (error != 0) return error;
+  platform::DosError error = dos.Open(kMenuSysName, platform::OpenMode::kRead, handle);
+  if (Failed(error)) return error;
   char chunk[4096];
   while (bytes.size() < kMenuSysReadLimit) {
     size_t done = 0;
     const size_t want = std::min(sizeof chunk, kMenuSysReadLimit - bytes.size());
     error = dos.Read(handle, chunk, want, done);
-    if (error != 0 || done == 0) break;
+    if (Failed(error) || done == 0) break;
     bytes.append(chunk, std::min(done, want));
   }
-  dos.Close(handle);
-  if (error != 0) bytes.clear();
+  (void)dos.Close(handle);  // read only: the bytes are in hand
+  if (Failed(error)) bytes.clear();
   return error;
 }
 
 }  // namespace
 
 MenuSettingsRecord ParseMenuSettings(std::string_view bytes, const platform::ClockReading& now,
-                                     int open_error) {
+                                     platform::DosError open_error) {
   MenuSettingsRecord r;
-  TextReader in(open_error == 0 ? bytes : std::string_view(), open_error);
+  TextReader in(Failed(open_error) ? std::string_view() : bytes, platform::Code(open_error));
 
   // Line 1: the screen saver's idle time, then optionally its step time.
   r.SaverIdleSeconds = in.ReadReal();
@@ -263,7 +263,7 @@ MenuSettingsRecord ParseMenuSettings(std::string_view bytes, const platform::Clo
 
 void ReadMenuSettings(ShelfState& state) {
   std::string bytes;
-  const int error = LoadMenuSys(state.machine.dos, bytes);
+  const platform::DosError error = LoadMenuSys(state.machine.dos, bytes);
   const platform::ClockReading now = state.machine.clock.Now();
   state.MenuSettings = ParseMenuSettings(bytes, now, error);
   state.LastInputTime = now;

@@ -17,11 +17,11 @@ inline constexpr const char* kMenuSysName = "Menu.sys";
 inline constexpr size_t kMenuSysReadLimit = 64 * 1024;
 
 // The settings of the file's bytes, read at the clock reading `now`.
-// `open_error` is the DOS error of opening or reading the file (0 when the
-// bytes are the file's); with an error, every read gives 0 or "".
+// `open_error` is the DOS error of opening or reading the file (kNone when
+// the bytes are the file's); with an error, every read gives 0 or "".
 // Never fails: malformed data give the fallback values of the alarm.
 MenuSettingsRecord ParseMenuSettings(std::string_view bytes, const platform::ClockReading& now,
-                                     int open_error = 0);
+                                     platform::DosError open_error = platform::DosError::kNone);
 
 // Reads Menu.sys from the current directory into state.MenuSettings (with
 // today's date, TodayText and AlarmArmed) and sets LastInputTime to now.

@@ -20,7 +20,14 @@ int StartUp(ShelfState& s) {
   MainLoop(s);
   kit.SetKeyHook(nullptr);
   kit.SetIdleHook(nullptr);
-  s.machine.dos.ChangeDirectory(s.MenuDirectory);
+  // Back to the directory the menu shell started us in. When it cannot be
+  // entered any more the user is told, and the shell is left on the root of
+  // its drive rather than in whatever directory was highlighted last.
+  platform::Dos& dos = s.machine.dos;
+  if (platform::DosError err = dos.ChangeDirectory(s.MenuDirectory); Failed(err)) {
+    ShowError(s, s.MenuDirectory, platform::Code(err));
+    (void)dos.ChangeDirectory(s.MenuDirectory.substr(0, 3));  // nowhere further to fall back to
+  }
   kit.RestoreStartMode();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/dos/errors.h"
 #include "shelfwise/state/colours.h"
 #include "shelfwise/state/pane_types.h"
 #include "shelfwise/state/tag_set.h"
@@ -79,8 +80,9 @@ struct ShelfState {
   std::string DriveLetters;
   std::string DriveBar;
   bool SoundOn = true;
-  int PendingIoResult = 0;
-  int DosError = 0;  // the error of the last DOS search
+  // The member DosError hides the type's name in here: spell it platform::DosError.
+  platform::DosError PendingIoResult = platform::DosError::kNone;
+  platform::DosError DosError = platform::DosError::kNone;  // the error of the last DOS search
 
   // Main screen.
   bool DirPaneActive = true;

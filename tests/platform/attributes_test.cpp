@@ -80,7 +80,7 @@ class AttributeStoreTest : public ::testing::Test {
   }
   uint8_t Read(AttributeStore& store, const std::string& rel) {
     uint8_t attr = 0xFF;
-    EXPECT_EQ(store.Read(tree_.Path(rel), attr), 0) << rel;
+    EXPECT_EQ(store.Read(tree_.Path(rel), attr), DosError::kNone) << rel;
     return attr;
   }
   void NeedXattrs() {
@@ -103,8 +103,8 @@ TEST_F(AttributeStoreTest, ReadRulesWithoutXattr) {
   AttributeStore dots_shown(AttributeRules{false, 022, true});
   EXPECT_EQ(Read(dots_shown, ".dotfile"), kAttrArchive);
   uint8_t attr = 0;
-  EXPECT_EQ(store_.Read(tree_.Path("missing"), attr), dos_error::kFileNotFound);
-  EXPECT_EQ(store_.Read(tree_.Path("missing/x"), attr), dos_error::kPathNotFound);
+  EXPECT_EQ(store_.Read(tree_.Path("missing"), attr), DosError::kFileNotFound);
+  EXPECT_EQ(store_.Read(tree_.Path("missing/x"), attr), DosError::kPathNotFound);
 }
 
 TEST_F(AttributeStoreTest, ReadRulesWithXattr) {
@@ -141,51 +141,53 @@ TEST_F(AttributeStoreTest, ReadOnlyOfAFileIsItsWriteBits) {
   for (const auto& c : cases) {
     AttributeStore store(AttributeRules{true, c.umask, true});
     chmod(tree_.Path("file.txt").c_str(), c.before);
-    EXPECT_EQ(store.Write(tree_.Path("file.txt"), c.attr), 0) << std::oct << c.before;
+    EXPECT_EQ(store.Write(tree_.Path("file.txt"), c.attr), DosError::kNone) << std::oct << c.before;
     EXPECT_EQ(tree_.Mode("file.txt"), c.after) << std::oct << c.before;
   }
 }
 
 TEST_F(AttributeStoreTest, WritesTheShortTextFormOnlyWhenNeeded) {
   NeedXattrs();
-  EXPECT_EQ(store_.Write(tree_.Path("file.txt"), kAttrArchive), 0);
+  EXPECT_EQ(store_.Write(tree_.Path("file.txt"), kAttrArchive), DosError::kNone);
   EXPECT_EQ(tree_.Xattr("file.txt"), "<none>");  // the default needs no xattr
-  EXPECT_EQ(store_.Write(tree_.Path("file.txt"), kAttrHidden | kAttrSystem), 0);
+  EXPECT_EQ(store_.Write(tree_.Path("file.txt"), kAttrHidden | kAttrSystem), DosError::kNone);
   EXPECT_EQ(tree_.Xattr("file.txt"), "0x6");
   EXPECT_EQ(Read(store_, "file.txt"), kAttrHidden | kAttrSystem);
-  EXPECT_EQ(store_.Write(tree_.Path("file.txt"), kAttrReadOnly | kAttrHidden | kAttrArchive), 0);
+  EXPECT_EQ(store_.Write(tree_.Path("file.txt"), kAttrReadOnly | kAttrHidden | kAttrArchive),
+            DosError::kNone);
   EXPECT_EQ(tree_.Xattr("file.txt"), "0x23");
   EXPECT_EQ(tree_.Mode("file.txt"), 0444u);
   EXPECT_EQ(Read(store_, "file.txt"), kAttrReadOnly | kAttrHidden | kAttrArchive);
 
   // Directories keep read-only in the xattr, with the directory bit as Samba does.
-  EXPECT_EQ(store_.Write(tree_.Path("dir"), kAttrReadOnly | kAttrDirectory), 0);
+  EXPECT_EQ(store_.Write(tree_.Path("dir"), kAttrReadOnly | kAttrDirectory), DosError::kNone);
   EXPECT_EQ(tree_.Xattr("dir"), "0x11");
   EXPECT_EQ(Read(store_, "dir"), kAttrDirectory | kAttrReadOnly);
 
   // A binary value that already says what is asked is left alone.
   std::string binary = Binary("", 4, 0x1, 0x24);
   ASSERT_TRUE(tree_.SetXattr(".dotfile", binary));
-  EXPECT_EQ(store_.Write(tree_.Path(".dotfile"), kAttrSystem | kAttrArchive | kAttrHidden), 0);
+  EXPECT_EQ(store_.Write(tree_.Path(".dotfile"), kAttrSystem | kAttrArchive | kAttrHidden),
+            DosError::kNone);
   EXPECT_EQ(tree_.Xattr(".dotfile"), binary);
 }
 
 TEST_F(AttributeStoreTest, WhatCannotBeSetIsError5) {
   AttributeStore no_xattrs(AttributeRules{true, 022, false});
-  EXPECT_EQ(no_xattrs.Write(tree_.Path("file.txt"), kAttrArchive), 0);
+  EXPECT_EQ(no_xattrs.Write(tree_.Path("file.txt"), kAttrArchive), DosError::kNone);
   EXPECT_EQ(no_xattrs.Write(tree_.Path("file.txt"), kAttrHidden | kAttrArchive),
-            dos_error::kAccessDenied);
+            DosError::kAccessDenied);
   EXPECT_EQ(no_xattrs.Write(tree_.Path("file.txt"), kAttrSystem | kAttrArchive),
-            dos_error::kAccessDenied);
-  EXPECT_EQ(no_xattrs.Write(tree_.Path("file.txt"), 0), dos_error::kAccessDenied);
+            DosError::kAccessDenied);
+  EXPECT_EQ(no_xattrs.Write(tree_.Path("file.txt"), 0), DosError::kAccessDenied);
   // Read-only still follows the write bits.
-  EXPECT_EQ(no_xattrs.Write(tree_.Path("file.txt"), kAttrReadOnly), dos_error::kAccessDenied);
+  EXPECT_EQ(no_xattrs.Write(tree_.Path("file.txt"), kAttrReadOnly), DosError::kAccessDenied);
   EXPECT_EQ(tree_.Mode("file.txt"), 0444u);
-  EXPECT_EQ(no_xattrs.Write(tree_.Path("dir"), kAttrReadOnly), dos_error::kAccessDenied);
+  EXPECT_EQ(no_xattrs.Write(tree_.Path("dir"), kAttrReadOnly), DosError::kAccessDenied);
   // A dot-name is hidden already, and stays hidden whatever is written.
-  EXPECT_EQ(no_xattrs.Write(tree_.Path(".dotfile"), kAttrHidden | kAttrArchive), 0);
-  EXPECT_EQ(store_.Write(tree_.Path(".dotfile"), kAttrArchive), dos_error::kAccessDenied);
-  EXPECT_EQ(store_.Write(tree_.Path("missing"), 0), dos_error::kFileNotFound);
+  EXPECT_EQ(no_xattrs.Write(tree_.Path(".dotfile"), kAttrHidden | kAttrArchive), DosError::kNone);
+  EXPECT_EQ(store_.Write(tree_.Path(".dotfile"), kAttrArchive), DosError::kAccessDenied);
+  EXPECT_EQ(store_.Write(tree_.Path("missing"), 0), DosError::kFileNotFound);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(DosErrorFromErrno, MapsHostErrorsToDosCodes) {
       {EINVAL, false, 31}, {ENXIO, false, 31}, {ENOENT, true, 2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DosErrorFromErrno(c.err, c.create_new), c.code)
+    EXPECT_EQ(Code(DosErrorFromErrno(c.err, c.create_new)), c.code)
         << "errno " << c.err << " create_new " << c.create_new;
   }
 }
@@ -33,13 +33,13 @@ TEST(DosErrorForPath, MissingFileIsTwoMissingDirectoryIsThree) {
   test_support::ScratchDir dir;
   ASSERT_TRUE(dir.ok());
   dir.File("file", "x");
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("missing")), 2);
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("missing/")), 2);
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("nodir/missing")), 3);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("missing")), DosError::kFileNotFound);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("missing/")), DosError::kFileNotFound);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("nodir/missing")), DosError::kPathNotFound);
   // A file where a directory should be is a missing path as well.
-  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("file/missing")), 3);
-  EXPECT_EQ(DosErrorForPath(EEXIST, dir.Path("file"), /*create_new=*/true), 80);
-  EXPECT_EQ(DosErrorForPath(EACCES, dir.Path("nodir/missing")), 5);
+  EXPECT_EQ(DosErrorForPath(ENOENT, dir.Path("file/missing")), DosError::kPathNotFound);
+  EXPECT_EQ(DosErrorForPath(EEXIST, dir.Path("file"), /*create_new=*/true), DosError::kFileExists);
+  EXPECT_EQ(DosErrorForPath(EACCES, dir.Path("nodir/missing")), DosError::kAccessDenied);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(ExecTest, TailIsTheOneArgumentAndTheChildRunsInTheDirectory) {
   };
   for (const Case& c : cases) {
     int exit_code = -1;
-    ASSERT_EQ(files_.Exec(prog, c.tail, Path("work"), exit_code), 0) << c.tail;
+    ASSERT_EQ(files_.Exec(prog, c.tail, Path("work"), exit_code), DosError::kNone) << c.tail;
     EXPECT_EQ(exit_code, 0);
     EXPECT_EQ(ReadFile(Path("out")), c.seen);
   }
@@ -53,9 +53,9 @@ TEST_F(ExecTest, TailIsTheOneArgumentAndTheChildRunsInTheDirectory) {
 
 TEST_F(ExecTest, ExitCodeOrSignalOfTheChild) {
   int exit_code = -1;
-  EXPECT_EQ(files_.Exec(Script("seven", "exit 7"), "", "", exit_code), 0);
+  EXPECT_EQ(files_.Exec(Script("seven", "exit 7"), "", "", exit_code), DosError::kNone);
   EXPECT_EQ(exit_code, 7);
-  EXPECT_EQ(files_.Exec(Script("killed", "kill -TERM $$"), "", "", exit_code), 0);
+  EXPECT_EQ(files_.Exec(Script("killed", "kill -TERM $$"), "", "", exit_code), DosError::kNone);
   EXPECT_EQ(exit_code, 128 + SIGTERM);
 }
 
@@ -81,7 +81,7 @@ TEST_F(ExecTest, FailedStartsGiveDosErrors) {
   };
   for (const Case& c : cases) {
     int exit_code = -1;
-    EXPECT_EQ(files_.Exec(c.program, "arg", c.cwd, exit_code), c.code)
+    EXPECT_EQ(Code(files_.Exec(c.program, "arg", c.cwd, exit_code)), c.code)
         << c.program << " in " << c.cwd;
   }
 }
@@ -98,10 +98,10 @@ TEST_F(ExecTest, ChildHasDefaultInterruptsAndAnEmptyMask) {
   ign.sa_handler = SIG_IGN;
   sigaction(SIGQUIT, &ign, &old_quit);
   int exit_code = -1;
-  int code = files_.Exec(prog, "", "", exit_code);
+  DosError code = files_.Exec(prog, "", "", exit_code);
   sigaction(SIGQUIT, &old_quit, nullptr);
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(code, DosError::kNone);
 
   std::string out = ReadFile(Path("out"));
   size_t blk = out.find("SigBlk:");
@@ -125,12 +125,12 @@ TEST_F(ExecTest, InterruptsAreIgnoredWhileTheChildRunsThenRestored) {
   sigaction(SIGQUIT, &count, &old_quit);
   interrupts_seen = 0;
   int exit_code = -1;
-  int code =
+  DosError code =
       files_.Exec(Script("poke", "kill -INT $PPID; kill -QUIT $PPID; exit 0"), "", "", exit_code);
   struct sigaction now_int = {}, now_quit = {};
   sigaction(SIGINT, &old_int, &now_int);
   sigaction(SIGQUIT, &old_quit, &now_quit);
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, DosError::kNone);
   EXPECT_EQ(interrupts_seen, 0);
   EXPECT_EQ(now_int.sa_handler, &CountInterrupt);
   EXPECT_EQ(now_quit.sa_handler, &CountInterrupt);
@@ -140,11 +140,12 @@ TEST_F(ExecTest, RunShellPassesTheTextWithDashC) {
   int exit_code = -1;
   const std::string text = "printf '%s:%s' \"$#\" \"$(pwd)\" > out; exit 3";
   for (const char* comspec : {"/bin/sh", "sh"}) {
-    ASSERT_EQ(files_.RunShell(comspec, text, dir_.path(), exit_code), 0) << comspec;
+    ASSERT_EQ(files_.RunShell(comspec, text, dir_.path(), exit_code), DosError::kNone) << comspec;
     EXPECT_EQ(exit_code, 3);
     EXPECT_EQ(ReadFile(Path("out")), "0:" + dir_.path());
   }
-  EXPECT_EQ(files_.RunShell(Path("no-shell"), "true", dir_.path(), exit_code), 2);
+  EXPECT_EQ(files_.RunShell(Path("no-shell"), "true", dir_.path(), exit_code),
+            DosError::kFileNotFound);
 }
 
 TEST(ShellArguments, DosInterpretersKeepSlashC) {
@@ -181,7 +182,7 @@ TEST(ShellQuote, PlainNamesStayAndEveryOtherNameSurvivesTheShell) {
     EXPECT_NE(quoted, name) << name;
     int exit_code = -1;
     std::vector<std::string> argv{"/bin/sh", "-c", "printf '%s' " + quoted + " > out"};
-    ASSERT_EQ(RunProgram(argv, dir.path(), false, exit_code), 0);
+    ASSERT_EQ(RunProgram(argv, dir.path(), false, exit_code), DosError::kNone);
     EXPECT_EQ(exit_code, 0) << quoted;
     EXPECT_EQ(ReadFile(dir.Path("out")), name) << quoted;
   }

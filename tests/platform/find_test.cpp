@@ -82,12 +82,12 @@ TEST(MaskAdmitsTest, Table) {
 class ListDirectoryTest : public ::testing::Test {
  protected:
   std::vector<FindData> List(const std::string& rel, const char* pattern, uint8_t mask,
-                             bool is_root = false, int* error = nullptr) {
+                             bool is_root = false, DosError* error = nullptr) {
     std::vector<FindData> out;
     struct stat parent {};
     stat((tree_.Path(rel) + "/..").c_str(), &parent);
-    int err = ListDirectory(tree_.Path(rel), -1, is_root ? nullptr : &parent, FcbPattern(pattern),
-                            mask, names_, attrs_, out);
+    DosError err = ListDirectory(tree_.Path(rel), -1, is_root ? nullptr : &parent,
+                                 FcbPattern(pattern), mask, names_, attrs_, out);
     if (error != nullptr) *error = err;
     return out;
   }
@@ -210,12 +210,12 @@ TEST_F(ListDirectoryTest, HostOrderSizesAndLocalTime) {
 }
 
 TEST_F(ListDirectoryTest, MissingDirectoryIsPathNotFound) {
-  int err = 0;
+  DosError err = DosError::kNone;
   List("nothing", "*.*", 0, false, &err);
-  EXPECT_EQ(err, dos_error::kPathNotFound);
+  EXPECT_EQ(err, DosError::kPathNotFound);
   tree_.File("file");
   List("file", "*.*", 0, false, &err);
-  EXPECT_EQ(err, dos_error::kPathNotFound);
+  EXPECT_EQ(err, DosError::kPathNotFound);
 }
 
 TEST_F(ListDirectoryTest, SeesChangesMadeRightAfterAListing) {

@@ -43,21 +43,22 @@ class HostDosTest : public ::testing::Test {
     s.comspec = "/bin/sh";
     return MakeHostDos(s);
   }
-  std::vector<std::string> Find(const std::string& pattern, uint8_t mask, int* error = nullptr) {
+  std::vector<std::string> Find(const std::string& pattern, uint8_t mask,
+                                DosError* error = nullptr) {
     FindState state;
     FindData found;
     std::vector<std::string> names;
-    int err = dos_->FindFirst(pattern, mask, state, found);
+    DosError err = dos_->FindFirst(pattern, mask, state, found);
     if (error != nullptr) *error = err;
-    while (err == 0) {
+    while (err == DosError::kNone) {
       names.push_back(found.name);
       err = dos_->FindNext(state, found);
     }
-    EXPECT_TRUE(err == dos_error::kNoMoreFiles || names.empty()) << err;
+    EXPECT_TRUE(err == DosError::kNoMoreFiles || names.empty()) << Code(err);
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::string Resolve(const std::string& path, int expected = 0) {
+  std::string Resolve(const std::string& path, DosError expected = DosError::kNone) {
     std::string host;
     EXPECT_EQ(dos_->ResolvePath(path, host), expected) << path;
     return host;
@@ -89,30 +90,30 @@ TEST_F(HostDosTest, StartsOnTheDriveOfTheStartDirectory) {
 }
 
 TEST_F(HostDosTest, HostWorkingDirectoryFollowsTheDosOne) {
-  EXPECT_EQ(dos_->ChangeDirectory("docs\\deep"), 0);
+  EXPECT_EQ(dos_->ChangeDirectory("docs\\deep"), DosError::kNone);
   EXPECT_EQ(dos_->CurrentDirectory(0), "C:\\DOCS\\DEEP");
   EXPECT_EQ(Cwd(), tree_.Path("c/docs/deep"));
   // Another drive's directory changes without moving the host.
-  EXPECT_EQ(dos_->ChangeDirectory("d:/x"), 0);
+  EXPECT_EQ(dos_->ChangeDirectory("d:/x"), DosError::kNone);
   EXPECT_EQ(dos_->CurrentDrive(), 'C');
   EXPECT_EQ(dos_->CurrentDirectory('D'), "D:\\X");
   EXPECT_EQ(Cwd(), tree_.Path("c/docs/deep"));
-  EXPECT_EQ(dos_->SetCurrentDrive('d'), 0);
+  EXPECT_EQ(dos_->SetCurrentDrive('d'), DosError::kNone);
   EXPECT_EQ(Cwd(), tree_.Path("d/x"));
-  EXPECT_EQ(dos_->SetCurrentDrive('Z'), dos_error::kInvalidDrive);
-  EXPECT_EQ(dos_->SetCurrentDrive('C'), 0);
+  EXPECT_EQ(dos_->SetCurrentDrive('Z'), DosError::kInvalidDrive);
+  EXPECT_EQ(dos_->SetCurrentDrive('C'), DosError::kNone);
   EXPECT_EQ(Cwd(), tree_.Path("c/docs/deep"));
 
   std::string full;
-  EXPECT_EQ(dos_->FullPath("..\\notes.txt", full), 0);
+  EXPECT_EQ(dos_->FullPath("..\\notes.txt", full), DosError::kNone);
   EXPECT_EQ(full, "C:\\DOCS\\NOTES.TXT");
-  EXPECT_EQ(dos_->FullPath("d:..", full), 0);
+  EXPECT_EQ(dos_->FullPath("d:..", full), DosError::kNone);
   EXPECT_EQ(full, "D:\\");
-  EXPECT_EQ(dos_->FullPath("d:..\\..", full), dos_error::kPathNotFound);
+  EXPECT_EQ(dos_->FullPath("d:..\\..", full), DosError::kPathNotFound);
 
-  EXPECT_EQ(dos_->ChangeDirectory("\\nothing"), dos_error::kPathNotFound);
-  EXPECT_EQ(dos_->ChangeDirectory("\\README.TXT"), dos_error::kPathNotFound);
-  EXPECT_EQ(dos_->ChangeDirectory("q:\\"), dos_error::kInvalidDrive);
+  EXPECT_EQ(dos_->ChangeDirectory("\\nothing"), DosError::kPathNotFound);
+  EXPECT_EQ(dos_->ChangeDirectory("\\README.TXT"), DosError::kPathNotFound);
+  EXPECT_EQ(dos_->ChangeDirectory("q:\\"), DosError::kInvalidDrive);
   EXPECT_EQ(dos_->CurrentDirectory(0), "C:\\DOCS\\DEEP");
 }
 
@@ -121,38 +122,38 @@ TEST_F(HostDosTest, ResolvesByDosNameOneComponentAtATime) {
   EXPECT_EQ(Resolve("c:/docs/NOTES.TXT"), tree_.Path("c/docs/notes.txt"));
   EXPECT_EQ(Resolve("C:\\"), tree_.Path("c"));
   // A missing last component is the name it would be created as.
-  EXPECT_EQ(Resolve("C:\\docs\\new.txt", dos_error::kFileNotFound), tree_.Path("c/docs/NEW.TXT"));
-  Resolve("C:\\nodir\\new.txt", dos_error::kPathNotFound);
-  Resolve("C:\\README.TXT\\x", dos_error::kPathNotFound);
-  Resolve("Q:\\x", dos_error::kInvalidDrive);
-  Resolve("C:\\*.TXT", dos_error::kPathNotFound);
-  Resolve("C:\\CON", dos_error::kAccessDenied);
+  EXPECT_EQ(Resolve("C:\\docs\\new.txt", DosError::kFileNotFound), tree_.Path("c/docs/NEW.TXT"));
+  Resolve("C:\\nodir\\new.txt", DosError::kPathNotFound);
+  Resolve("C:\\README.TXT\\x", DosError::kPathNotFound);
+  Resolve("Q:\\x", DosError::kInvalidDrive);
+  Resolve("C:\\*.TXT", DosError::kPathNotFound);
+  Resolve("C:\\CON", DosError::kAccessDenied);
   // The host name itself is no DOS name.
-  Resolve("C:\\long file name.txt", dos_error::kPathNotFound);
+  Resolve("C:\\long file name.txt", DosError::kPathNotFound);
   // Nothing descends through a link.
   tree_.Link(tree_.Path("c/docs"), "c/linkdir");
-  Resolve("C:\\LINKDIR\\NOTES.TXT", dos_error::kPathNotFound);
-  EXPECT_EQ(dos_->ChangeDirectory("C:\\LINKDIR"), dos_error::kPathNotFound);
+  Resolve("C:\\LINKDIR\\NOTES.TXT", DosError::kPathNotFound);
+  EXPECT_EQ(dos_->ChangeDirectory("C:\\LINKDIR"), DosError::kPathNotFound);
 }
 
 TEST_F(HostDosTest, HostPathsBecomeDosPaths) {
   std::string dos;
-  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("c/long file name.txt"), dos), 0);
+  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("c/long file name.txt"), dos), DosError::kNone);
   EXPECT_EQ(dos, "C:\\LONGFI~1.TXT");
-  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("d"), dos), 0);
+  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("d"), dos), DosError::kNone);
   EXPECT_EQ(dos, "D:\\");
-  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("c/docs/../docs/./notes.txt"), dos), 0);
+  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("c/docs/../docs/./notes.txt"), dos), DosError::kNone);
   EXPECT_EQ(dos, "C:\\DOCS\\NOTES.TXT");
   // Relative host paths are taken from the host working directory.
-  ASSERT_EQ(dos_->ChangeDirectory("C:\\DOCS"), 0);
-  EXPECT_EQ(dos_->HostToDosPath("notes.txt", dos), 0);
+  ASSERT_EQ(dos_->ChangeDirectory("C:\\DOCS"), DosError::kNone);
+  EXPECT_EQ(dos_->HostToDosPath("notes.txt", dos), DosError::kNone);
   EXPECT_EQ(dos, "C:\\DOCS\\NOTES.TXT");
   // A link on the way is resolved to the directory it leads to.
   tree_.Link(tree_.Path("c/docs"), "outside/via");
-  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("outside/via/notes.txt"), dos), 0);
+  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("outside/via/notes.txt"), dos), DosError::kNone);
   EXPECT_EQ(dos, "C:\\DOCS\\NOTES.TXT");
-  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("outside"), dos), dos_error::kPathNotFound);
-  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("c/missing.txt"), dos), dos_error::kFileNotFound);
+  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("outside"), dos), DosError::kPathNotFound);
+  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("c/missing.txt"), dos), DosError::kFileNotFound);
 }
 
 TEST_F(HostDosTest, FindFirstAndNext) {
@@ -161,133 +162,133 @@ TEST_F(HostDosTest, FindFirstAndNext) {
             (std::vector<std::string>{"DOCS", "LONGFI~1.TXT", "README.TXT"}));
   EXPECT_EQ(Find("c:/docs/*.*", kAttrDirectory),
             (std::vector<std::string>{".", "..", "DEEP", "NOTES.TXT"}));
-  ASSERT_EQ(dos_->ChangeDirectory("docs"), 0);
+  ASSERT_EQ(dos_->ChangeDirectory("docs"), DosError::kNone);
   EXPECT_EQ(Find("*.TXT", 0), std::vector<std::string>{"NOTES.TXT"});
   EXPECT_EQ(Find("C:no*.*", 0), std::vector<std::string>{"NOTES.TXT"});
   EXPECT_EQ(Find("..\\readme.*", 0), std::vector<std::string>{"README.TXT"});
 
-  int err = 0;
+  DosError err = DosError::kNone;
   Find("C:\\*.BAK", 0, &err);
-  EXPECT_EQ(err, dos_error::kNoMoreFiles);
+  EXPECT_EQ(err, DosError::kNoMoreFiles);
   Find("C:\\NODIR\\*.*", 0, &err);
-  EXPECT_EQ(err, dos_error::kPathNotFound);
+  EXPECT_EQ(err, DosError::kPathNotFound);
   Find("Q:\\*.*", 0, &err);
-  EXPECT_EQ(err, dos_error::kInvalidDrive);
+  EXPECT_EQ(err, DosError::kInvalidDrive);
   Find("C:\\*\\*.*", 0, &err);
-  EXPECT_EQ(err, dos_error::kPathNotFound);
+  EXPECT_EQ(err, DosError::kPathNotFound);
   Find("C:\\*.*", kAttrVolume, &err);
-  EXPECT_EQ(err, dos_error::kNoMoreFiles);
+  EXPECT_EQ(err, DosError::kNoMoreFiles);
 
   FindState state;
   FindData found;
-  ASSERT_EQ(dos_->FindFirst("C:\\README.TXT", kAttrAll, state, found), 0);
+  ASSERT_EQ(dos_->FindFirst("C:\\README.TXT", kAttrAll, state, found), DosError::kNone);
   EXPECT_EQ(found.host_name, "README.TXT");
   EXPECT_EQ(found.size, 6u);
   EXPECT_EQ(found.attr, kAttrArchive);
-  EXPECT_EQ(dos_->FindNext(state, found), dos_error::kNoMoreFiles);
-  EXPECT_EQ(dos_->FindNext(state, found), dos_error::kNoMoreFiles);
+  EXPECT_EQ(dos_->FindNext(state, found), DosError::kNoMoreFiles);
+  EXPECT_EQ(dos_->FindNext(state, found), DosError::kNoMoreFiles);
 }
 
 TEST_F(HostDosTest, CreatedNamesReadOnTheHostAsTheirDosNames) {
   int h = -1;
-  ASSERT_EQ(dos_->Create("C:\\docs\\new.txt", h), 0);
+  ASSERT_EQ(dos_->Create("C:\\docs\\new.txt", h), DosError::kNone);
   size_t done = 0;
-  EXPECT_EQ(dos_->Write(h, "hello", 5, done), 0);
-  EXPECT_EQ(dos_->Close(h), 0);
+  EXPECT_EQ(dos_->Write(h, "hello", 5, done), DosError::kNone);
+  EXPECT_EQ(dos_->Close(h), DosError::kNone);
   EXPECT_EQ(tree_.Read("c/docs/NEW.TXT"), "hello");
   EXPECT_EQ(Find("C:\\DOCS\\NEW.TXT", 0), std::vector<std::string>{"NEW.TXT"});
 
   // Creating over an alias truncates the host file behind it.
-  ASSERT_EQ(dos_->Create("c:\\longfi~1.txt", h), 0);
-  dos_->Close(h);
+  ASSERT_EQ(dos_->Create("c:\\longfi~1.txt", h), DosError::kNone);
+  EXPECT_EQ(dos_->Close(h), DosError::kNone);
   EXPECT_EQ(tree_.Read("c/long file name.txt"), "");
   EXPECT_FALSE(tree_.Exists("c/LONGFI~1.TXT"));
 
-  EXPECT_EQ(dos_->CreateNew("C:\\README.TXT", h), dos_error::kFileExists);
-  ASSERT_EQ(dos_->CreateNew("C:\\FRESH", h), 0);
-  dos_->Close(h);
+  EXPECT_EQ(dos_->CreateNew("C:\\README.TXT", h), DosError::kFileExists);
+  ASSERT_EQ(dos_->CreateNew("C:\\FRESH", h), DosError::kNone);
+  EXPECT_EQ(dos_->Close(h), DosError::kNone);
   EXPECT_TRUE(tree_.Exists("c/FRESH"));
-  EXPECT_EQ(dos_->Create("C:\\PRN", h), dos_error::kAccessDenied);
-  EXPECT_EQ(dos_->Create("C:\\*.TXT", h), dos_error::kPathNotFound);
-  EXPECT_EQ(dos_->Create("C:\\NODIR\\A", h), dos_error::kPathNotFound);
-  EXPECT_EQ(dos_->Create("C:\\", h), dos_error::kAccessDenied);
+  EXPECT_EQ(dos_->Create("C:\\PRN", h), DosError::kAccessDenied);
+  EXPECT_EQ(dos_->Create("C:\\*.TXT", h), DosError::kPathNotFound);
+  EXPECT_EQ(dos_->Create("C:\\NODIR\\A", h), DosError::kPathNotFound);
+  EXPECT_EQ(dos_->Create("C:\\", h), DosError::kAccessDenied);
 
-  ASSERT_EQ(dos_->MakeDirectory("C:\\docs\\sub.dir"), 0);
+  ASSERT_EQ(dos_->MakeDirectory("C:\\docs\\sub.dir"), DosError::kNone);
   EXPECT_TRUE(tree_.Exists("c/docs/SUB.DIR"));
-  EXPECT_EQ(dos_->MakeDirectory("C:\\docs\\sub.dir"), dos_error::kAccessDenied);
+  EXPECT_EQ(dos_->MakeDirectory("C:\\docs\\sub.dir"), DosError::kAccessDenied);
 
-  ASSERT_EQ(dos_->Open("C:\\DOCS\\NOTES.TXT", OpenMode::kRead, h), 0);
+  ASSERT_EQ(dos_->Open("C:\\DOCS\\NOTES.TXT", OpenMode::kRead, h), DosError::kNone);
   char buf[8];
-  EXPECT_EQ(dos_->Read(h, buf, sizeof buf, done), 0);
+  EXPECT_EQ(dos_->Read(h, buf, sizeof buf, done), DosError::kNone);
   EXPECT_EQ(std::string(buf, done), "notes");
-  dos_->Close(h);
-  EXPECT_EQ(dos_->Open("C:\\DOCS\\NONE.TXT", OpenMode::kRead, h), dos_error::kFileNotFound);
+  EXPECT_EQ(dos_->Close(h), DosError::kNone);
+  EXPECT_EQ(dos_->Open("C:\\DOCS\\NONE.TXT", OpenMode::kRead, h), DosError::kFileNotFound);
 }
 
 TEST_F(HostDosTest, RenameAndMove) {
   // Different drive letters are not the same device, before the host is asked.
-  EXPECT_EQ(dos_->Rename("C:\\README.TXT", "D:\\README.TXT"), dos_error::kNotSameDevice);
+  EXPECT_EQ(dos_->Rename("C:\\README.TXT", "D:\\README.TXT"), DosError::kNotSameDevice);
   EXPECT_TRUE(tree_.Exists("c/README.TXT"));
 
   // A rename gives the new DOS name as host name.
-  ASSERT_EQ(dos_->Rename("C:\\LONGFI~1.TXT", "C:\\short.txt"), 0);
+  ASSERT_EQ(dos_->Rename("C:\\LONGFI~1.TXT", "C:\\short.txt"), DosError::kNone);
   EXPECT_EQ(tree_.Read("c/SHORT.TXT"), "long");
   // A move that keeps the DOS name keeps the host name.
   tree_.File("c/my notes.txt", "mine");
-  ASSERT_EQ(dos_->Rename("C:\\MYNOTE~1.TXT", "C:\\DOCS\\MYNOTE~1.TXT"), 0);
+  ASSERT_EQ(dos_->Rename("C:\\MYNOTE~1.TXT", "C:\\DOCS\\MYNOTE~1.TXT"), DosError::kNone);
   EXPECT_EQ(tree_.Read("c/docs/my notes.txt"), "mine");
 
-  EXPECT_EQ(dos_->Rename("C:\\SHORT.TXT", "C:\\README.TXT"), dos_error::kAccessDenied);
+  EXPECT_EQ(dos_->Rename("C:\\SHORT.TXT", "C:\\README.TXT"), DosError::kAccessDenied);
   EXPECT_EQ(tree_.Read("c/README.TXT"), "readme");
-  EXPECT_EQ(dos_->Rename("C:\\NONE.TXT", "C:\\X.TXT"), dos_error::kFileNotFound);
-  EXPECT_EQ(dos_->Rename("C:\\SHORT.TXT", "C:\\NODIR\\X.TXT"), dos_error::kPathNotFound);
+  EXPECT_EQ(dos_->Rename("C:\\NONE.TXT", "C:\\X.TXT"), DosError::kFileNotFound);
+  EXPECT_EQ(dos_->Rename("C:\\SHORT.TXT", "C:\\NODIR\\X.TXT"), DosError::kPathNotFound);
 
   // A move whose host name is taken in the destination never replaces it.
   tree_.File("d/x/my notes.txt", "theirs");
   tree_.File("d/x/my nota.txt", "");
   tree_.File("d/my notes.txt", "moving");
-  EXPECT_EQ(dos_->Rename("D:\\MYNOTE~1.TXT", "D:\\X\\MYNOTE~1.TXT"), dos_error::kAccessDenied);
+  EXPECT_EQ(dos_->Rename("D:\\MYNOTE~1.TXT", "D:\\X\\MYNOTE~1.TXT"), DosError::kAccessDenied);
   EXPECT_EQ(tree_.Read("d/x/my notes.txt"), "theirs");
 }
 
 TEST_F(HostDosTest, CurrentDirectoriesFollowMovedAndRemovedDirectories) {
-  ASSERT_EQ(dos_->ChangeDirectory("C:\\DOCS\\DEEP"), 0);
-  ASSERT_EQ(dos_->Rename("C:\\DOCS", "C:\\PAPERS"), 0);
+  ASSERT_EQ(dos_->ChangeDirectory("C:\\DOCS\\DEEP"), DosError::kNone);
+  ASSERT_EQ(dos_->Rename("C:\\DOCS", "C:\\PAPERS"), DosError::kNone);
   EXPECT_EQ(dos_->CurrentDirectory(0), "C:\\PAPERS\\DEEP");
   EXPECT_EQ(Cwd(), tree_.Path("c/PAPERS/deep"));
-  ASSERT_EQ(dos_->RemoveDirectory("C:\\PAPERS\\DEEP"), 0);
+  ASSERT_EQ(dos_->RemoveDirectory("C:\\PAPERS\\DEEP"), DosError::kNone);
   EXPECT_EQ(dos_->CurrentDirectory(0), "C:\\PAPERS");
   EXPECT_EQ(Cwd(), tree_.Path("c/PAPERS"));
-  EXPECT_EQ(dos_->RemoveDirectory("C:\\PAPERS\\DEEP"), dos_error::kPathNotFound);
-  EXPECT_EQ(dos_->RemoveDirectory("C:\\PAPERS\\NOTES.TXT"), dos_error::kPathNotFound);
-  EXPECT_EQ(dos_->RemoveDirectory("C:\\PAPERS"), dos_error::kAccessDenied);  // not empty
-  EXPECT_EQ(dos_->RemoveDirectory("C:\\"), dos_error::kAccessDenied);
+  EXPECT_EQ(dos_->RemoveDirectory("C:\\PAPERS\\DEEP"), DosError::kPathNotFound);
+  EXPECT_EQ(dos_->RemoveDirectory("C:\\PAPERS\\NOTES.TXT"), DosError::kPathNotFound);
+  EXPECT_EQ(dos_->RemoveDirectory("C:\\PAPERS"), DosError::kAccessDenied);  // not empty
+  EXPECT_EQ(dos_->RemoveDirectory("C:\\"), DosError::kAccessDenied);
 }
 
 TEST_F(HostDosTest, DeleteAndAttributes) {
   uint8_t attr = 0;
-  EXPECT_EQ(dos_->GetAttributes("C:\\README.TXT", attr), 0);
+  EXPECT_EQ(dos_->GetAttributes("C:\\README.TXT", attr), DosError::kNone);
   EXPECT_EQ(attr, kAttrArchive);
-  EXPECT_EQ(dos_->GetAttributes("C:\\DOCS", attr), 0);
+  EXPECT_EQ(dos_->GetAttributes("C:\\DOCS", attr), DosError::kNone);
   EXPECT_EQ(attr, kAttrDirectory);
-  EXPECT_EQ(dos_->GetAttributes("C:\\", attr), 0);
+  EXPECT_EQ(dos_->GetAttributes("C:\\", attr), DosError::kNone);
   EXPECT_EQ(attr, kAttrDirectory);
-  EXPECT_EQ(dos_->GetAttributes("C:\\NONE", attr), dos_error::kFileNotFound);
-  EXPECT_EQ(dos_->SetAttributes("C:\\", 0), dos_error::kAccessDenied);
+  EXPECT_EQ(dos_->GetAttributes("C:\\NONE", attr), DosError::kFileNotFound);
+  EXPECT_EQ(dos_->SetAttributes("C:\\", 0), DosError::kAccessDenied);
 
-  ASSERT_EQ(dos_->SetAttributes("C:\\README.TXT", kAttrReadOnly | kAttrArchive), 0);
+  ASSERT_EQ(dos_->SetAttributes("C:\\README.TXT", kAttrReadOnly | kAttrArchive), DosError::kNone);
   EXPECT_EQ(tree_.Mode("c/README.TXT") & 0222, 0u);
-  EXPECT_EQ(dos_->Delete("C:\\README.TXT"), dos_error::kAccessDenied);  // even for root
+  EXPECT_EQ(dos_->Delete("C:\\README.TXT"), DosError::kAccessDenied);  // even for root
   EXPECT_TRUE(tree_.Exists("c/README.TXT"));
-  ASSERT_EQ(dos_->SetAttributes("C:\\README.TXT", kAttrArchive), 0);
-  EXPECT_EQ(dos_->Delete("C:\\README.TXT"), 0);
+  ASSERT_EQ(dos_->SetAttributes("C:\\README.TXT", kAttrArchive), DosError::kNone);
+  EXPECT_EQ(dos_->Delete("C:\\README.TXT"), DosError::kNone);
   EXPECT_FALSE(tree_.Exists("c/README.TXT"));
-  EXPECT_EQ(dos_->Delete("C:\\README.TXT"), dos_error::kFileNotFound);
-  EXPECT_EQ(dos_->Delete("C:\\DOCS"), dos_error::kAccessDenied);
+  EXPECT_EQ(dos_->Delete("C:\\README.TXT"), DosError::kFileNotFound);
+  EXPECT_EQ(dos_->Delete("C:\\DOCS"), DosError::kAccessDenied);
 
   // Deleting a link removes the link, never its target.
   tree_.Link(tree_.Path("c/docs/notes.txt"), "c/tonotes");
-  EXPECT_EQ(dos_->Delete("C:\\TONOTES"), 0);
+  EXPECT_EQ(dos_->Delete("C:\\TONOTES"), DosError::kNone);
   EXPECT_FALSE(tree_.Exists("c/tonotes"));
   EXPECT_EQ(tree_.Read("c/docs/notes.txt"), "notes");
 }
@@ -296,29 +297,29 @@ TEST_F(HostDosTest, ProgramsRunInTheDosCurrentDirectory) {
   tree_.File("c/docs/prog.sh",
              "#!/bin/sh\npwd > where.txt\nprintf '%s' \"$1\" > tail.txt\nexit 3\n");
   chmod(tree_.Path("c/docs/prog.sh").c_str(), 0755);
-  ASSERT_EQ(dos_->ChangeDirectory("C:\\DOCS\\DEEP"), 0);
+  ASSERT_EQ(dos_->ChangeDirectory("C:\\DOCS\\DEEP"), DosError::kNone);
   int code = -1;
-  ASSERT_EQ(dos_->Exec("C:\\DOCS\\PROG.SH", "C:\\README.TXT", code), 0);
+  ASSERT_EQ(dos_->Exec("C:\\DOCS\\PROG.SH", "C:\\README.TXT", code), DosError::kNone);
   EXPECT_EQ(code, 3);
   EXPECT_EQ(tree_.Read("c/docs/deep/where.txt"), tree_.Path("c/docs/deep") + "\n");
   EXPECT_EQ(tree_.Read("c/docs/deep/tail.txt"), "C:\\README.TXT");
-  EXPECT_EQ(dos_->Exec("C:\\DOCS\\NONE.SH", "", code), dos_error::kFileNotFound);
+  EXPECT_EQ(dos_->Exec("C:\\DOCS\\NONE.SH", "", code), DosError::kFileNotFound);
 
-  ASSERT_EQ(dos_->SetCurrentDrive('D'), 0);
-  ASSERT_EQ(dos_->RunCommand("pwd > here.txt; exit 4", code), 0);
+  ASSERT_EQ(dos_->SetCurrentDrive('D'), DosError::kNone);
+  ASSERT_EQ(dos_->RunCommand("pwd > here.txt; exit 4", code), DosError::kNone);
   EXPECT_EQ(code, 4);
   EXPECT_EQ(tree_.Read("d/here.txt"), tree_.Path("d") + "\n");
   EXPECT_EQ(dos_->ComSpec(), "/bin/sh");
 
   DiskFigures figures;
-  EXPECT_EQ(dos_->DiskFree(0, figures), 0);
+  EXPECT_EQ(dos_->DiskFree(0, figures), DosError::kNone);
   EXPECT_GT(figures.total_bytes, 0u);
-  EXPECT_EQ(dos_->DiskFree('Q', figures), dos_error::kInvalidDrive);
+  EXPECT_EQ(dos_->DiskFree('Q', figures), DosError::kInvalidDrive);
 }
 
 TEST_F(HostDosTest, SeesHostChangesMadeBetweenCalls) {
   EXPECT_EQ(Find("C:\\*.*", 0).size(), 2u);
-  Resolve("C:\\LATE.TXT", dos_error::kFileNotFound);
+  Resolve("C:\\LATE.TXT", DosError::kFileNotFound);
   tree_.File("c/late.txt", "late");
   EXPECT_EQ(Resolve("C:\\LATE.TXT"), tree_.Path("c/late.txt"));
   EXPECT_EQ(Find("C:\\*.*", 0).size(), 3u);
@@ -339,9 +340,9 @@ TEST_F(HostDosTest, FollowsDirectoriesReplacedBehindItsBack) {
   // The whole drive root goes and comes back.
   EXPECT_EQ(Find("D:\\*.*", kAttrDirectory), std::vector<std::string>{"X"});
   ASSERT_EQ(rename(tree_.Path("d").c_str(), tree_.Path("d-gone").c_str()), 0);
-  int err = 0;
+  DosError err = DosError::kNone;
   Find("D:\\*.*", kAttrDirectory, &err);
-  EXPECT_EQ(err, dos_error::kPathNotFound);
+  EXPECT_EQ(err, DosError::kPathNotFound);
   tree_.Dir("d");
   tree_.File("d/new.txt");
   EXPECT_EQ(Find("D:\\*.*", kAttrDirectory), std::vector<std::string>{"NEW.TXT"});

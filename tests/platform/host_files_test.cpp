@@ -34,57 +34,58 @@ class HostFilesTest : public ::testing::Test {
 
 TEST_F(HostFilesTest, HandleWritesSeeksReadsAndIsGoneAfterClose) {
   int h = -1;
-  ASSERT_EQ(files_.Create(Path("a.txt"), h), 0);
+  ASSERT_EQ(files_.Create(Path("a.txt"), h), DosError::kNone);
   EXPECT_GE(h, 5);
   size_t done = 0;
-  ASSERT_EQ(files_.Write(h, "hello world", 11, done), 0);
+  ASSERT_EQ(files_.Write(h, "hello world", 11, done), DosError::kNone);
   EXPECT_EQ(done, 11u);
   uint64_t pos = 0;
-  ASSERT_EQ(files_.Seek(h, 6, SeekFrom::kStart, pos), 0);
+  ASSERT_EQ(files_.Seek(h, 6, SeekFrom::kStart, pos), DosError::kNone);
   EXPECT_EQ(pos, 6u);
   char buf[16] = {};
-  ASSERT_EQ(files_.Read(h, buf, sizeof buf, done), 0);
+  ASSERT_EQ(files_.Read(h, buf, sizeof buf, done), DosError::kNone);
   EXPECT_EQ(std::string(buf, done), "world");
-  ASSERT_EQ(files_.Read(h, buf, sizeof buf, done), 0);
+  ASSERT_EQ(files_.Read(h, buf, sizeof buf, done), DosError::kNone);
   EXPECT_EQ(done, 0u);  // end of file
-  ASSERT_EQ(files_.Seek(h, -5, SeekFrom::kEnd, pos), 0);
+  ASSERT_EQ(files_.Seek(h, -5, SeekFrom::kEnd, pos), DosError::kNone);
   EXPECT_EQ(pos, 6u);
-  ASSERT_EQ(files_.Seek(h, 2, SeekFrom::kCurrent, pos), 0);
+  ASSERT_EQ(files_.Seek(h, 2, SeekFrom::kCurrent, pos), DosError::kNone);
   EXPECT_EQ(pos, 8u);
   uint64_t size = 0;
-  ASSERT_EQ(files_.FileSize(h, size), 0);
+  ASSERT_EQ(files_.FileSize(h, size), DosError::kNone);
   EXPECT_EQ(size, 11u);
   EXPECT_FALSE(files_.IsConsole(h));
-  ASSERT_EQ(files_.Close(h), 0);
+  ASSERT_EQ(files_.Close(h), DosError::kNone);
 
   uint64_t dev = 0, ino = 0;
-  EXPECT_EQ(files_.Read(h, buf, 1, done), 6);
-  EXPECT_EQ(files_.ReadAt(h, 0, buf, 1, done), 6);
-  EXPECT_EQ(files_.Write(h, buf, 1, done), 6);
-  EXPECT_EQ(files_.Seek(h, 0, SeekFrom::kStart, pos), 6);
-  EXPECT_EQ(files_.FileSize(h, size), 6);
-  EXPECT_EQ(files_.FileIdentity(h, dev, ino), 6);
-  EXPECT_EQ(files_.Close(h), 6);
+  EXPECT_EQ(files_.Read(h, buf, 1, done), DosError::kInvalidHandle);
+  EXPECT_EQ(files_.ReadAt(h, 0, buf, 1, done), DosError::kInvalidHandle);
+  EXPECT_EQ(files_.Write(h, buf, 1, done), DosError::kInvalidHandle);
+  EXPECT_EQ(files_.Seek(h, 0, SeekFrom::kStart, pos), DosError::kInvalidHandle);
+  EXPECT_EQ(files_.FileSize(h, size), DosError::kInvalidHandle);
+  EXPECT_EQ(files_.FileIdentity(h, dev, ino), DosError::kInvalidHandle);
+  EXPECT_EQ(files_.Close(h), DosError::kInvalidHandle);
   EXPECT_FALSE(files_.IsConsole(h));
-  for (int bad : {-1, 0, 1, 2, 4, 99}) EXPECT_EQ(files_.Close(bad), 6) << bad;
+  for (int bad : {-1, 0, 1, 2, 4, 99})
+    EXPECT_EQ(files_.Close(bad), DosError::kInvalidHandle) << bad;
   EXPECT_EQ(ReadFile(Path("a.txt")), "hello world");
 }
 
 TEST_F(HostFilesTest, HandlesAreReusedAndNotHostDescriptors) {
   WriteFile(Path("f"), "x");
   int a = -1, b = -1, c = -1;
-  ASSERT_EQ(files_.Open(Path("f"), OpenMode::kRead, a), 0);
-  ASSERT_EQ(files_.Open(Path("f"), OpenMode::kRead, b), 0);
+  ASSERT_EQ(files_.Open(Path("f"), OpenMode::kRead, a), DosError::kNone);
+  ASSERT_EQ(files_.Open(Path("f"), OpenMode::kRead, b), DosError::kNone);
   EXPECT_NE(a, b);
-  ASSERT_EQ(files_.Close(a), 0);
-  ASSERT_EQ(files_.Open(Path("f"), OpenMode::kRead, c), 0);
+  ASSERT_EQ(files_.Close(a), DosError::kNone);
+  ASSERT_EQ(files_.Open(Path("f"), OpenMode::kRead, c), DosError::kNone);
   EXPECT_EQ(c, a);
-  ASSERT_EQ(files_.Close(b), 0);
-  ASSERT_EQ(files_.Close(c), 0);
+  ASSERT_EQ(files_.Close(b), DosError::kNone);
+  ASSERT_EQ(files_.Close(c), DosError::kNone);
   // With no handle open, a host descriptor's number is no handle.
   int probe = dup(STDERR_FILENO);
   ASSERT_GE(probe, 0);
-  EXPECT_EQ(files_.Close(probe), 6);
+  EXPECT_EQ(files_.Close(probe), DosError::kInvalidHandle);
   EXPECT_NE(fcntl(probe, F_GETFD), -1);
   close(probe);
 }
@@ -108,7 +109,7 @@ TEST_F(HostFilesTest, OpenAndCreateRefusals) {
       case kCreateNew:
         return files_.CreateNew(path, h);
     }
-    return -1;
+    return DosError::kInvalidFunction;
   };
   struct Case {
     Op op;
@@ -122,29 +123,30 @@ TEST_F(HostFilesTest, OpenAndCreateRefusals) {
   };
   for (const Case& c : cases) {
     int h = 42;
-    EXPECT_EQ(run(c.op, Path(c.name), h), c.code) << "op " << c.op << " on " << c.name;
+    EXPECT_EQ(Code(run(c.op, Path(c.name), h)), c.code) << "op " << c.op << " on " << c.name;
     EXPECT_EQ(h, -1) << "op " << c.op << " on " << c.name;
   }
   EXPECT_EQ(ReadFile(Path("locked")), "keep");
   EXPECT_EQ(ReadFile(Path("plain")), "data");
 
   int h = -1;
-  ASSERT_EQ(files_.Open(Path("locked"), OpenMode::kRead, h), 0);  // reading is allowed
-  EXPECT_EQ(files_.Close(h), 0);
+  ASSERT_EQ(files_.Open(Path("locked"), OpenMode::kRead, h),
+            DosError::kNone);  // reading is allowed
+  EXPECT_EQ(files_.Close(h), DosError::kNone);
 }
 
 TEST_F(HostFilesTest, CreateTruncatesAndCreateNewMakesAFile) {
   WriteFile(Path("old"), "old contents");
   int h = -1;
-  ASSERT_EQ(files_.Create(Path("old"), h), 0);
+  ASSERT_EQ(files_.Create(Path("old"), h), DosError::kNone);
   uint64_t size = 1;
-  EXPECT_EQ(files_.FileSize(h, size), 0);
+  EXPECT_EQ(files_.FileSize(h, size), DosError::kNone);
   EXPECT_EQ(size, 0u);
-  EXPECT_EQ(files_.Close(h), 0);
-  ASSERT_EQ(files_.CreateNew(Path("new"), h), 0);
+  EXPECT_EQ(files_.Close(h), DosError::kNone);
+  ASSERT_EQ(files_.CreateNew(Path("new"), h), DosError::kNone);
   size_t done = 0;
-  EXPECT_EQ(files_.Write(h, "n", 1, done), 0);
-  EXPECT_EQ(files_.Close(h), 0);
+  EXPECT_EQ(files_.Write(h, "n", 1, done), DosError::kNone);
+  EXPECT_EQ(files_.Close(h), DosError::kNone);
   EXPECT_EQ(ReadFile(Path("new")), "n");
 }
 
@@ -154,10 +156,10 @@ TEST_F(HostFilesTest, CreateReplacesALinkAndLeavesItsTarget) {
   ASSERT_EQ(symlink("nowhere", Path("dangling").c_str()), 0);
   for (const char* name : {"link", "dangling"}) {
     int h = -1;
-    ASSERT_EQ(files_.Create(Path(name), h), 0) << name;
+    ASSERT_EQ(files_.Create(Path(name), h), DosError::kNone) << name;
     size_t done = 0;
-    EXPECT_EQ(files_.Write(h, "new", 3, done), 0);
-    EXPECT_EQ(files_.Close(h), 0);
+    EXPECT_EQ(files_.Write(h, "new", 3, done), DosError::kNone);
+    EXPECT_EQ(files_.Close(h), DosError::kNone);
     struct stat st;
     ASSERT_EQ(lstat(Path(name).c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
@@ -176,40 +178,40 @@ TEST_F(HostFilesTest, OffsetsBeyondFourGigabytes) {
     close(fd);
   }
   int h = -1;
-  ASSERT_EQ(files_.Open(Path("big"), OpenMode::kRead, h), 0);
+  ASSERT_EQ(files_.Open(Path("big"), OpenMode::kRead, h), DosError::kNone);
   uint64_t size = 0;
-  ASSERT_EQ(files_.FileSize(h, size), 0);
+  ASSERT_EQ(files_.FileSize(h, size), DosError::kNone);
   EXPECT_EQ(size, far + 4);
   char buf[8] = {};
   size_t done = 0;
-  ASSERT_EQ(files_.ReadAt(h, far - 2, buf, sizeof buf, done), 0);
+  ASSERT_EQ(files_.ReadAt(h, far - 2, buf, sizeof buf, done), DosError::kNone);
   EXPECT_EQ(std::string(buf, done), std::string("\0\0TAIL", 6));
   uint64_t pos = 0;
-  ASSERT_EQ(files_.Seek(h, -4, SeekFrom::kEnd, pos), 0);
+  ASSERT_EQ(files_.Seek(h, -4, SeekFrom::kEnd, pos), DosError::kNone);
   EXPECT_EQ(pos, far);
-  ASSERT_EQ(files_.Read(h, buf, 4, done), 0);
+  ASSERT_EQ(files_.Read(h, buf, 4, done), DosError::kNone);
   EXPECT_EQ(std::string(buf, done), "TAIL");
-  EXPECT_EQ(files_.Close(h), 0);
+  EXPECT_EQ(files_.Close(h), DosError::kNone);
 }
 
 TEST_F(HostFilesTest, FifoOpensWithoutAWriterAndReadsAsEmpty) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
   int h = -1;
-  ASSERT_EQ(files_.Open(Path("fifo"), OpenMode::kRead, h), 0);
+  ASSERT_EQ(files_.Open(Path("fifo"), OpenMode::kRead, h), DosError::kNone);
   char buf[4];
   size_t done = 1;
-  EXPECT_EQ(files_.Read(h, buf, sizeof buf, done), 0);
+  EXPECT_EQ(files_.Read(h, buf, sizeof buf, done), DosError::kNone);
   EXPECT_EQ(done, 0u);
-  EXPECT_EQ(files_.Close(h), 0);
+  EXPECT_EQ(files_.Close(h), DosError::kNone);
 }
 
 TEST_F(HostFilesTest, FullDiskGivesAShortWriteNotAnError) {
   int h = -1;
-  ASSERT_EQ(files_.Open("/dev/full", OpenMode::kWrite, h), 0);
+  ASSERT_EQ(files_.Open("/dev/full", OpenMode::kWrite, h), DosError::kNone);
   size_t done = 99;
-  EXPECT_EQ(files_.Write(h, "abc", 3, done), 0);
+  EXPECT_EQ(files_.Write(h, "abc", 3, done), DosError::kNone);
   EXPECT_LT(done, 3u);
-  EXPECT_EQ(files_.Close(h), 0);
+  EXPECT_EQ(files_.Close(h), DosError::kNone);
 }
 
 TEST_F(HostFilesTest, ConsoleAndIdentity) {
@@ -218,22 +220,22 @@ TEST_F(HostFilesTest, ConsoleAndIdentity) {
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
   int tty = -1;
-  ASSERT_EQ(files_.Open(ptsname(master), OpenMode::kReadWrite, tty), 0);
+  ASSERT_EQ(files_.Open(ptsname(master), OpenMode::kReadWrite, tty), DosError::kNone);
   EXPECT_TRUE(files_.IsConsole(tty));
-  EXPECT_EQ(files_.Close(tty), 0);
+  EXPECT_EQ(files_.Close(tty), DosError::kNone);
   close(master);
 
   WriteFile(Path("one"), "1");
   WriteFile(Path("other"), "2");
   ASSERT_EQ(link(Path("one").c_str(), Path("alias").c_str()), 0);
   int a = -1, b = -1, c = -1;
-  ASSERT_EQ(files_.Open(Path("one"), OpenMode::kRead, a), 0);
-  ASSERT_EQ(files_.Open(Path("alias"), OpenMode::kRead, b), 0);
-  ASSERT_EQ(files_.Open(Path("other"), OpenMode::kRead, c), 0);
+  ASSERT_EQ(files_.Open(Path("one"), OpenMode::kRead, a), DosError::kNone);
+  ASSERT_EQ(files_.Open(Path("alias"), OpenMode::kRead, b), DosError::kNone);
+  ASSERT_EQ(files_.Open(Path("other"), OpenMode::kRead, c), DosError::kNone);
   uint64_t dev_a, ino_a, dev_b, ino_b, dev_c, ino_c;
-  ASSERT_EQ(files_.FileIdentity(a, dev_a, ino_a), 0);
-  ASSERT_EQ(files_.FileIdentity(b, dev_b, ino_b), 0);
-  ASSERT_EQ(files_.FileIdentity(c, dev_c, ino_c), 0);
+  ASSERT_EQ(files_.FileIdentity(a, dev_a, ino_a), DosError::kNone);
+  ASSERT_EQ(files_.FileIdentity(b, dev_b, ino_b), DosError::kNone);
+  ASSERT_EQ(files_.FileIdentity(c, dev_c, ino_c), DosError::kNone);
   EXPECT_EQ(dev_a, dev_b);
   EXPECT_EQ(ino_a, ino_b);
   EXPECT_NE(ino_a, ino_c);
@@ -257,7 +259,7 @@ TEST_F(HostFilesTest, DeleteKeepsReadOnlyFilesAndRemovesLinksThemselves) {
       {"dangling", 0, true}, {"sub", 5, false},    {"missing", 2, false}, {"nodir/x", 3, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(files_.Delete(Path(c.name)), c.code) << c.name;
+    EXPECT_EQ(Code(files_.Delete(Path(c.name))), c.code) << c.name;
     EXPECT_EQ(Exists(Path(c.name)), !c.gone && c.code != 2 && c.code != 3) << c.name;
   }
   EXPECT_TRUE(Exists(Path("target")));
@@ -268,47 +270,48 @@ TEST_F(HostFilesTest, RenameNeverReplacesATarget) {
   WriteFile(Path("b"), "B");
   ASSERT_EQ(mkdir(Path("d").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(Path("e").c_str(), 0755), 0);
-  EXPECT_EQ(files_.Rename(Path("a"), Path("b")), 5);
-  EXPECT_EQ(files_.Rename(Path("a"), Path("a")), 5);
-  EXPECT_EQ(files_.Rename(Path("d"), Path("e")), 5);  // an empty directory is kept too
-  EXPECT_EQ(files_.Rename(Path("a"), Path("d")), 5);
+  EXPECT_EQ(files_.Rename(Path("a"), Path("b")), DosError::kAccessDenied);
+  EXPECT_EQ(files_.Rename(Path("a"), Path("a")), DosError::kAccessDenied);
+  EXPECT_EQ(files_.Rename(Path("d"), Path("e")),
+            DosError::kAccessDenied);  // an empty directory is kept too
+  EXPECT_EQ(files_.Rename(Path("a"), Path("d")), DosError::kAccessDenied);
   EXPECT_EQ(ReadFile(Path("a")), "A");
   EXPECT_EQ(ReadFile(Path("b")), "B");
-  EXPECT_EQ(files_.Rename(Path("missing"), Path("c")), 2);
-  EXPECT_EQ(files_.Rename(Path("nodir/x"), Path("c")), 3);
-  EXPECT_EQ(files_.Rename(Path("a"), Path("nodir/c")), 3);
-  EXPECT_EQ(files_.Rename(Path("d"), Path("d/inner")), 5);
+  EXPECT_EQ(files_.Rename(Path("missing"), Path("c")), DosError::kFileNotFound);
+  EXPECT_EQ(files_.Rename(Path("nodir/x"), Path("c")), DosError::kPathNotFound);
+  EXPECT_EQ(files_.Rename(Path("a"), Path("nodir/c")), DosError::kPathNotFound);
+  EXPECT_EQ(files_.Rename(Path("d"), Path("d/inner")), DosError::kAccessDenied);
 
-  EXPECT_EQ(files_.Rename(Path("a"), Path("d/moved")), 0);
+  EXPECT_EQ(files_.Rename(Path("a"), Path("d/moved")), DosError::kNone);
   EXPECT_FALSE(Exists(Path("a")));
   EXPECT_EQ(ReadFile(Path("d/moved")), "A");
-  EXPECT_EQ(files_.Rename(Path("d"), Path("renamed")), 0);
+  EXPECT_EQ(files_.Rename(Path("d"), Path("renamed")), DosError::kNone);
   EXPECT_EQ(ReadFile(Path("renamed/moved")), "A");
 }
 
 TEST_F(HostFilesTest, DirectoriesMadeAndRemoved) {
   WriteFile(Path("file"), "x");
-  EXPECT_EQ(files_.MakeDirectory(Path("d")), 0);
-  EXPECT_EQ(files_.MakeDirectory(Path("d")), 5);
-  EXPECT_EQ(files_.MakeDirectory(Path("file")), 5);
-  EXPECT_EQ(files_.MakeDirectory(Path("nodir/d")), 3);
+  EXPECT_EQ(files_.MakeDirectory(Path("d")), DosError::kNone);
+  EXPECT_EQ(files_.MakeDirectory(Path("d")), DosError::kAccessDenied);
+  EXPECT_EQ(files_.MakeDirectory(Path("file")), DosError::kAccessDenied);
+  EXPECT_EQ(files_.MakeDirectory(Path("nodir/d")), DosError::kPathNotFound);
   WriteFile(Path("d/inside"), "x");
-  EXPECT_EQ(files_.RemoveDirectory(Path("d")), 5);
-  EXPECT_EQ(files_.RemoveDirectory(Path("file")), 3);
-  EXPECT_EQ(files_.RemoveDirectory(Path("missing")), 2);
-  EXPECT_EQ(files_.RemoveDirectory(Path("nodir/d")), 3);
+  EXPECT_EQ(files_.RemoveDirectory(Path("d")), DosError::kAccessDenied);
+  EXPECT_EQ(files_.RemoveDirectory(Path("file")), DosError::kPathNotFound);
+  EXPECT_EQ(files_.RemoveDirectory(Path("missing")), DosError::kFileNotFound);
+  EXPECT_EQ(files_.RemoveDirectory(Path("nodir/d")), DosError::kPathNotFound);
   ASSERT_EQ(unlink(Path("d/inside").c_str()), 0);
-  EXPECT_EQ(files_.RemoveDirectory(Path("d")), 0);
+  EXPECT_EQ(files_.RemoveDirectory(Path("d")), DosError::kNone);
   EXPECT_FALSE(Exists(Path("d")));
 }
 
 TEST_F(HostFilesTest, DiskFigures) {
   DiskFigures figures;
-  ASSERT_EQ(files_.DiskFree(dir_.path(), figures), 0);
+  ASSERT_EQ(files_.DiskFree(dir_.path(), figures), DosError::kNone);
   EXPECT_GT(figures.total_bytes, 0u);
   EXPECT_LE(figures.free_bytes, figures.total_bytes);
   EXPECT_GT(figures.cluster_bytes, 0u);
-  EXPECT_EQ(files_.DiskFree(Path("nodir/x"), figures), 3);
+  EXPECT_EQ(files_.DiskFree(Path("nodir/x"), figures), DosError::kPathNotFound);
 }
 
 // A second host file system for the moves that cross one; tmpfs under
@@ -333,7 +336,7 @@ TEST_F(CrossDeviceTest, FileIsCopiedWithModeAndTimeThenRemoved) {
   ASSERT_EQ(utimensat(AT_FDCWD, Path("src").c_str(), times, 0), 0);
   bool with_xattr = setxattr(Path("src").c_str(), "user.DOSATTRIB", "0x22", 4, 0) == 0;
 
-  EXPECT_EQ(files_.Rename(Path("src"), other_.Path("dst")), 0);
+  EXPECT_EQ(files_.Rename(Path("src"), other_.Path("dst")), DosError::kNone);
   EXPECT_FALSE(Exists(Path("src")));
   EXPECT_EQ(ReadFile(other_.Path("dst")), std::string(300000, 'q'));
   struct stat st;
@@ -350,17 +353,17 @@ TEST_F(CrossDeviceTest, FileIsCopiedWithModeAndTimeThenRemoved) {
 TEST_F(CrossDeviceTest, ExistingTargetDirectoryAndLink) {
   WriteFile(Path("src"), "S");
   WriteFile(other_.Path("taken"), "T");
-  EXPECT_EQ(files_.Rename(Path("src"), other_.Path("taken")), 5);
+  EXPECT_EQ(files_.Rename(Path("src"), other_.Path("taken")), DosError::kAccessDenied);
   EXPECT_EQ(ReadFile(Path("src")), "S");
   EXPECT_EQ(ReadFile(other_.Path("taken")), "T");
 
   ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
-  EXPECT_EQ(files_.Rename(Path("dir"), other_.Path("dir")), 17);
+  EXPECT_EQ(files_.Rename(Path("dir"), other_.Path("dir")), DosError::kNotSameDevice);
   EXPECT_TRUE(Exists(Path("dir")));
   EXPECT_FALSE(Exists(other_.Path("dir")));
 
   ASSERT_EQ(symlink("/etc/hostname-of-nowhere", Path("link").c_str()), 0);
-  EXPECT_EQ(files_.Rename(Path("link"), other_.Path("link")), 0);
+  EXPECT_EQ(files_.Rename(Path("link"), other_.Path("link")), DosError::kNone);
   EXPECT_FALSE(Exists(Path("link")));
   char target[64] = {};
   ASSERT_GT(readlink(other_.Path("link").c_str(), target, sizeof target - 1), 0);
@@ -382,7 +385,7 @@ TEST_F(HostFilesTest, CrossDeviceMoveOntoAFullDiskKeepsTheSource) {
       _exit(77);
     }
     HostFiles files;
-    int code = files.Rename(Path("src"), Path("small/dst"));
+    int code = Code(files.Rename(Path("src"), Path("small/dst")));
     bool source_whole = ReadFile(Path("src")).size() == (1u << 20);
     bool copy_left = Exists(Path("small/dst"));
     _exit(code == 4 && source_whole && !copy_left ? 0 : 1 + (code & 0x3f));

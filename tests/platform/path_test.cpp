@@ -17,49 +17,49 @@ CurrentDirectories Current() {
 
 struct PathCase {
   const char* text;
-  int error;
-  const char* full;  // when error is 0
+  DosError error;
+  const char* full;  // when there is no error
 };
 
 TEST(NormalizeDosPathTest, Table) {
   const PathCase cases[] = {
-      {"C:\\", 0, "C:\\"},
-      {"c:/docs/./readme.txt", 0, "C:\\DOCS\\README.TXT"},
-      {"\\x", 0, "C:\\X"},
-      {"/x/y", 0, "C:\\X\\Y"},
-      {"x", 0, "C:\\DOCS\\SUB\\X"},
-      {"", 0, "C:\\DOCS\\SUB"},
-      {".", 0, "C:\\DOCS\\SUB"},
-      {"..", 0, "C:\\DOCS"},
-      {"..\\..", 0, "C:\\"},
-      {"..\\..\\..", dos_error::kPathNotFound, ""},
-      {"C:\\..", dos_error::kPathNotFound, ""},
-      {"c:dir/../x", 0, "C:\\DOCS\\SUB\\X"},
-      {"c:\\dir/../x", 0, "C:\\X"},
-      {"d:save", 0, "D:\\GAMES\\SAVE"},
-      {"d:", 0, "D:\\GAMES"},
-      {"a:", 0, "A:\\"},
-      {"e:\\", dos_error::kInvalidDrive, ""},
-      {"1:\\", dos_error::kInvalidDrive, ""},
-      {"C:\\\\a//b\\", 0, "C:\\A\\B"},
-      {"C:\\longfilename.text", 0, "C:\\LONGFILE.TEX"},
-      {"C:\\foo.", 0, "C:\\FOO"},
-      {"C:\\*.*", 0, "C:\\*.*"},
-      {"C:\\dir\\a?c", 0, "C:\\DIR\\A?C"},
-      {"C:\\*\\x", dos_error::kPathNotFound, ""},
-      {"C:\\a b", dos_error::kPathNotFound, ""},
-      {"C:\\a+b", dos_error::kPathNotFound, ""},
-      {"C:\\a.b.c", dos_error::kPathNotFound, ""},
-      {"C:\\.x", dos_error::kPathNotFound, ""},
-      {"C:\\...", dos_error::kPathNotFound, ""},
-      {"C:\\caf\x82", 0, "C:\\CAF\x90"},
-      {"C:\\con", 0, "C:\\CON"},
+      {"C:\\", DosError::kNone, "C:\\"},
+      {"c:/docs/./readme.txt", DosError::kNone, "C:\\DOCS\\README.TXT"},
+      {"\\x", DosError::kNone, "C:\\X"},
+      {"/x/y", DosError::kNone, "C:\\X\\Y"},
+      {"x", DosError::kNone, "C:\\DOCS\\SUB\\X"},
+      {"", DosError::kNone, "C:\\DOCS\\SUB"},
+      {".", DosError::kNone, "C:\\DOCS\\SUB"},
+      {"..", DosError::kNone, "C:\\DOCS"},
+      {"..\\..", DosError::kNone, "C:\\"},
+      {"..\\..\\..", DosError::kPathNotFound, ""},
+      {"C:\\..", DosError::kPathNotFound, ""},
+      {"c:dir/../x", DosError::kNone, "C:\\DOCS\\SUB\\X"},
+      {"c:\\dir/../x", DosError::kNone, "C:\\X"},
+      {"d:save", DosError::kNone, "D:\\GAMES\\SAVE"},
+      {"d:", DosError::kNone, "D:\\GAMES"},
+      {"a:", DosError::kNone, "A:\\"},
+      {"e:\\", DosError::kInvalidDrive, ""},
+      {"1:\\", DosError::kInvalidDrive, ""},
+      {"C:\\\\a//b\\", DosError::kNone, "C:\\A\\B"},
+      {"C:\\longfilename.text", DosError::kNone, "C:\\LONGFILE.TEX"},
+      {"C:\\foo.", DosError::kNone, "C:\\FOO"},
+      {"C:\\*.*", DosError::kNone, "C:\\*.*"},
+      {"C:\\dir\\a?c", DosError::kNone, "C:\\DIR\\A?C"},
+      {"C:\\*\\x", DosError::kPathNotFound, ""},
+      {"C:\\a b", DosError::kPathNotFound, ""},
+      {"C:\\a+b", DosError::kPathNotFound, ""},
+      {"C:\\a.b.c", DosError::kPathNotFound, ""},
+      {"C:\\.x", DosError::kPathNotFound, ""},
+      {"C:\\...", DosError::kPathNotFound, ""},
+      {"C:\\caf\x82", DosError::kNone, "C:\\CAF\x90"},
+      {"C:\\con", DosError::kNone, "C:\\CON"},
   };
   for (const auto& c : cases) {
     DosPath out;
-    int err = NormalizeDosPath(c.text, Current(), "ACD", true, out);
+    DosError err = NormalizeDosPath(c.text, Current(), "ACD", true, out);
     EXPECT_EQ(err, c.error) << c.text;
-    if (err == 0 && c.error == 0) {
+    if (err == DosError::kNone && c.error == DosError::kNone) {
       EXPECT_EQ(out.ToString(), c.full) << c.text;
     }
   }
@@ -67,8 +67,8 @@ TEST(NormalizeDosPathTest, Table) {
 
 TEST(NormalizeDosPathTest, WildcardsOnlyWhenAllowed) {
   DosPath out;
-  EXPECT_EQ(NormalizeDosPath("C:\\*.TXT", Current(), "C", false, out), dos_error::kPathNotFound);
-  EXPECT_EQ(NormalizeDosPath("C:\\A.TXT", Current(), "C", false, out), 0);
+  EXPECT_EQ(NormalizeDosPath("C:\\*.TXT", Current(), "C", false, out), DosError::kPathNotFound);
+  EXPECT_EQ(NormalizeDosPath("C:\\A.TXT", Current(), "C", false, out), DosError::kNone);
   EXPECT_EQ(out.parts, std::vector<std::string>{"A.TXT"});
 }
 

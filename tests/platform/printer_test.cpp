@@ -31,7 +31,7 @@ int Classify(uint8_t status) {
   return 4;
 }
 
-int Print(Printer& printer, const std::string& text) {
+DosError Print(Printer& printer, const std::string& text) {
   return printer.Write(text.data(), text.size());
 }
 
@@ -48,10 +48,10 @@ TEST_F(PrinterTest, FilePrinterAppendsEveryJob) {
   settings.printer = Path("lpt1");
   std::unique_ptr<Printer> printer = MakeHostPrinter(settings);
   EXPECT_EQ(printer->StatusByte(), kPrinterReadyStatus);
-  EXPECT_EQ(Print(*printer, "one\r\n"), 0);
-  EXPECT_EQ(Print(*printer, "two\r\n"), 0);
+  EXPECT_EQ(Print(*printer, "one\r\n"), DosError::kNone);
+  EXPECT_EQ(Print(*printer, "two\r\n"), DosError::kNone);
   printer->EndJob();
-  EXPECT_EQ(Print(*printer, "three\r\n"), 0);
+  EXPECT_EQ(Print(*printer, "three\r\n"), DosError::kNone);
   printer->EndJob();
   EXPECT_EQ(ReadFile(Path("lpt1")), "earlier\r\none\r\ntwo\r\nthree\r\n");
 }
@@ -77,7 +77,7 @@ TEST_F(PrinterTest, ReadinessOfEachKindOfSpec) {
     HostPrinter printer(c.destination);
     EXPECT_EQ(Classify(printer.StatusByte()), c.status) << c.destination;
     if (c.status != 0) {
-      EXPECT_NE(Print(printer, "x"), 0) << c.destination;
+      EXPECT_NE(Print(printer, "x"), DosError::kNone) << c.destination;
       printer.EndJob();
     }
   }
@@ -89,20 +89,20 @@ TEST_F(PrinterTest, RelativeFileIsTakenFromTheStartDirectory) {
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   HostPrinter printer("lpt.txt");
   ASSERT_EQ(chdir("/"), 0);
-  EXPECT_EQ(Print(printer, "abc"), 0);
+  EXPECT_EQ(Print(printer, "abc"), DosError::kNone);
   printer.EndJob();
   EXPECT_EQ(ReadFile(Path("lpt.txt")), "abc");
 }
 
 TEST_F(PrinterTest, PipedJobsReachTheCommand) {
   HostPrinter printer("|cat >> " + Path("out"));
-  EXPECT_EQ(Print(printer, "page one\r\n"), 0);
-  EXPECT_EQ(Print(printer, "page two\r\n"), 0);
+  EXPECT_EQ(Print(printer, "page one\r\n"), DosError::kNone);
+  EXPECT_EQ(Print(printer, "page two\r\n"), DosError::kNone);
   printer.EndJob();  // the command has read everything once the job ends
   EXPECT_EQ(ReadFile(Path("out")), "page one\r\npage two\r\n");
   {
     HostPrinter other("|cat >> " + Path("out"));
-    EXPECT_EQ(Print(other, "last"), 0);
+    EXPECT_EQ(Print(other, "last"), DosError::kNone);
   }  // an open job ends with the printer
   EXPECT_EQ(ReadFile(Path("out")), "page one\r\npage two\r\nlast");
 }
@@ -110,9 +110,9 @@ TEST_F(PrinterTest, PipedJobsReachTheCommand) {
 TEST_F(PrinterTest, CommandThatStopsReadingIsAnErrorNotADeath) {
   HostPrinter printer("|true");
   std::string lots(1 << 20, 'p');  // far more than a pipe holds
-  EXPECT_NE(Print(printer, lots), 0);
+  EXPECT_NE(Print(printer, lots), DosError::kNone);
   EXPECT_EQ(Classify(printer.StatusByte()), 4);
-  EXPECT_NE(Print(printer, "more"), 0);
+  EXPECT_NE(Print(printer, "more"), DosError::kNone);
   sigset_t pending;
   sigpending(&pending);
   EXPECT_FALSE(sigismember(&pending, SIGPIPE));
@@ -122,7 +122,7 @@ TEST_F(PrinterTest, CommandThatStopsReadingIsAnErrorNotADeath) {
 
 TEST_F(PrinterTest, ResetEndsAPipedJobAtOnce) {
   HostPrinter printer("|echo $$ > " + Path("pid") + "; sleep 600 | sleep 600");
-  EXPECT_EQ(Print(printer, "stopped printout"), 0);
+  EXPECT_EQ(Print(printer, "stopped printout"), DosError::kNone);
   for (int i = 0; i < 500 && ReadFile(Path("pid")).empty(); ++i) {
     struct timespec pause = {0, 10 * 1000 * 1000};
     nanosleep(&pause, nullptr);

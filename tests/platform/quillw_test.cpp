@@ -44,7 +44,7 @@ class QuillwTest : public ::testing::Test {
     argv.push_back(quillw_);
     argv.push_back(arg);
     int exit_code = -1;
-    EXPECT_EQ(RunProgram(argv, Drive(""), false, exit_code), 0);
+    EXPECT_EQ(RunProgram(argv, Drive(""), false, exit_code), DosError::kNone);
     seen = ReadFile(dir_.Path("seen"));
     return exit_code;
   }

@@ -23,8 +23,8 @@ using screenkit::Screen;
 
 // Keeps what the screen showed whenever a directory search starts.
 struct WatchedDos : fakes::FakeDos {
-  int FindFirst(const std::string& pattern, uint8_t mask, platform::FindState& state,
-                platform::FindData& found) override {
+  platform::DosError FindFirst(const std::string& pattern, uint8_t mask, platform::FindState& state,
+                               platform::FindData& found) override {
     if (kit != nullptr) seen.push_back(kit->screen());
     return FakeDos::FindFirst(pattern, mask, state, found);
   }
@@ -95,7 +95,7 @@ TEST_F(LoadTreeTest, HostileCacheLoadsWhatItHoldsOrIsWalkedAgain) {
 }
 
 TEST_F(LoadTreeTest, ACacheThatCannotBeWrittenIsReportedAndTheTreeKept) {
-  dos.create_error = platform::dos_error::kAccessDenied;
+  dos.create_error = platform::DosError::kAccessDenied;
   console.Snap().Key(0x1C0D);
   state.RescanWanted = true;
   LoadTree(state, "C:\\");

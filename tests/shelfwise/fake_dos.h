@@ -21,10 +21,12 @@ class FakeDos : public platform::Dos {
   char current_drive = 'C';
   std::string current_directory = "C:\\MENU";
   std::map<std::string, std::string> files;
-  // Opening, reading or creating fails with these codes when not 0.
-  int open_error = 0;
-  int read_error = 0;
-  int create_error = 0;
+  // Opening, reading or creating fails with these errors when set.
+  platform::DosError open_error = platform::DosError::kNone;
+  platform::DosError read_error = platform::DosError::kNone;
+  platform::DosError create_error = platform::DosError::kNone;
+  // Directories (full DOS paths) that cannot be entered, with the error.
+  std::map<std::string, platform::DosError> change_directory_errors;
   // Every byte handed out by Read, and the files still open.
   size_t bytes_read = 0;
   int open_handles = 0;
@@ -45,33 +47,37 @@ class FakeDos : public platform::Dos {
   std::string DriveLetters() const override { return std::string(drives.begin(), drives.end()); }
   bool DriveExists(char letter) const override { return drives.count(letter) > 0; }
   char CurrentDrive() const override { return current_drive; }
-  int SetCurrentDrive(char letter) override {
-    if (!DriveExists(letter)) return platform::dos_error::kInvalidDrive;
+  platform::DosError SetCurrentDrive(char letter) override {
+    if (!DriveExists(letter)) return platform::DosError::kInvalidDrive;
     current_drive = letter;
-    return 0;
+    return platform::DosError::kNone;
   }
   std::string CurrentDirectory(char) const override { return current_directory; }
-  int ChangeDirectory(const std::string& path) override {
+  platform::DosError ChangeDirectory(const std::string& path) override {
+    if (auto refused = change_directory_errors.find(Full(path));
+        refused != change_directory_errors.end()) {
+      return refused->second;
+    }
     current_directory = Full(path);
-    return 0;
+    return platform::DosError::kNone;
   }
 
-  int FullPath(const std::string& path, std::string& full) const override {
+  platform::DosError FullPath(const std::string& path, std::string& full) const override {
     full = Full(path);
-    return 0;
+    return platform::DosError::kNone;
   }
-  int ResolvePath(const std::string&, std::string&) override { return kNo; }
-  int HostToDosPath(const std::string&, std::string&) override { return kNo; }
+  platform::DosError ResolvePath(const std::string&, std::string&) override { return kNo; }
+  platform::DosError HostToDosPath(const std::string&, std::string&) override { return kNo; }
 
   // Exact names, or "*.*" / "*" for every file of a directory.
-  int FindFirst(const std::string& pattern, uint8_t, platform::FindState& state,
-                platform::FindData& found) override {
+  platform::DosError FindFirst(const std::string& pattern, uint8_t, platform::FindState& state,
+                               platform::FindData& found) override {
     state = {};
     const std::string full = Full(pattern);
     const size_t cut = full.rfind('\\') + 1;
     const std::string dir = full.substr(0, cut);
     const std::string name = full.substr(cut);
-    if (!DriveExists(full[0])) return platform::dos_error::kNoMoreFiles;
+    if (!DriveExists(full[0])) return platform::DosError::kNoMoreFiles;
     for (const auto& [path, bytes] : files) {
       const bool in_dir =
           path.compare(0, cut, dir) == 0 && path.find('\\', cut) == std::string::npos;
@@ -86,87 +92,88 @@ class FakeDos : public platform::Dos {
     }
     return FindNext(state, found);
   }
-  int FindNext(platform::FindState& state, platform::FindData& found) override {
-    if (state.next >= state.matches.size()) return platform::dos_error::kNoMoreFiles;
+  platform::DosError FindNext(platform::FindState& state, platform::FindData& found) override {
+    if (state.next >= state.matches.size()) return platform::DosError::kNoMoreFiles;
     found = state.matches[state.next++];
-    return 0;
+    return platform::DosError::kNone;
   }
 
-  int GetAttributes(const std::string&, uint8_t&) override { return kNo; }
-  int SetAttributes(const std::string&, uint8_t) override { return kNo; }
+  platform::DosError GetAttributes(const std::string&, uint8_t&) override { return kNo; }
+  platform::DosError SetAttributes(const std::string&, uint8_t) override { return kNo; }
 
-  int Open(const std::string& path, platform::OpenMode, int& handle) override {
-    if (open_error != 0) return open_error;
+  platform::DosError Open(const std::string& path, platform::OpenMode, int& handle) override {
+    if (Failed(open_error)) return open_error;
     auto it = files.find(Full(path));
-    if (it == files.end()) return platform::dos_error::kFileNotFound;
+    if (it == files.end()) return platform::DosError::kFileNotFound;
     handle = next_handle_++;
     handles_[handle] = {it->first, 0};
     ++open_handles;
-    return 0;
+    return platform::DosError::kNone;
   }
   // A created file is held in `files` (writes go to its end).
-  int Create(const std::string& path, int& handle) override {
-    if (create_error != 0) return create_error;
+  platform::DosError Create(const std::string& path, int& handle) override {
+    if (Failed(create_error)) return create_error;
     const std::string full = Full(path);
     files[full].clear();
     handle = next_handle_++;
     handles_[handle] = {full, 0};
     ++open_handles;
-    return 0;
+    return platform::DosError::kNone;
   }
-  int CreateNew(const std::string&, int&) override { return kNo; }
-  int Read(int handle, void* buffer, size_t count, size_t& done) override {
+  platform::DosError CreateNew(const std::string&, int&) override { return kNo; }
+  platform::DosError Read(int handle, void* buffer, size_t count, size_t& done) override {
     done = 0;
     auto it = handles_.find(handle);
-    if (it == handles_.end()) return platform::dos_error::kInvalidHandle;
-    if (read_error != 0) return read_error;
+    if (it == handles_.end()) return platform::DosError::kInvalidHandle;
+    if (Failed(read_error)) return read_error;
     const std::string& bytes = files[it->second.path];
     done = std::min(count, bytes.size() - std::min(bytes.size(), it->second.pos));
     std::memcpy(buffer, bytes.data() + it->second.pos, done);
     it->second.pos += done;
     bytes_read += done;
-    return 0;
+    return platform::DosError::kNone;
   }
-  int ReadAt(int, uint64_t, void*, size_t, size_t&) override { return kNo; }
-  int Write(int handle, const void* buffer, size_t count, size_t& done) override {
+  platform::DosError ReadAt(int, uint64_t, void*, size_t, size_t&) override { return kNo; }
+  platform::DosError Write(int handle, const void* buffer, size_t count, size_t& done) override {
     done = 0;
     auto it = handles_.find(handle);
-    if (it == handles_.end()) return platform::dos_error::kInvalidHandle;
+    if (it == handles_.end()) return platform::DosError::kInvalidHandle;
     files[it->second.path].append(static_cast<const char*>(buffer), count);
     done = count;
-    return 0;
+    return platform::DosError::kNone;
   }
-  int Seek(int, int64_t, platform::SeekFrom, uint64_t&) override { return kNo; }
-  int FileSize(int, uint64_t&) override { return kNo; }
-  int Close(int handle) override {
-    if (handles_.erase(handle) == 0) return platform::dos_error::kInvalidHandle;
+  platform::DosError Seek(int, int64_t, platform::SeekFrom, uint64_t&) override { return kNo; }
+  platform::DosError FileSize(int, uint64_t&) override { return kNo; }
+  platform::DosError Close(int handle) override {
+    if (handles_.erase(handle) == 0) return platform::DosError::kInvalidHandle;
     --open_handles;
-    return 0;
+    return platform::DosError::kNone;
   }
   bool IsConsole(int) override { return false; }
-  int FileIdentity(int, uint64_t&, uint64_t&) override { return kNo; }
+  platform::DosError FileIdentity(int, uint64_t&, uint64_t&) override { return kNo; }
 
-  int Delete(const std::string& path) override {
-    return files.erase(Full(path)) > 0 ? 0 : platform::dos_error::kFileNotFound;
+  platform::DosError Delete(const std::string& path) override {
+    return files.erase(Full(path)) > 0 ? platform::DosError::kNone
+                                       : platform::DosError::kFileNotFound;
   }
-  int Rename(const std::string& from, const std::string& to) override {
+  platform::DosError Rename(const std::string& from, const std::string& to) override {
     auto it = files.find(Full(from));
-    if (it == files.end()) return platform::dos_error::kFileNotFound;
-    if (files.count(Full(to)) > 0) return platform::dos_error::kAccessDenied;
+    if (it == files.end()) return platform::DosError::kFileNotFound;
+    if (files.count(Full(to)) > 0) return platform::DosError::kAccessDenied;
     std::string bytes = std::move(it->second);
     files.erase(it);
     files[Full(to)] = std::move(bytes);
-    return 0;
+    return platform::DosError::kNone;
   }
-  int MakeDirectory(const std::string&) override { return kNo; }
-  int RemoveDirectory(const std::string&) override { return kNo; }
-  int DiskFree(char, platform::DiskFigures&) override { return kNo; }
-  int Exec(const std::string&, const std::string&, int&) override { return kNo; }
-  int RunCommand(const std::string&, int&) override { return kNo; }
+  platform::DosError MakeDirectory(const std::string&) override { return kNo; }
+  platform::DosError RemoveDirectory(const std::string&) override { return kNo; }
+  platform::DosError DiskFree(char, platform::DiskFigures&) override { return kNo; }
+  platform::DosError Exec(const std::string&, const std::string&, int&) override { return kNo; }
+  platform::DosError RunCommand(const std::string&, int&) override { return kNo; }
   std::string ComSpec() const override { return "/bin/sh"; }
 
  private:
-  static constexpr int kNo = platform::dos_error::kInvalidFunction;
+  static constexpr platform::DosError kNo = platform::DosError::kInvalidFunction;
   struct OpenFile {
     std::string path;
     size_t pos = 0;

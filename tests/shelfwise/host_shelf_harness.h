@@ -14,6 +14,7 @@
 #include "platform/bios/speaker.h"
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/host_dos.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "support/scratch_dir.h"
@@ -58,14 +59,16 @@ struct HostShelfHarness {
   std::string Read(const std::string& rel) const { return tree.Read("c/" + rel); }
 
   // Builds the machine on the host directories (once); the state has the
-  // colours of the default Menu.sys and MenuDirectory C:\MENU.
+  // colours of the default Menu.sys and MenuDirectory C:\MENU. A test may
+  // put a HostDos of its own (one that refuses some calls) behind it.
+  template <typename HostDosType = platform::HostDos>
   ShelfState& Make() {
     if (state) return *state;
     platform::Settings settings;
     settings.drives = "C=" + tree.Path("c");
     settings.start_directory = tree.Path("c/MENU");
     settings.comspec = "/bin/sh";
-    dos = platform::MakeHostDos(settings);
+    dos = std::make_unique<HostDosType>(settings);
     state.emplace(Machine{kit, *dos, clock, printer});
     state->MenuSettings.Colours = kDefaultColours;
     state->MenuDirectory = "C:\\MENU";

@@ -17,13 +17,13 @@ TEST_F(MachineServices, FileExistsLeavesTheSearchError) {
   dos.drives = {'C', 'D'};
   dos.files["C:\\MENU\\LUMAPG20.EXE"] = "";
   EXPECT_TRUE(FileExists(state, "C:\\MENU\\LUMAPG20.EXE"));
-  EXPECT_EQ(state.DosError, 0);
+  EXPECT_EQ(state.DosError, platform::DosError::kNone);
   EXPECT_TRUE(FileExists(state, "C:\\MENU\\*.*"));
   EXPECT_FALSE(FileExists(state, "C:\\MENU\\QUILLW20.EXE"));
-  EXPECT_EQ(state.DosError, 18);
+  EXPECT_EQ(state.DosError, platform::DosError::kNoMoreFiles);
   EXPECT_FALSE(FileExists(state, "D:\\*.*"));  // a drive with an empty root
   EXPECT_FALSE(FileExists(state, "Q:\\*.*"));
-  EXPECT_NE(state.DosError, 0);
+  EXPECT_NE(state.DosError, platform::DosError::kNone);
 }
 
 TEST_F(MachineServices, DriveBarListsExactlyTheMappedLetters) {
@@ -62,7 +62,7 @@ TEST_F(MachineServices, InitDefaultsResetsTheSharedState) {
   state.SortDirectionPosition = 2;
   state.DriveTree.RememberedEntry = 7;
   state.RescanWanted = false;
-  state.DosError = 18;
+  state.DosError = platform::DosError::kNoMoreFiles;
   clock.Advance(5000);
 
   InitDefaults(state);
@@ -84,7 +84,7 @@ TEST_F(MachineServices, InitDefaultsResetsTheSharedState) {
     EXPECT_EQ(position, 1);
   }
   EXPECT_TRUE(state.RescanWanted);
-  EXPECT_EQ(state.DosError, 0);
+  EXPECT_EQ(state.DosError, platform::DosError::kNone);
   EXPECT_EQ(state.MenuDirectory, "D:\\GATEROOM\\MENU");
   EXPECT_EQ(state.CurrentPath, "D:\\");
   EXPECT_FALSE(kit.screen().cursor_visible());
@@ -154,12 +154,12 @@ TEST_F(MachineServices, ReadMenuSettingsFromTheCurrentDirectory) {
 TEST_F(MachineServices, ReadMenuSettingsWithoutTheFile) {
   for (int failure : {0, 1, 2}) {
     dos.files.clear();
-    dos.open_error = dos.read_error = 0;
+    dos.open_error = dos.read_error = platform::DosError::kNone;
     if (failure == 1) {
-      dos.open_error = 5;  // present but not to be opened
+      dos.open_error = platform::DosError::kAccessDenied;  // present but not to be opened
     } else if (failure == 2) {
       dos.files["C:\\MENU\\MENU.SYS"] = "300 200\r\n7 15 14 11 1 0 4\r\n1\r\nSAVER\r\n";
-      dos.read_error = 31;
+      dos.read_error = platform::DosError::kGeneralFailure;
     }
     ReadMenuSettings(state);
     const MenuSettingsRecord& r = state.MenuSettings;

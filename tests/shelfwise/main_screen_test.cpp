@@ -84,6 +84,19 @@ TEST(MainScreen, LeavingRestoresTheStartDirectoryAndClearsTheScreen) {
   EXPECT_TRUE(h.console.screen().cursor_visible());
 }
 
+TEST(MainScreen, AStartDirectoryThatCannotBeEnteredAtTheEndIsReportedAndItsRootLeft) {
+  ShelfHarness h;
+  h.dos.change_directory_errors["C:\\MENU"] = platform::DosError::kPathNotFound;
+  h.console.Call([&](const Screen&) { h.dos.current_directory = "C:\\ELSEWHERE"; });
+  h.console.Key(kEsc).Snap().Key(kEsc);
+  EXPECT_EQ(h.Run(), 0);
+  ASSERT_EQ(h.console.snaps().size(), 1u);
+  EXPECT_NE(h.console.snaps()[0].RowText(23).find("C:\\MENU Path not found"), std::string::npos);
+  EXPECT_TRUE(h.console.script_done());  // the message waited for its key
+  EXPECT_EQ(h.dos.current_directory, "C:\\");
+  EXPECT_EQ(h.console.screen().RowText(1), std::string(80, ' '));
+}
+
 TEST(MainScreen, TabAndShiftTabWrapAndF9F10LeaveTheBarAlone) {
   ShelfHarness h;
   h.console.Key(kShiftTab).Snap().Key(kTab).Snap().Keys({kTab, kF9, kF10}).Snap().Key(kEsc);

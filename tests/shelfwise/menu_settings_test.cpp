@@ -179,7 +179,8 @@ TEST(ParseMenuSettings, ReadingRules) {
 }
 
 TEST(ParseMenuSettings, MissingFileGivesZerosAndTheFallbackAlarm) {
-  const MenuSettingsRecord r = ParseMenuSettings("ignored 1 2 3", kNow, 2);
+  const MenuSettingsRecord r =
+      ParseMenuSettings("ignored 1 2 3", kNow, platform::DosError::kFileNotFound);
   ExpectSettings(r,
                  {.idle = 0,
                   .step = 0,

@@ -40,7 +40,7 @@ class MessageBox : public ServicesFixture {
 };
 
 TEST_F(MessageBox, ShowsTheErrorAndGivesTheScreenBack) {
-  state.PendingIoResult = 152;
+  state.PendingIoResult = platform::DosError::kInvalidDrive;
   console.Snap().Key(kEnter);
   ShowError(state, "\"A\"", 152);
 
@@ -71,7 +71,7 @@ TEST_F(MessageBox, ShowsTheErrorAndGivesTheScreenBack) {
   EXPECT_TRUE(console.script_done());  // the key was taken
   EXPECT_EQ(kit.WindowCount(), 0);
   EXPECT_EQ(kit.screen().cells(), before_);
-  EXPECT_EQ(state.PendingIoResult, 0);
+  EXPECT_EQ(state.PendingIoResult, platform::DosError::kNone);
 }
 
 TEST_F(MessageBox, WithSoundOffNothingPlaysAndNoTimePasses) {
@@ -98,10 +98,10 @@ TEST_F(MessageBox, TheDismissingKeyNeverReachesTheKeyHook) {
 
 TEST_F(MessageBox, CodesZeroAndTwoFiftyFiveShowNothing) {
   for (int code : {0, 255}) {
-    state.PendingIoResult = 5;
+    state.PendingIoResult = platform::DosError::kAccessDenied;
     console.Key(kEnter);
     ShowError(state, "anything", code);
-    EXPECT_EQ(state.PendingIoResult, 0) << code;
+    EXPECT_EQ(state.PendingIoResult, platform::DosError::kNone) << code;
     EXPECT_FALSE(console.script_done()) << code;  // no key was read
     EXPECT_EQ(speaker.sounds, 0) << code;
     EXPECT_EQ(kit.screen().cells(), before_) << code;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,43 @@ TEST_F(PanesRun, AVanishedDirectoryHandsOverTheRoot) {
   EXPECT_EQ(FileRows(s), (Names{"AUTOEXEC.BAT", "CONFIG.SYS", "README.TXT"}));
   EXPECT_EQ(s.RowText(10, 4, 8), "  C:\\");
   EXPECT_EQ(s.Char(32, 10), 0x10);
+}
+
+// The host DOS, but the directories in `refused` cannot be entered, as one
+// closed to the user would be.
+struct RefusingDos : platform::HostDos {
+  using HostDos::HostDos;
+  platform::DosError ChangeDirectory(const std::string& path) override {
+    if (refused.count(path) != 0) return platform::DosError::kAccessDenied;
+    return HostDos::ChangeDirectory(path);
+  }
+  std::set<std::string> refused;
+};
+
+TEST_F(PanesRun, ADirectoryThatCannotBeEnteredIsReportedAndHandsOverTheRoot) {
+  h.Make<RefusingDos>();
+  static_cast<RefusingDos&>(*h.dos).refused = {"C:\\UTIL"};
+  auto current_is = [&](const std::string& dir) {
+    return [&, dir](const Screen&) { EXPECT_EQ(h.dos->CurrentDirectory('C'), dir); };
+  };
+  // Resting on UTIL: the refusal is shown, UTIL listed all the same, and the
+  // current directory stays where it was (the start directory).
+  h.console.Keys({kDown, kDown, kDown, kDown, kDown}).Wait(300).Snap().Key(kEnter).Snap();
+  h.console.Call(current_is("C:\\MENU"));
+  // Handing UTIL over: shown again, and the root takes its place.
+  h.console.Key(kRight).Snap().Key(kEnter).Snap().Call(current_is("C:\\")).Key(kEsc);
+  h.Run();
+  const auto& snaps = h.console.snaps();
+  ASSERT_EQ(snaps.size(), 4u);
+  for (const Screen* box : {&snaps[0], &snaps[2]}) {
+    EXPECT_EQ(box->RowText(21, 37, 43), " ERROR ");
+    EXPECT_NE(box->RowText(23).find("File access to C:\\UTIL denied"), std::string::npos);
+  }
+  EXPECT_EQ(FileRows(snaps[1]), (Names{"A.BAK", "B.BAK", "BAK1.DOC", "C.TXT"}));
+  const Screen& root = snaps[3];
+  EXPECT_EQ(FileRows(root), (Names{"AUTOEXEC.BAT", "CONFIG.SYS", "README.TXT"}));
+  EXPECT_EQ(root.RowText(10, 4, 8), "  C:\\");
+  EXPECT_EQ(root.Char(32, 10), 0x10);
 }
 
 TEST_F(PanesRun, AMissingDirectoryUnderTheHighlightIsReported) {

@@ -142,7 +142,7 @@ class TreeCacheHostTest : public ::testing::Test {
 };
 
 TEST_F(TreeCacheHostTest, WrittenReadBackAndReplacedWhole) {
-  ASSERT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), 0);
+  ASSERT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), platform::DosError::kNone);
   EXPECT_EQ(t_.Read("MENU/DRIVEC.LOG"), kExampleFile);
   EXPECT_EQ(Names(t_.Path("MENU")), std::vector<std::string>{"DRIVEC.LOG"});
 
@@ -155,33 +155,33 @@ TEST_F(TreeCacheHostTest, WrittenReadBackAndReplacedWhole) {
   // A new walk replaces the file: the old one is never cut short in place,
   // so a reader that opened it before still reads it whole.
   int early = 0;
-  ASSERT_EQ(dos_->Open(name_, platform::OpenMode::kRead, early), 0);
+  ASSERT_EQ(dos_->Open(name_, platform::OpenMode::kRead, early), platform::DosError::kNone);
   DriveTreeRecord small;
   small.TreeDrive = "C:\\";
   FillTree({"C:\\"}, small);
-  ASSERT_EQ(WriteTreeCache(*dos_, name_, small), 0);
+  ASSERT_EQ(WriteTreeCache(*dos_, name_, small), platform::DosError::kNone);
   EXPECT_EQ(t_.Read("MENU/DRIVEC.LOG"), "2\r\nC:\\                       \r\nC:\\\r\n");
   std::string old(kExampleFile.size() + 10, '\0');
   size_t done = 0;
-  ASSERT_EQ(dos_->Read(early, old.data(), old.size(), done), 0);
+  ASSERT_EQ(dos_->Read(early, old.data(), old.size(), done), platform::DosError::kNone);
   EXPECT_EQ(old.substr(0, done), kExampleFile);
-  dos_->Close(early);
+  EXPECT_EQ(dos_->Close(early), platform::DosError::kNone);
   EXPECT_EQ(Names(t_.Path("MENU")), std::vector<std::string>{"DRIVEC.LOG"});
 
   // A file whose host name differs only in case is the same DOS file.
   ASSERT_EQ(rename(t_.Path("MENU/DRIVEC.LOG").c_str(), t_.Path("MENU/drivec.log").c_str()), 0);
-  ASSERT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), 0);
+  ASSERT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), platform::DosError::kNone);
   EXPECT_EQ(Names(t_.Path("MENU")), std::vector<std::string>{"drivec.log"});
 }
 
 TEST_F(TreeCacheHostTest, FailedWritesKeepTheOldFileAndLeaveNothing) {
   EXPECT_EQ(WriteTreeCache(*dos_, "C:\\NOMENU\\DRIVEC.LOG", ExampleTree()),
-            platform::dos_error::kPathNotFound);
+            platform::DosError::kPathNotFound);
 
   // The cache name taken by a directory: the rename fails, the temporary
   // file goes.
   t_.Dir("MENU/DRIVEC.LOG");
-  EXPECT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), platform::dos_error::kAccessDenied);
+  EXPECT_EQ(WriteTreeCache(*dos_, name_, ExampleTree()), platform::DosError::kAccessDenied);
   EXPECT_EQ(Names(t_.Path("MENU")), std::vector<std::string>{"DRIVEC.LOG"});
 
   DriveTreeRecord tree;
@@ -207,36 +207,37 @@ TEST_F(TreeCacheHostTest, MissingAndDamagedCachesAreWalkedAgain) {
 // temporary name first and then takes the cache's name.
 class WritableDos : public fakes::FakeDos {
  public:
-  int ResolvePath(const std::string&, std::string&) override {
-    return platform::dos_error::kInvalidFunction;
+  platform::DosError ResolvePath(const std::string&, std::string&) override {
+    return platform::DosError::kInvalidFunction;
   }
-  int Create(const std::string& path, int& handle) override {
-    if (fail_create) return platform::dos_error::kAccessDenied;
+  platform::DosError Create(const std::string& path, int& handle) override {
+    if (fail_create) return platform::DosError::kAccessDenied;
     handle = 1000 + static_cast<int>(writing_.size());
     writing_[handle] = Full(path);
     files[Full(path)].clear();
-    return 0;
+    return platform::DosError::kNone;
   }
-  int Write(int handle, const void* buffer, size_t count, size_t& done) override {
+  platform::DosError Write(int handle, const void* buffer, size_t count, size_t& done) override {
     done = std::min(count, room);
     room -= done;
     files[writing_.at(handle)].append(static_cast<const char*>(buffer), done);
-    return 0;
+    return platform::DosError::kNone;
   }
-  int Close(int handle) override {
-    if (writing_.erase(handle) != 0) return 0;
+  platform::DosError Close(int handle) override {
+    if (writing_.erase(handle) != 0) return platform::DosError::kNone;
     return FakeDos::Close(handle);
   }
-  int Delete(const std::string& path) override {
-    return files.erase(Full(path)) != 0 ? 0 : platform::dos_error::kFileNotFound;
+  platform::DosError Delete(const std::string& path) override {
+    return files.erase(Full(path)) != 0 ? platform::DosError::kNone
+                                        : platform::DosError::kFileNotFound;
   }
-  int Rename(const std::string& from, const std::string& to) override {
+  platform::DosError Rename(const std::string& from, const std::string& to) override {
     auto it = files.find(Full(from));
-    if (it == files.end()) return platform::dos_error::kFileNotFound;
-    if (files.count(Full(to)) != 0) return platform::dos_error::kAccessDenied;
+    if (it == files.end()) return platform::DosError::kFileNotFound;
+    if (files.count(Full(to)) != 0) return platform::DosError::kAccessDenied;
     files[Full(to)] = it->second;
     files.erase(Full(from));
-    return 0;
+    return platform::DosError::kNone;
   }
 
   bool fail_create = false;
@@ -250,7 +251,7 @@ TEST(TreeCacheDosTest, WrittenThroughTheDosServices) {
   WritableDos dos;
   const std::string name = "C:\\MENU\\DRIVEC.LOG";
   dos.files[name] = "old";
-  ASSERT_EQ(WriteTreeCache(dos, name, ExampleTree()), 0);
+  ASSERT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::DosError::kNone);
   EXPECT_EQ(dos.files[name], kExampleFile);
   EXPECT_EQ(dos.files.size(), 1u);
   DriveTreeRecord tree;
@@ -260,11 +261,11 @@ TEST(TreeCacheDosTest, WrittenThroughTheDosServices) {
 
   // A full disk: reported, the old cache kept, no temporary file left.
   dos.room = 10;
-  EXPECT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::dos_error::kDiskFull);
+  EXPECT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::DosError::kDiskFull);
   EXPECT_EQ(dos.files[name], kExampleFile);
   EXPECT_EQ(dos.files.size(), 1u);
   dos.fail_create = true;
-  EXPECT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::dos_error::kAccessDenied);
+  EXPECT_EQ(WriteTreeCache(dos, name, ExampleTree()), platform::DosError::kAccessDenied);
   EXPECT_EQ(dos.files[name], kExampleFile);
 }
 

@@ -81,7 +81,7 @@ class TreeWalkTest : public ::testing::Test {
 TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
   auto dos = DosOn(t_);
   DriveWalk by_search;
-  ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), 0);
+  ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), platform::DosError::kNone);
 
   std::vector<std::string> want = {"C:\\",           "C:\\CONFIG~1",   "C:\\CONFIG~1\\SUB",
                                    "C:\\DEEP",       "C:\\DEEP\\A",    "C:\\DEEP\\A\\B",
@@ -101,28 +101,28 @@ TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
     WalkOptions options;
     options.threads = threads;
     DriveWalk direct;
-    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', options, direct), 0);
+    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', options, direct), platform::DosError::kNone);
     EXPECT_EQ(direct.paths, by_search.paths) << threads << " threads";
     EXPECT_EQ(direct.counts, by_search.counts) << threads << " threads";
   }
   // WalkDrive takes the direct way for the host DOS.
   DriveWalk chosen;
-  ASSERT_EQ(WalkDrive(*dos, 'c', {}, chosen), 0);
+  ASSERT_EQ(WalkDrive(*dos, 'c', {}, chosen), platform::DosError::kNone);
   EXPECT_EQ(chosen.paths, by_search.paths);
 }
 
 TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
   auto dos = DosOn(t_);
   DriveWalk walk;
-  EXPECT_EQ(WalkDrive(*dos, 'Q', {}, walk), platform::dos_error::kInvalidDrive);
-  EXPECT_EQ(WalkDosDrive(*dos, 'Q', {}, walk), platform::dos_error::kInvalidDrive);
-  EXPECT_EQ(WalkHostDrive(t_.Path("nowhere"), 'C', {}, walk), platform::dos_error::kPathNotFound);
-  EXPECT_EQ(WalkHostDrive(t_.Path("plain.txt"), 'C', {}, walk), platform::dos_error::kPathNotFound);
+  EXPECT_EQ(WalkDrive(*dos, 'Q', {}, walk), platform::DosError::kInvalidDrive);
+  EXPECT_EQ(WalkDosDrive(*dos, 'Q', {}, walk), platform::DosError::kInvalidDrive);
+  EXPECT_EQ(WalkHostDrive(t_.Path("nowhere"), 'C', {}, walk), platform::DosError::kPathNotFound);
+  EXPECT_EQ(WalkHostDrive(t_.Path("plain.txt"), 'C', {}, walk), platform::DosError::kPathNotFound);
   EXPECT_TRUE(walk.paths.empty());
   if (geteuid() != 0) {
     // A directory that cannot be read is listed without its children.
     chmod(t_.Path("deep/a").c_str(), 0);
-    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', {}, walk), 0);
+    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', {}, walk), platform::DosError::kNone);
     chmod(t_.Path("deep/a").c_str(), 0755);
     EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A"), walk.paths.end());
     EXPECT_EQ(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A\\B"), walk.paths.end());
@@ -143,7 +143,7 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
     DriveWalk walk;
     ASSERT_EQ(direct ? WalkHostDrive(t_.path(), 'C', options, walk)
                      : WalkDosDrive(*dos, 'C', options, walk),
-              0);
+              platform::DosError::kNone);
     ASSERT_GE(seen.size(), 2u);
     for (size_t i = 1; i < seen.size(); ++i) {
       EXPECT_LE(seen[i - 1].directories, seen[i].directories);
@@ -158,7 +158,7 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
     DriveWalk part;
     ASSERT_EQ(direct ? WalkHostDrive(t_.path(), 'C', options, part)
                      : WalkDosDrive(*dos, 'C', options, part),
-              0);
+              platform::DosError::kNone);
     EXPECT_TRUE(part.stopped);
     EXPECT_LT(part.paths.size(), walk.paths.size());
     EXPECT_EQ(part.paths[0], "C:\\");
@@ -177,9 +177,9 @@ TEST_F(TreeWalkTest, StaysOnTheRootFileSystem) {
   t_.File("mnt/inside/file");
   auto dos = DosOn(t_);
   DriveWalk walk;
-  const int err = WalkDrive(*dos, 'C', {}, walk);
+  const platform::DosError err = WalkDrive(*dos, 'C', {}, walk);
   umount2(t_.Path("mnt").c_str(), MNT_DETACH);
-  ASSERT_EQ(err, 0);
+  ASSERT_EQ(err, platform::DosError::kNone);
   EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\MNT"), walk.paths.end());
   for (const std::string& p : walk.paths) EXPECT_EQ(p.find("INSIDE"), std::string::npos) << p;
 }
@@ -205,14 +205,14 @@ TEST(TreeWalkRandomTest, ManyThreadsGiveTheSingleThreadTree) {
   }
   auto dos = DosOn(t);
   DriveWalk by_search;
-  ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), 0);
+  ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), platform::DosError::kNone);
   ASSERT_GT(by_search.paths.size(), 200u);
   EXPECT_TRUE(InTreeOrder(by_search.paths));
   for (int threads : {1, 8}) {
     WalkOptions options;
     options.threads = threads;
     DriveWalk direct;
-    ASSERT_EQ(WalkHostDrive(t.path(), 'C', options, direct), 0);
+    ASSERT_EQ(WalkHostDrive(t.path(), 'C', options, direct), platform::DosError::kNone);
     EXPECT_EQ(direct.paths, by_search.paths);
     EXPECT_EQ(direct.counts, by_search.counts);
   }

@@ -32,18 +32,18 @@ namespace keys = testing::keys;
 class RecordingDos final : public platform::HostDos {
  public:
   using HostDos::HostDos;
-  int Write(int handle, const void* buffer, size_t count, size_t& done) override {
+  platform::DosError Write(int handle, const void* buffer, size_t count, size_t& done) override {
     writes.push_back(count);
-    if (write_result != 0) return write_result;
+    if (Failed(write_result)) return write_result;
     return HostDos::Write(handle, buffer, count, done);
   }
-  int Close(int handle) override {
-    const int rc = HostDos::Close(handle);
-    return close_result != 0 ? close_result : rc;
+  platform::DosError Close(int handle) override {
+    const platform::DosError rc = HostDos::Close(handle);
+    return Failed(close_result) ? close_result : rc;
   }
   std::vector<size_t> writes;
-  int write_result = 0;
-  int close_result = 0;
+  platform::DosError write_result = platform::DosError::kNone;
+  platform::DosError close_result = platform::DosError::kNone;
 };
 
 // A browser over bytes in memory, with a scratch directory as drive C for
@@ -230,22 +230,28 @@ TEST(Blocks, WriteFailures) {
   struct Case {
     const char* what;
     const char* target;
-    int write_result;
-    int close_result;
+    platform::DosError write_result;
+    platform::DosError close_result;
     int code;
     const char* message;
     bool written;  // the target holds the block (or, with a failed write, nothing)
   };
   const std::string block = NumberedLines(2);
+  constexpr platform::DosError kNone = platform::DosError::kNone;
+  constexpr platform::DosError kFailure = platform::DosError::kGeneralFailure;
+  // DOS's "write fault", which the host layer never gives but a DOS may.
+  constexpr auto kWriteFault = static_cast<platform::DosError>(29);
   const std::vector<Case> cases = {
-      {"the console", "CON", 0, 0, 17101, "Cannot write file to screen", false},
-      {"the console with a path", "C:\\SUB\\con.txt", 0, 0, 17101, "Cannot write file to screen",
+      {"the console", "CON", kNone, kNone, 17101, "Cannot write file to screen", false},
+      {"the console with a path", "C:\\SUB\\con.txt", kNone, kNone, 17101,
+       "Cannot write file to screen", false},
+      {"a missing directory", "NOWHERE\\OUT.TXT", kNone, kNone, 10003, "Unable to open file",
        false},
-      {"a missing directory", "NOWHERE\\OUT.TXT", 0, 0, 10003, "Unable to open file", false},
-      {"a directory", "SUB", 0, 0, 10005, "Unable to open file", false},
-      {"a failing write", "OUT.TXT", 29, 0, 10029, "Error writing to file", false},
-      {"a failing close", "OUT.TXT", 0, 31, 10031, "Error closing file", true},
-      {"a failing write, then close", "OUT.TXT", 29, 31, 10029, "Error writing to file", false},
+      {"a directory", "SUB", kNone, kNone, 10005, "Unable to open file", false},
+      {"a failing write", "OUT.TXT", kWriteFault, kNone, 10029, "Error writing to file", false},
+      {"a failing close", "OUT.TXT", kNone, kFailure, 10031, "Error closing file", true},
+      {"a failing write, then close", "OUT.TXT", kWriteFault, kFailure, 10029,
+       "Error writing to file", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,7 +283,7 @@ TEST(Blocks, ATerminalIsTheScreen) {
   const std::string number = slave.substr(slave.rfind('/') + 1);
   BlockFixture f(NumberedLines(5), "D=/dev/pts");
   std::string host;
-  ASSERT_EQ(f.dos->ResolvePath("D:\\" + number, host), 0);
+  ASSERT_EQ(f.dos->ResolvePath("D:\\" + number, host), platform::DosError::kNone);
   ASSERT_EQ(host, slave);
   f.target = "D:\\" + number;
   f.MarkLines(1, 3);
@@ -289,7 +295,7 @@ TEST(Blocks, ATerminalIsTheScreen) {
 
 TEST(Blocks, PrinterFailure) {
   BlockFixture f(NumberedLines(5));
-  f.printer.write_result = 31;
+  f.printer.write_result = platform::DosError::kGeneralFailure;
   f.MarkLines(2, 4);
   f.browser.WriteBlock(true);
   EXPECT_EQ(f.errors, (std::vector<ReportedError>{{10031, "Error writing to file"}}));
