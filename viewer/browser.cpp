@@ -24,9 +24,9 @@ FileBrowser::~FileBrowser() { buffer_.Dispose(); }
 ViewerStatus FileBrowser::Create(int x1, int y1, int x2, int y2,
                                  const screenkit::ColourSet& colours, uint32_t options,
                                  uint64_t buffer_size) {
-  const int window =
+  const screenkit::WindowStatus window =
       KitWindow::Create(x1, y1, x2, y2, colours, options | screenkit::kWindowUserContents);
-  if (window != screenkit::kWindowOk) return FromKit(window);
+  if (window != screenkit::WindowStatus::kOk) return FromKit(static_cast<int>(window));
   set_unit_code(kBrowserUnitCode);
   set_help_index(0);
   default_extension_.clear();

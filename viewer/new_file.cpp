@@ -20,7 +20,7 @@ const screenkit::ColourSet kNewFileListColours = {{
 bool SelectNewFileDialog(screenkit::ViewerKit& kit, platform::Dos& dos, std::string& name) {
   screenkit::DirList list(kit, dos);
   if (list.Create(kNewFileListX1, kNewFileListY1, kNewFileListX2, kNewFileListY2,
-                  kNewFileListColours, screenkit::kWindowFramed) != screenkit::kWindowOk) {
+                  kNewFileListColours, screenkit::kWindowFramed) != screenkit::WindowStatus::kOk) {
     return false;
   }
   list.SetFrameTexts(kNewFileListTitle, kNewFileListTitleRoom);

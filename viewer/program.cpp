@@ -43,7 +43,7 @@ bool ViewerProgram::BuildWindows() {
     return false;
   }
   help_ = std::make_unique<screenkit::KitWindow>(kit_);
-  if (help_->Create(2, 4, 79, 24, ViewerColours, screenkit::kWindowFramed) != 0) {
+  if (help_->Create(2, 4, 79, 24, ViewerColours, screenkit::kWindowFramed) != screenkit::WindowStatus::kOk) {
     browser_->Dispose();
     browser_.reset();
     help_.reset();

@@ -25,10 +25,10 @@ KitWindow::KitWindow(ViewerKit& kit) : kit_(kit) {}
 
 KitWindow::~KitWindow() { kit_.RemoveWindow(this); }
 
-int KitWindow::Create(int x1, int y1, int x2, int y2, const ColourSet& colours,
-                      uint32_t options) {
+WindowStatus KitWindow::Create(int x1, int y1, int x2, int y2, const ColourSet& colours,
+                               uint32_t options) {
   if (x1 > x2 || y1 > y2 || !OnScreen(x1, y1) || !OnScreen(x2, y2)) {
-    return kWindowBadCoordinates;
+    return WindowStatus::kBadCoordinates;
   }
   x1_ = x1;
   y1_ = y1;
@@ -41,7 +41,7 @@ int KitWindow::Create(int x1, int y1, int x2, int y2, const ColourSet& colours,
   fy1_ = std::max(1, y1 - margin);
   fx2_ = std::min(Screen::kCols, x2 + margin);
   fy2_ = std::min(Screen::kRows, y2 + margin);
-  return kWindowOk;
+  return WindowStatus::kOk;
 }
 
 void KitWindow::Dispose() {

@@ -25,10 +25,8 @@ inline constexpr uint32_t kWindowFramed = 0x01;
 inline constexpr uint32_t kWindowClear = 0x02;         // Draw clears the interior
 inline constexpr uint32_t kWindowUserContents = 0x08;  // DrawContents fills the interior
 
-// Creation statuses.
-inline constexpr int kWindowOk = 0;
-inline constexpr int kWindowBadCoordinates = 1;
-inline constexpr int kWindowNoMemory = 8;
+// The status of a window's creation; one dropped is a compile error.
+enum class [[nodiscard]] WindowStatus : uint8_t { kOk = 0, kBadCoordinates = 1, kNoMemory = 8 };
 
 enum class FrameTextPlace { kOffset, kTopCentre, kBottomCentre };
 
@@ -59,8 +57,8 @@ class KitWindow {
 
   // Interior columns x1..x2, rows y1..y2; a frame one cell outside with
   // kWindowFramed. Returns a creation status.
-  [[nodiscard]] int Create(int x1, int y1, int x2, int y2, const ColourSet& colours,
-                           uint32_t options);
+  WindowStatus Create(int x1, int y1, int x2, int y2, const ColourSet& colours,
+                      uint32_t options);
   virtual void Dispose();
 
   void SetFrame(int x1, int y1, int x2, int y2);

@@ -175,7 +175,7 @@ TEST(KitWindow, DrawsFrameTextsAndDividerAndErasesBack) {
   f.kit.WriteText(5, 5, "under", 0x47);
   const Screen before = f.kit.screen();
   KitWindow window(f.kit);
-  ASSERT_EQ(window.Create(4, 5, 20, 8, PlainColours(), kWindowFramed | kWindowClear), kWindowOk);
+  ASSERT_EQ(window.Create(4, 5, 20, 8, PlainColours(), kWindowFramed | kWindowClear), WindowStatus::kOk);
   window.SetFrame(3, 2, 21, 9);
   window.AddFrameText("Title", FrameTextPlace::kTopCentre, 0, 0, ColourPair{0x3E, 0x0F});
   window.AddFrameText("x", FrameTextPlace::kOffset, 2, 1, ColourPair{0x1E, 0x0F});
@@ -209,7 +209,7 @@ TEST(KitWindow, DrawsFrameTextsAndDividerAndErasesBack) {
 TEST(KitWindow, HitTestGivesRegionsAndScrollValues) {
   KitFixture f;
   KitWindow window(f.kit);
-  ASSERT_EQ(window.Create(2, 3, 79, 23, PlainColours(), kWindowFramed), kWindowOk);
+  ASSERT_EQ(window.Create(2, 3, 79, 23, PlainColours(), kWindowFramed), WindowStatus::kOk);
   window.AddScrollBar(true, 0, 1900);
   window.AddScrollBar(false, 0, 999);
   window.SetScrollValue(true, 950);
