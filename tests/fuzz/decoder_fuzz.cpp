@@ -2,6 +2,7 @@
 // The decoder must take every byte (nothing left after the flush), give the
 // same events however the reads cut the bytes, report only values its users
 // can take, and decode the next key normally afterwards.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,20 +18,23 @@ using platform::EventKind;
 using platform::InputDecoder;
 using platform::InputEvent;
 
-constexpr uint8_t kAllButtons = platform::kMouseLeft | platform::kMouseRight | platform::kMouseMiddle;
+constexpr uint8_t kAllButtons =
+    platform::kMouseLeft | platform::kMouseRight | platform::kMouseMiddle;
 constexpr uint16_t kPlainA = 0x1E61;
 
-void CheckEvent(const InputEvent& e) {
+void CheckEvent(const InputEvent& e, const InputDecoder& d) {
   switch (e.kind) {
     case EventKind::kKey:
       Require(e.key != 0, "a key event without a key word");
       break;
     case EventKind::kMouse:
-      Require(e.col >= 1 && e.col <= 9999 && e.row >= 1 && e.row <= 9999, "mouse cell out of range");
+      Require(e.col >= 1 && e.col <= 9999 && e.row >= 1 && e.row <= 9999,
+              "mouse cell out of range");
       Require((e.buttons & ~kAllButtons) == 0, "mouse button bits beyond the three buttons");
       Require(e.wheel >= -1 && e.wheel <= 1, "wheel step beyond one");
       break;
     case EventKind::kModifiers:
+      Require(d.shift().known, "a change of modifiers the terminal cannot tell");
       break;
     default:
       Require(false, "an event kind the decoder does not make");
@@ -42,6 +46,10 @@ bool SameEvent(const InputEvent& a, const InputEvent& b) {
          a.buttons == b.buttons && a.wheel == b.wheel;
 }
 
+bool SameEvents(const std::vector<InputEvent>& a, const std::vector<InputEvent>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameEvent);
+}
+
 struct Outcome {
   std::vector<InputEvent> events;
   platform::ShiftState shift;
@@ -49,22 +57,20 @@ struct Outcome {
   uint8_t buttons = 0;
 
   bool operator==(const Outcome& o) const {
-    if (events.size() != o.events.size()) return false;
-    for (size_t i = 0; i < events.size(); ++i) {
-      if (!SameEvent(events[i], o.events[i])) return false;
-    }
-    return shift.known == o.shift.known && shift.ctrl == o.shift.ctrl && shift.alt == o.shift.alt &&
-           shift.shift == o.shift.shift && shift.num_lock == o.shift.num_lock &&
+    return SameEvents(events, o.events) && shift.known == o.shift.known &&
+           shift.ctrl == o.shift.ctrl && shift.alt == o.shift.alt && shift.shift == o.shift.shift &&
+           shift.num_lock == o.shift.num_lock &&
            replies.kitty_flags_seen == o.replies.kitty_flags_seen &&
            replies.kitty_flags == o.replies.kitty_flags &&
-           replies.device_attributes_seen == o.replies.device_attributes_seen && buttons == o.buttons;
+           replies.device_attributes_seen == o.replies.device_attributes_seen &&
+           buttons == o.buttons;
   }
 };
 
 void Drain(InputDecoder& d, std::vector<InputEvent>& events) {
   InputEvent e;
   while (d.Next(e)) {
-    CheckEvent(e);
+    CheckEvent(e, d);
     events.push_back(e);
   }
 }
@@ -95,14 +101,27 @@ Outcome Decode(std::string_view bytes, size_t piece, bool modifiers_known) {
   return out;
 }
 
+// The keys and mouse reports alone, without the changes of the modifiers.
+std::vector<InputEvent> KeysAndMouse(const std::vector<InputEvent>& events) {
+  std::vector<InputEvent> out;
+  for (const InputEvent& e : events) {
+    if (e.kind != EventKind::kModifiers) out.push_back(e);
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<InputEvent> keys[2];
   for (const bool known : {false, true}) {
     const Outcome whole = Decode(bytes, bytes.size() + 1, known);
     Require(Decode(bytes, 1, known) == whole, "byte-by-byte reads decode differently");
     Require(Decode(bytes, 3, known) == whole, "reads of three bytes decode differently");
+    keys[known] = KeysAndMouse(whole.events);
   }
+  // Knowing the held modifiers adds reports of them and changes no key.
+  Require(SameEvents(keys[0], keys[1]), "known modifiers change the keys");
   return 0;
 }

@@ -19,7 +19,9 @@ using shelfwise::MenuSettingsRecord;
 // Sunday December 20, 2026, 10:30: the corpus has alarms on this day.
 const platform::ClockReading kNow{2026, 12, 20, 0, 10, 30, 15, 40};
 
-bool HasLineEnd(const std::string& text) { return text.find_first_of("\r\n\x1A") != std::string::npos; }
+bool HasLineEnd(const std::string& text) {
+  return text.find_first_of("\r\n\x1A") != std::string::npos;
+}
 
 void Check(const MenuSettingsRecord& r) {
   Require(std::isfinite(r.SaverIdleSeconds), "the idle time is not a finite number");

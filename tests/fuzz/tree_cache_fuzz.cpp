@@ -1,7 +1,7 @@
 // DRIVEx.LOG as a damaged or hostile file might hold it. A tree taken from
 // it is whole (a line per path, the root first, lines cut, every path a
-// directory of the drive) and is written back as a file that reads the same;
-// a file that is refused leaves the tree as it was.
+// directory of the drive), reads the same written back, with another count or
+// with CR LF for LF; a file that is refused leaves the tree as it was.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,6 +44,13 @@ void CheckTree(const DriveTreeRecord& tree) {
   }
 }
 
+// The bytes give the same tree.
+bool ReadsAs(std::string_view text, const DriveTreeRecord& tree) {
+  DriveTreeRecord again = EmptyTree();
+  return shelfwise::ParseTreeCache(text, again) && again.TreePaths == tree.TreePaths &&
+         again.TreeLines == tree.TreeLines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -57,10 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckTree(tree);
 
-  DriveTreeRecord again = EmptyTree();
-  Require(shelfwise::ParseTreeCache(shelfwise::FormatTreeCache(tree), again),
-          "the tree written back is refused");
-  Require(again.TreePaths == tree.TreePaths && again.TreeLines == tree.TreeLines,
-          "the tree written back reads otherwise");
+  Require(ReadsAs(shelfwise::FormatTreeCache(tree), tree), "the tree written back reads otherwise");
+
+  // The count on line 1 is not used.
+  const size_t count_end = text.find('\n');
+  if (count_end != std::string_view::npos) {
+    Require(ReadsAs("1" + std::string(text.substr(count_end)), tree), "the count is used");
+  }
+  // Line feeds alone read as CR LF.
+  if (text.find('\r') == std::string_view::npos) {
+    std::string dos;
+    dos.reserve(size + size / 2);
+    for (const char c : text) {
+      if (c == '\n') dos += '\r';
+      dos += c;
+    }
+    Require(ReadsAs(dos, tree), "CR LF reads otherwise than LF");
+  }
   return 0;
 }
