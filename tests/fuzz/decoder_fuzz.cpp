@@ -1,7 +1,8 @@
 // Bytes from the terminal, as a broken or hostile terminal might send them.
-// The decoder must take every byte (nothing left after the flush), give the
-// same events however the reads cut the bytes, report only values its users
-// can take, and decode the next key normally afterwards.
+// The decoder must take every byte (no more than one sequence kept back,
+// none after the flush), give the same events however the reads cut the
+// bytes, report only values its users can take, and decode the next key
+// normally afterwards.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,7 @@ Outcome Decode(std::string_view bytes, size_t piece, bool modifiers_known) {
   Outcome out;
   for (size_t from = 0; from < bytes.size(); from += piece) {
     d.Feed(bytes.substr(from, piece));
+    Require(d.PendingSize() <= InputDecoder::kMaxSequence + 1, "more than a sequence kept back");
     Drain(d, out.events);
   }
   d.Flush();
