@@ -40,6 +40,8 @@ class InputDecoder {
 
   // Bytes wait for the rest of a sequence.
   bool HasPending() const { return !pending_.empty(); }
+  // How many: at most one sequence (kMaxSequence) and the ESC of an Alt before it.
+  size_t PendingSize() const { return pending_.size(); }
   // The pending bytes are only an ESC, or ESC and one more byte that may
   // start a sequence: what Flush turns into keys (the caller's short wait).
   bool PendingIsEscape() const;

@@ -177,7 +177,10 @@ TEST(InputDecoder, UnfinishedSequenceIsDroppedAtFlush) {
 TEST(InputDecoder, EndlessSequenceIsAbandonedAtTheLengthLimit) {
   InputDecoder d;
   d.Feed("\x1b[");
-  for (int i = 0; i < 50; ++i) d.Feed("1;");
+  for (int i = 0; i < 50; ++i) {
+    d.Feed("1;");
+    ASSERT_LE(d.PendingSize(), InputDecoder::kMaxSequence + 1) << "after " << i + 1 << " fields";
+  }
   d.Feed("\x1b[A");
   d.Flush();
   const auto words = KeyWords(Drain(d));

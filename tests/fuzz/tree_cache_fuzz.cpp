@@ -1,0 +1,85 @@
+// DRIVEx.LOG as a damaged or hostile file might hold it. A tree taken from
+// it is whole (a line per path, the root first, lines cut, every path a
+// directory of the drive), reads the same written back, with another count or
+// with CR LF for LF; a file that is refused leaves the tree as it was.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "shelfwise/panes/tree_cache.h"
+#include "shelfwise/panes/tree_lines.h"
+
+namespace {
+
+using fuzz::Require;
+using shelfwise::DriveTreeRecord;
+
+constexpr std::string_view kRoot = "C:\\";
+
+DriveTreeRecord EmptyTree() {
+  DriveTreeRecord tree;
+  tree.TreeDrive = std::string(kRoot);
+  tree.TreePaths = {"before"};
+  tree.TreeLines = {"before"};
+  return tree;
+}
+
+void CheckTree(const DriveTreeRecord& tree) {
+  Require(!tree.TreePaths.empty(), "a tree without entries");
+  Require(tree.TreePaths.size() == tree.TreeLines.size(), "paths and lines differ in number");
+  Require(tree.TreePaths[0] == kRoot, "the first entry is not the drive root");
+  for (size_t i = 0; i < tree.TreePaths.size(); ++i) {
+    const std::string& path = tree.TreePaths[i];
+    Require(tree.TreeLines[i].size() <= shelfwise::kTreeLineWidth, "a tree line longer than 26");
+    Require(tree.TreeLines[i].find('\n') == std::string::npos, "a tree line holds a line end");
+    Require(path.compare(0, kRoot.size(), kRoot) == 0, "a path of another drive");
+    Require(path.find_first_of("\r\n") == std::string::npos, "a path holds a line end");
+    if (i > 0) {
+      Require(path.size() > kRoot.size() && path.back() != '\\', "a path is not a directory");
+      Require(path.find("\\\\") == std::string::npos, "a path with an empty name");
+    }
+  }
+}
+
+// The bytes give the same tree.
+bool ReadsAs(std::string_view text, const DriveTreeRecord& tree) {
+  DriveTreeRecord again = EmptyTree();
+  return shelfwise::ParseTreeCache(text, again) && again.TreePaths == tree.TreePaths &&
+         again.TreeLines == tree.TreeLines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  DriveTreeRecord tree = EmptyTree();
+  if (!shelfwise::ParseTreeCache(text, tree)) {
+    const DriveTreeRecord before = EmptyTree();
+    Require(tree.TreePaths == before.TreePaths && tree.TreeLines == before.TreeLines,
+            "a refused file changed the tree");
+    return 0;
+  }
+  CheckTree(tree);
+
+  Require(ReadsAs(shelfwise::FormatTreeCache(tree), tree), "the tree written back reads otherwise");
+
+  // The count on line 1 is not used.
+  const size_t count_end = text.find('\n');
+  if (count_end != std::string_view::npos) {
+    Require(ReadsAs("1" + std::string(text.substr(count_end)), tree), "the count is used");
+  }
+  // Line feeds alone read as CR LF.
+  if (text.find('\r') == std::string_view::npos) {
+    std::string dos;
+    dos.reserve(size + size / 2);
+    for (const char c : text) {
+      if (c == '\n') dos += '\r';
+      dos += c;
+    }
+    Require(ReadsAs(dos, tree), "CR LF reads otherwise than LF");
+  }
+  return 0;
+}
