@@ -51,7 +51,7 @@ inline constexpr int kPromptMaxLength = 79;
 // How GetString asks for a line of text.
 struct PromptOptions {
   uint16_t code = 0;  // the prompt's number, for the hook
-  std::string prompt;
+  std::string prompt{};
   bool upper = false;                 // the answer in capitals
   bool trim = false;                  // blanks cut from both ends of the answer
   int max_length = kPromptMaxLength;  // the longest answer
@@ -61,7 +61,7 @@ struct PromptOptions {
 // must be.
 struct FileNameOptions {
   uint16_t code = 0;  // the prompt's number, for the hook
-  std::string prompt;
+  std::string prompt{};
   bool upper = false;       // the answer in capitals
   bool trim = false;        // blanks cut from both ends of the answer
   bool writing = false;     // an existing file is overwritten only when the user agrees
@@ -69,7 +69,9 @@ struct FileNameOptions {
   int max_length = kPromptMaxLength;  // the longest answer
 
   // The text prompt the name is typed into.
-  PromptOptions Prompt() const { return {code, prompt, upper, trim, max_length}; }
+  PromptOptions Prompt() const {
+    return {.code = code, .prompt = prompt, .upper = upper, .trim = trim, .max_length = max_length};
+  }
 };
 
 class FileBrowser : public screenkit::CommandWindow {

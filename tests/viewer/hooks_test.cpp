@@ -36,6 +36,41 @@ TEST(Hooks, PromptOnRowOne) {
   EXPECT_EQ(f.console.snaps().at(1).RowText(1, 23, 80), std::string(57, 'x') + " ");
 }
 
+// Capitals, trimming and the longest answer reach the line editor, from a
+// text prompt and from a file-name prompt alike.
+TEST(Hooks, AnswersAsTheOptionsSay) {
+  struct Case {
+    const char* what;
+    bool upper, trim;
+    int max_length;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"capitals, blanks kept", true, false, 79, "  NEW.TXT  "},
+      {"trimmed, small letters kept", false, true, 79, "new.txt"},
+      {"cut at the longest answer, then trimmed", false, true, 5, "new"},
+  };
+  for (const Case& c : cases) {
+    for (const bool file_name : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (file_name ? ", file name" : ", text"));
+      ProgramFixture f;
+      f.console.Type("  new.txt  ").Key(keys::kEnter);
+      std::string answer;
+      const bool result =
+          file_name ? f.program->FileNameHook({.code = 1,
+                                               .upper = c.upper,
+                                               .trim = c.trim,
+                                               .max_length = c.max_length},
+                                              "", answer)
+                    : f.program->PromptHook(
+                          {.code = 1, .upper = c.upper, .trim = c.trim, .max_length = c.max_length},
+                          answer);
+      EXPECT_TRUE(result);
+      EXPECT_EQ(answer, c.answer);
+    }
+  }
+}
+
 TEST(Hooks, FileNames) {
   struct Case {
     const char* what;
