@@ -51,7 +51,7 @@ inline constexpr int kPromptMaxLength = 79;
 // How GetString asks for a line of text.
 struct PromptOptions {
   uint16_t code = 0;  // the prompt's number, for the hook
-  std::string prompt{};
+  std::string prompt{};  // the braces let a designated initialiser leave it out unwarned
   bool upper = false;                 // the answer in capitals
   bool trim = false;                  // blanks cut from both ends of the answer
   int max_length = kPromptMaxLength;  // the longest answer
@@ -61,7 +61,7 @@ struct PromptOptions {
 // must be.
 struct FileNameOptions {
   uint16_t code = 0;  // the prompt's number, for the hook
-  std::string prompt{};
+  std::string prompt{};  // the braces let a designated initialiser leave it out unwarned
   bool upper = false;       // the answer in capitals
   bool trim = false;        // blanks cut from both ends of the answer
   bool writing = false;     // an existing file is overwritten only when the user agrees
