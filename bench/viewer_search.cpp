@@ -96,11 +96,10 @@ int Generate(const char* path, uint64_t size) {
 int Search(const std::string& path, const std::string& text, const std::string& options) {
   Viewer v;
   if (!Open(v, path)) return 1;
-  v.browser.SetPromptHook(
-      [&](uint16_t code, const std::string&, bool, bool, int, std::string& answer) {
-        answer = code == lumapage::kSearchPromptCode ? text : options;
-        return true;
-      });
+  v.browser.SetPromptHook([&](const lumapage::PromptOptions& prompt, std::string& answer) {
+    answer = prompt.code == lumapage::kSearchPromptCode ? text : options;
+    return true;
+  });
   const lumapage::ViewerStatus rc = v.browser.Search(true);
   const bool found = v.browser.MatchPos() >= 0;
   std::printf("%lld\n", found ? static_cast<long long>(v.browser.TopLine()) : 0LL);

@@ -77,15 +77,12 @@ void FileBrowser::OptionsOff(uint16_t bits) {
 
 bool FileBrowser::GetFileName(const FileNameOptions& options, std::string& name) {
   if (!file_name_hook_) return false;
-  return file_name_hook_(options.code, options.prompt, options.upper, options.trim, options.writing,
-                         options.must_exist, options.max_length, default_extension_, name) &&
-         !name.empty();
+  return file_name_hook_(options, default_extension_, name) && !name.empty();
 }
 
-bool FileBrowser::GetString(uint16_t code, const std::string& prompt, bool upper, bool trim,
-                            int max_length, std::string& text) {
+bool FileBrowser::GetString(const PromptOptions& options, std::string& text) {
   if (!prompt_hook_) return false;
-  return prompt_hook_(code, prompt, upper, trim, max_length, text);
+  return prompt_hook_(options, text);
 }
 
 void FileBrowser::UpdateStatus() {

@@ -45,25 +45,43 @@ inline constexpr int kMatchColourPair = 5;
 inline constexpr int kBlockColourPair = 15;
 inline constexpr int kMarkerColourPair = 16;
 
-// How GetFileName asks for a file name.
+// The longest answer a prompt takes unless told otherwise.
+inline constexpr int kPromptMaxLength = 79;
+
+// How GetString asks for a line of text.
+struct PromptOptions {
+  uint16_t code = 0;  // the prompt's number, for the hook
+  std::string prompt{};  // the braces let a designated initialiser leave it out unwarned
+  bool upper = false;                 // the answer in capitals
+  bool trim = false;                  // blanks cut from both ends of the answer
+  int max_length = kPromptMaxLength;  // the longest answer
+};
+
+// How GetFileName asks for a file name: a text prompt, and what the name
+// must be.
 struct FileNameOptions {
   uint16_t code = 0;  // the prompt's number, for the hook
-  std::string prompt;
+  std::string prompt{};  // the braces let a designated initialiser leave it out unwarned
   bool upper = false;       // the answer in capitals
   bool trim = false;        // blanks cut from both ends of the answer
   bool writing = false;     // an existing file is overwritten only when the user agrees
   bool must_exist = false;  // a name of no file is refused
-  int max_length = 79;      // the longest answer
+  int max_length = kPromptMaxLength;  // the longest answer
+
+  // The text prompt the name is typed into.
+  PromptOptions Prompt() const {
+    return {.code = code, .prompt = prompt, .upper = upper, .trim = trim, .max_length = max_length};
+  }
 };
 
 class FileBrowser : public screenkit::CommandWindow {
  public:
   using StatusHook = std::function<void(FileBrowser& browser)>;
-  using PromptHook = std::function<bool(uint16_t code, const std::string& prompt, bool upper,
-                                        bool trim, int max_length, std::string& answer)>;
-  using FileNameHook = std::function<bool(
-      uint16_t code, const std::string& prompt, bool upper, bool trim, bool writing,
-      bool must_exist, int max_length, const std::string& extension, std::string& name)>;
+  using PromptHook = std::function<bool(const PromptOptions& options, std::string& answer)>;
+  // `extension` is the browser's own default extension, beside the options
+  // the caller of GetFileName chose.
+  using FileNameHook = std::function<bool(const FileNameOptions& options,
+                                          const std::string& extension, std::string& name)>;
 
   explicit FileBrowser(screenkit::ViewerKit& kit);
   ~FileBrowser() override;
@@ -100,8 +118,7 @@ class FileBrowser : public screenkit::CommandWindow {
 
   // Operations the browser adds to the kit's command window.
   virtual bool GetFileName(const FileNameOptions& options, std::string& name);
-  virtual bool GetString(uint16_t code, const std::string& prompt, bool upper, bool trim,
-                         int max_length, std::string& text);
+  virtual bool GetString(const PromptOptions& options, std::string& text);
   virtual void UpdateStatus();
   virtual void PageLoaded(const uint8_t* /*buffer*/, size_t /*count*/) {}
   virtual ViewerStatus DrawLine(int row);

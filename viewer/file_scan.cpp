@@ -8,7 +8,9 @@ namespace lumapage {
 
 ViewerStatus FileScanner::Read(int64_t pos, size_t n) {
   // Only as large as the reads ask for: small files take small buffers.
-  if (chunk_.size() < n) chunk_.resize(std::min(std::max(n, chunk_.size() * 2), kChunkSize));
+  if (chunk_.size() < n) {
+    chunk_.resize(std::min(std::max(n, chunk_.size() * 2), LineReader::kChunkSize));
+  }
   return reader_.ReadDirect(pos, chunk_.data(), n);
 }
 
@@ -23,7 +25,7 @@ ViewerStatus FileScanner::Forward(const SearchPattern& pattern, int64_t from, bo
   // Each chunk tests the starts [pos, pos + starts); the next one begins
   // behind them, m - 1 bytes being read again.
   for (int64_t pos = std::max<int64_t>(from, 0); pos + m <= end;) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end - pos));
+    const size_t n = static_cast<size_t>(std::min<int64_t>(LineReader::kChunkSize, end - pos));
     ViewerStatus rc = Read(pos, n);
     if (rc != kOk) return rc;
     const size_t starts = n - static_cast<size_t>(m) + 1;
@@ -55,7 +57,7 @@ ViewerStatus FileScanner::Backward(const SearchPattern& pattern, int64_t before,
   // a on, with the m - 1 bytes above `top` that they reach into.
   for (int64_t top = before; top > 0;) {
     const int64_t b = std::min(before, top + m - 1);
-    const int64_t a = std::max<int64_t>(0, b - static_cast<int64_t>(kChunkSize));
+    const int64_t a = std::max<int64_t>(0, b - static_cast<int64_t>(LineReader::kChunkSize));
     if (b - a < m) break;
     const size_t n = static_cast<size_t>(b - a);
     ViewerStatus rc = Read(a, n);
@@ -87,7 +89,7 @@ ViewerStatus FileScanner::CountLineEnds(int64_t from, int64_t to, int64_t& count
   const uint8_t mask = reader_.char_mask();
   to = std::min(to, reader_.last_pos() + 1);
   for (int64_t pos = std::max<int64_t>(from, 0); pos < to;) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, to - pos));
+    const size_t n = static_cast<size_t>(std::min<int64_t>(LineReader::kChunkSize, to - pos));
     ViewerStatus rc = Read(pos, n);
     if (rc != kOk) return rc;
     count += static_cast<int64_t>(lumapage::CountLineEnds(chunk_.data(), n, mask));
@@ -106,7 +108,7 @@ ViewerStatus FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool 
   from = std::max<int64_t>(from, 0);
   to = std::min(to, reader_.last_pos() + 1);
   while (from < to && count < k) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, to - from));
+    const size_t n = static_cast<size_t>(std::min<int64_t>(LineReader::kChunkSize, to - from));
     const int64_t a = downwards ? to - static_cast<int64_t>(n) : from;
     ViewerStatus rc = Read(a, n);
     if (rc != kOk) return rc;

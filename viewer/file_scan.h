@@ -23,9 +23,6 @@ struct ScanHit {
 
 class FileScanner {
  public:
-  // Bytes read and tested in one go.
-  static constexpr size_t kChunkSize = size_t{256} << 10;
-
   explicit FileScanner(LineReader& reader) : reader_(reader) {}
 
   // The first occurrence that starts at `from` or later. With `count_lines`,

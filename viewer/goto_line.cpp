@@ -17,7 +17,10 @@ namespace lumapage {
 ViewerStatus FileBrowser::AskLineNumber() {
   std::string text = std::to_string(TopLine());
   for (;;) {
-    if (!GetString(kLineNumberPromptCode, kLineNumberPrompt, false, true, kMaxLineNumberLength,
+    if (!GetString({.code = kLineNumberPromptCode,
+                    .prompt = kLineNumberPrompt,
+                    .trim = true,
+                    .max_length = kMaxLineNumberLength},
                    text) ||
         text.empty()) {
       return kOk;

@@ -54,14 +54,13 @@ void ViewerProgram::ErrorHook(uint8_t /*unit*/, int& code, const std::string& me
   kit_.ReadKeyWord();
 }
 
-bool ViewerProgram::PromptHook(uint16_t /*code*/, const std::string& prompt, bool upper,
-                               bool trim, int max_length, std::string& answer) {
+bool ViewerProgram::PromptHook(const PromptOptions& options, std::string& answer) {
   kit_.FillCells(1, 1, 80, ' ', kRowOneAttr);
   screenkit::LineEditor editor(kit_, ViewerColours);
-  editor.SetForceUpper(upper);
-  editor.SetTrimBlanks(trim);
-  const std::string text = " " + prompt + " ";
-  const int length = std::max(0, max_length);
+  editor.SetForceUpper(options.upper);
+  editor.SetTrimBlanks(options.trim);
+  const std::string text = " " + options.prompt + " ";
+  const int length = std::max(0, options.max_length);
   int width = length;
   if (static_cast<int>(text.size()) + length > 80) width = 80 - static_cast<int>(text.size());
   return editor.ReadString(1, 1, text, static_cast<size_t>(length), width, answer) !=
@@ -88,19 +87,20 @@ void ViewerProgram::FileNotFound() {
   kit_.ReadKeyWord();
 }
 
-bool ViewerProgram::FileNameHook(uint16_t code, const std::string& prompt, bool upper, bool trim,
-                                 bool writing, bool must_exist, int max_length,
+bool ViewerProgram::FileNameHook(const FileNameOptions& options,
                                  const std::string& /*extension*/, std::string& name) {
-  if (code == kNewFilePromptCode) {
-    if (!select_new_file_ || !select_new_file_(prompt, upper, trim, max_length, name)) {
+  if (options.code == kNewFilePromptCode) {
+    if (!select_new_file_ || !select_new_file_(options.Prompt(), name)) {
       FileNotFound();
       return false;
     }
-  } else if (!PromptHook(code, prompt, upper, trim, max_length, name)) {
+  } else if (!PromptHook(options.Prompt(), name)) {
     return false;
   }
-  if (writing) return FileExists(name) ? AskYesNo("File exists. Overwrite it?", 'N') : true;
-  if (!must_exist || FileExists(name)) return true;
+  if (options.writing) {
+    return FileExists(name) ? AskYesNo("File exists. Overwrite it?", 'N') : true;
+  }
+  if (!options.must_exist || FileExists(name)) return true;
   FileNotFound();
   return false;
 }

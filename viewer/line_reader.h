@@ -46,7 +46,8 @@ class LineReader {
   static constexpr size_t kPollBytes = size_t{4} << 20;
   // Bytes a line walk passes through the cache before it reads ahead.
   static constexpr size_t kReadAheadAfter = 16 * kPageSize;
-  // Size of one read-ahead chunk.
+  // Bytes of one read straight from the source, past the page cache: a
+  // read-ahead chunk, and a chunk of the bulk passes over the file.
   static constexpr size_t kChunkSize = size_t{256} << 10;
 
   LineReader(PageCache& cache, EngineHooks& hooks) : cache_(cache), hooks_(hooks) {}

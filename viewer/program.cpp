@@ -62,16 +62,13 @@ bool ViewerProgram::BuildWindows() {
     ErrorHook(unit, code, message);
   });
   browser_->SetStatusHook([this](FileBrowser& browser) { StatusHook(browser); });
-  browser_->SetPromptHook([this](uint16_t code, const std::string& prompt, bool upper, bool trim,
-                                 int max_length, std::string& answer) {
-    return PromptHook(code, prompt, upper, trim, max_length, answer);
+  browser_->SetPromptHook([this](const PromptOptions& options, std::string& answer) {
+    return PromptHook(options, answer);
   });
-  browser_->SetFileNameHook([this](uint16_t code, const std::string& prompt, bool upper,
-                                   bool trim, bool writing, bool must_exist, int max_length,
-                                   const std::string& extension, std::string& name) {
-    return FileNameHook(code, prompt, upper, trim, writing, must_exist, max_length, extension,
-                        name);
-  });
+  browser_->SetFileNameHook(
+      [this](const FileNameOptions& options, const std::string& extension, std::string& name) {
+        return FileNameHook(options, extension, name);
+      });
   browser_->AddScrollBar(true, 1, 100);
   browser_->AddScrollBar(false, 1, 100);
   // A click on a scroll-bar arrow moves one line.
@@ -82,7 +79,7 @@ bool ViewerProgram::BuildWindows() {
   browser_->SetOpener(opener_ ? opener_ : DosFileOpener(dos_));
   browser_->SetDos(&dos_);
   if (!select_new_file_) {
-    select_new_file_ = [this](const std::string&, bool, bool, int, std::string& name) {
+    select_new_file_ = [this](const PromptOptions&, std::string& name) {
       return SelectNewFileDialog(kit_, dos_, name);
     };
   }

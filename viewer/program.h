@@ -29,8 +29,7 @@ inline constexpr size_t kMaxTypedName = 255;
 class ViewerProgram {
  public:
   // The new-file list: true with the chosen file's full name.
-  using SelectNewFile = std::function<bool(const std::string& prompt, bool upper, bool trim,
-                                           int max_length, std::string& name)>;
+  using SelectNewFile = std::function<bool(const PromptOptions& options, std::string& name)>;
 
   ViewerProgram(screenkit::ViewerKit& kit, platform::Dos& dos);
   ~ViewerProgram();
@@ -48,10 +47,8 @@ class ViewerProgram {
   // The hooks and operations of the program.
   void StatusHook(FileBrowser& browser);
   void ErrorHook(uint8_t unit, int& code, const std::string& message);
-  bool PromptHook(uint16_t code, const std::string& prompt, bool upper, bool trim,
-                  int max_length, std::string& answer);
-  bool FileNameHook(uint16_t code, const std::string& prompt, bool upper, bool trim,
-                    bool writing, bool must_exist, int max_length, const std::string& extension,
+  bool PromptHook(const PromptOptions& options, std::string& answer);
+  bool FileNameHook(const FileNameOptions& options, const std::string& extension,
                     std::string& name);
   void HelpHook(uint8_t unit, screenkit::CommandWindow& window, uint16_t index);
   bool AskYesNo(const std::string& question, char default_answer);

@@ -200,13 +200,17 @@ ViewerStatus FileBrowser::PlaceHitSideways(const SearchResult& result, int64_t m
 }
 
 ViewerStatus FileBrowser::Search(bool prompted) {
-  if (prompted && !GetString(kSearchPromptCode, kSearchPrompt, false, false,
-                             static_cast<int>(kMaxSearchLength), search_text_)) {
+  if (prompted && !GetString({.code = kSearchPromptCode,
+                              .prompt = kSearchPrompt,
+                              .max_length = static_cast<int>(kMaxSearchLength)},
+                             search_text_)) {
     return kOk;
   }
   if (search_text_.empty()) return kOk;
-  if (prompted && !GetString(kOptionsPromptCode, kOptionsPrompt, false, false,
-                             static_cast<int>(kMaxSearchOptions), search_options_)) {
+  if (prompted && !GetString({.code = kOptionsPromptCode,
+                              .prompt = kOptionsPrompt,
+                              .max_length = static_cast<int>(kMaxSearchOptions)},
+                             search_options_)) {
     return kOk;
   }
   SearchFlags flags = ParseSearchOptions(search_options_);

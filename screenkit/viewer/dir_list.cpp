@@ -4,21 +4,11 @@
 #include <cctype>
 
 #include "screenkit/viewer/commands.h"
+#include "screenkit/viewer/keys.h"
 
 namespace screenkit {
 
 namespace {
-
-constexpr uint16_t kKeyEnter = 0x1C0D;
-constexpr uint16_t kKeyCtrlBreak = 0x0000;
-constexpr uint16_t kKeyHome = 0x4700;
-constexpr uint16_t kKeyUp = 0x4800;
-constexpr uint16_t kKeyPgUp = 0x4900;
-constexpr uint16_t kKeyEnd = 0x4F00;
-constexpr uint16_t kKeyDown = 0x5000;
-constexpr uint16_t kKeyPgDn = 0x5100;
-constexpr uint16_t kKeyCtrlPgDn = 0x7600;
-constexpr uint16_t kKeyCtrlPgUp = 0x8400;
 
 // The text of a scan result, by its number: a DOS on real disks also gives
 // 152 (drive not ready), which has no DosError of its own here.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "screenkit/viewer/keys.h"
+
 namespace screenkit {
 
 ViewerKit::ViewerKit(Console& console, platform::Clock& clock, platform::Speaker& speaker)
@@ -119,7 +121,7 @@ std::string ViewerKit::InputLine(size_t max_length) {
   for (;;) {
     uint16_t key = ReadKeyWord();
     uint8_t ch = static_cast<uint8_t>(key & 0xFF);
-    if (key == 0x0000 || ch == 0x03) {
+    if (key == kKeyCtrlBreak || ch == 0x03) {
       line.clear();
       break;
     }

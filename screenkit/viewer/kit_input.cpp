@@ -1,17 +1,9 @@
 // The key reader of the viewer's kit and its mouse layer.
 #include "screenkit/viewer/commands.h"
+#include "screenkit/viewer/keys.h"
 #include "screenkit/viewer/kit.h"
 
 namespace screenkit {
-
-namespace {
-
-constexpr uint16_t kKeyUp = 0x4800;
-constexpr uint16_t kKeyDown = 0x5000;
-constexpr uint16_t kKeyEsc = 0x011B;
-constexpr uint16_t kKeyCtrlBreak = 0x0000;
-
-}  // namespace
 
 bool ViewerKit::Pump(int timeout_ms) {
   platform::InputEvent event;

@@ -3,18 +3,11 @@
 #include <algorithm>
 
 #include "screenkit/viewer/commands.h"
+#include "screenkit/viewer/keys.h"
 
 namespace screenkit {
 
 namespace {
-
-constexpr uint16_t kKeyLeft = 0x4B00;
-constexpr uint16_t kKeyRight = 0x4D00;
-constexpr uint16_t kKeyHome = 0x4700;
-constexpr uint16_t kKeyEnd = 0x4F00;
-constexpr uint16_t kKeyDel = 0x5300;
-constexpr uint16_t kKeyIns = 0x5200;
-constexpr uint16_t kKeyCtrlBreak = 0x0000;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -54,15 +54,14 @@ struct BlockFixture : BrowserFixture {
     dos = std::make_unique<RecordingDos>(dir.DosSettings(more_drives));
     browser.SetDos(dos.get());
     browser.SetPrinter(&printer);
-    browser.SetFileNameHook([this](uint16_t code, const std::string& prompt, bool upper, bool trim,
-                                   bool writing, bool must_exist, int max, const std::string&,
+    browser.SetFileNameHook([this](const FileNameOptions& options, const std::string&,
                                    std::string& name) {
       ++prompts;
-      EXPECT_EQ(code, kWriteBlockPromptCode);
-      EXPECT_EQ(prompt, "File to write to: ");
-      EXPECT_TRUE(upper && trim && writing);
-      EXPECT_FALSE(must_exist);
-      EXPECT_EQ(max, 79);
+      EXPECT_EQ(options.code, kWriteBlockPromptCode);
+      EXPECT_EQ(options.prompt, "File to write to: ");
+      EXPECT_TRUE(options.upper && options.trim && options.writing);
+      EXPECT_FALSE(options.must_exist);
+      EXPECT_EQ(options.max_length, 79);
       name = target;
       return !target.empty();
     });

@@ -155,13 +155,12 @@ TEST(GoToLine, ThePromptAndItsAnswers) {
     ASSERT_EQ(f.browser.GoToLine(5), kOk);
     std::deque<std::string> answers(c.answers.begin(), c.answers.end());
     std::vector<std::string> shown;
-    f.browser.SetPromptHook([&](uint16_t code, const std::string& prompt, bool upper, bool trim,
-                                int max, std::string& answer) {
-      EXPECT_EQ(code, kLineNumberPromptCode);
-      EXPECT_EQ(prompt, "Line number: ");
-      EXPECT_FALSE(upper);
-      EXPECT_TRUE(trim);
-      EXPECT_EQ(max, 10);
+    f.browser.SetPromptHook([&](const PromptOptions& options, std::string& answer) {
+      EXPECT_EQ(options.code, kLineNumberPromptCode);
+      EXPECT_EQ(options.prompt, "Line number: ");
+      EXPECT_FALSE(options.upper);
+      EXPECT_TRUE(options.trim);
+      EXPECT_EQ(options.max_length, 10);
       shown.push_back(answer);
       if (answers.empty() || answers.front() == "\x1B") return false;
       answer = answers.front();

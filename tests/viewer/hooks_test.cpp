@@ -18,7 +18,8 @@ TEST(Hooks, PromptOnRowOne) {
   ProgramFixture f;
   std::string answer = "old";
   f.console.Snap().Type("abc").Key(keys::kEnter);
-  EXPECT_TRUE(f.program->PromptHook(39010, "Search for: ", false, false, 30, answer));
+  EXPECT_TRUE(f.program->PromptHook({.code = 39010, .prompt = "Search for: ", .max_length = 30},
+                                    answer));
   EXPECT_EQ(answer, "abc");
   const screenkit::Screen& s = f.console.snaps().at(0);
   EXPECT_EQ(Trimmed(s.RowText(1)), " Search for:  old");
@@ -28,10 +29,46 @@ TEST(Hooks, PromptOnRowOne) {
   // A prompt and maximum that would pass column 80 get a narrower field.
   std::string long_answer(70, 'x');
   f.console.Snap().Key(keys::kEsc);
-  EXPECT_FALSE(f.program->PromptHook(1, std::string(20, 'p'), false, false, 79, long_answer));
+  EXPECT_FALSE(f.program->PromptHook(
+      {.code = 1, .prompt = std::string(20, 'p'), .max_length = 79}, long_answer));
   EXPECT_EQ(long_answer, std::string(70, 'x'));
   // The field shows the end of the text and the cell behind it.
   EXPECT_EQ(f.console.snaps().at(1).RowText(1, 23, 80), std::string(57, 'x') + " ");
+}
+
+// Capitals, trimming and the longest answer reach the line editor, from a
+// text prompt and from a file-name prompt alike.
+TEST(Hooks, AnswersAsTheOptionsSay) {
+  struct Case {
+    const char* what;
+    bool upper, trim;
+    int max_length;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"capitals, blanks kept", true, false, 79, "  NEW.TXT  "},
+      {"trimmed, small letters kept", false, true, 79, "new.txt"},
+      {"cut at the longest answer, then trimmed", false, true, 5, "new"},
+  };
+  for (const Case& c : cases) {
+    for (const bool file_name : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (file_name ? ", file name" : ", text"));
+      ProgramFixture f;
+      f.console.Type("  new.txt  ").Key(keys::kEnter);
+      std::string answer;
+      const bool result =
+          file_name ? f.program->FileNameHook({.code = 1,
+                                               .upper = c.upper,
+                                               .trim = c.trim,
+                                               .max_length = c.max_length},
+                                              "", answer)
+                    : f.program->PromptHook(
+                          {.code = 1, .upper = c.upper, .trim = c.trim, .max_length = c.max_length},
+                          answer);
+      EXPECT_TRUE(result);
+      EXPECT_EQ(answer, c.answer);
+    }
+  }
 }
 
 TEST(Hooks, FileNames) {
@@ -68,8 +105,14 @@ TEST(Hooks, FileNames) {
     for (uint16_t k : c.after) f.console.Key(k);
     f.console.Snap().Key(keys::kDown);
     std::string name;
-    const bool result = f.program->FileNameHook(c.code, "File: ", true, true, c.writing,
-                                                c.must_exist, 79, "", name);
+    const bool result = f.program->FileNameHook({.code = c.code,
+                                                 .prompt = "File: ",
+                                                 .upper = true,
+                                                 .trim = true,
+                                                 .writing = c.writing,
+                                                 .must_exist = c.must_exist,
+                                                 .max_length = 79},
+                                                "", name);
     EXPECT_EQ(result, c.result);
     if (!c.row_one.empty()) {
       EXPECT_EQ(Trimmed(f.kit.screen().RowText(1)), c.row_one);

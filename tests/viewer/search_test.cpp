@@ -26,19 +26,18 @@ using testing::ReportedError;
 // answer of "\x1B".
 struct SearchFixture : BrowserFixture {
   explicit SearchFixture(std::string content) : BrowserFixture(std::move(content)) {
-    browser.SetPromptHook(
-        [this](uint16_t code, const std::string& prompt, bool, bool, int max, std::string& answer) {
-          prompts.push_back(prompt);
-          max_lengths.push_back(max);
-          codes.push_back(code);
-          if (answers.empty() || answers.front() == "\x1B") {
-            if (!answers.empty()) answers.pop_front();
-            return false;
-          }
-          answer = answers.front();
-          answers.pop_front();
-          return true;
-        });
+    browser.SetPromptHook([this](const PromptOptions& options, std::string& answer) {
+      prompts.push_back(options.prompt);
+      max_lengths.push_back(options.max_length);
+      codes.push_back(options.code);
+      if (answers.empty() || answers.front() == "\x1B") {
+        if (!answers.empty()) answers.pop_front();
+        return false;
+      }
+      answer = answers.front();
+      answers.pop_front();
+      return true;
+    });
   }
   // A prompted search (Ctrl+Q F).
   ViewerStatus Ask(const std::string& text, const std::string& options) {
