@@ -148,6 +148,8 @@ TEST_F(ConsoleOnPty, PresentSendsVgaColoursGlyphsAndOnlyWhatChanged) {
   EXPECT_TRUE(Has(out, "38;5;227")) << "yellow";
   screen.SetBlink(true);
   console->Present(screen);
+  // The redraw may be slow to come on a busy machine: wait for it, not a pause.
+  ASSERT_TRUE(pty.WaitFor("48;5;124"));
   pty.Settle();
   out = pty.TakeOutput();
   EXPECT_TRUE(Has(out, "48;5;124")) << "red background";
