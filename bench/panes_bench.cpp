@@ -55,8 +55,7 @@ struct Machine {
     settings.drives = "C=" + root;
     settings.start_directory = root;
     dos = platform::MakeHostDos(settings);
-    state = std::make_unique<shelfwise::ShelfState>(
-        shelfwise::Machine{kit, *dos, clock, printer});
+    state = std::make_unique<shelfwise::ShelfState>(shelfwise::Machine{kit, *dos, clock, printer});
     state->MenuSettings.Colours = shelfwise::kDefaultColours;
     state->MenuSettings.TodayText = "Sunday December 20, 2026";
     state->MenuSettings.SaverIdleSeconds = 1e9;
@@ -82,8 +81,8 @@ std::vector<shelfwise::FileEntry> MakeEntries(int n, uint32_t seed) {
     f.name = name;
     f.size = rng() % 5'000'000'000ULL;
     f.time = {1980 + static_cast<int>(rng() % 50), 1 + static_cast<int>(rng() % 12),
-              1 + static_cast<int>(rng() % 28), static_cast<int>(rng() % 24),
-              static_cast<int>(rng() % 60), static_cast<int>(rng() % 60)};
+              1 + static_cast<int>(rng() % 28),    static_cast<int>(rng() % 24),
+              static_cast<int>(rng() % 60),        static_cast<int>(rng() % 60)};
     shelfwise::FileEntry e;
     e.line = shelfwise::EntryLine(f, true);
     e.name = f.name;
@@ -193,8 +192,7 @@ int main(int argc, char** argv) {
     const double whole = SortSeconds(entries, o.order, false);
     const double down = SortSeconds(entries, o.order, true);
     std::printf("sort by %-9s %7d: %8.2f ms  %7d: %8.2f ms (descending %8.2f ms)  ratio %.1f\n",
-                o.name, entries / 10, tenth * 1e3, entries, whole * 1e3, down * 1e3,
-                whole / tenth);
+                o.name, entries / 10, tenth * 1e3, entries, whole * 1e3, down * 1e3, whole / tenth);
     if (whole > 30 * tenth) status = 1;
   }
 

@@ -54,8 +54,8 @@ double Median(std::vector<double> v) {
 
 // Directory and file names as a real disk has them: short ones, upper and
 // lower case, and long ones with blanks and dots that need aliases.
-const char* const kDirStems[] = {"lib", "Src", "DATA", "Program Files ", "node_modules_",
-                                 "a.b.c", "x", "Include", "My Documents "};
+const char* const kDirStems[] = {"lib",   "Src", "DATA",    "Program Files ", "node_modules_",
+                                 "a.b.c", "x",   "Include", "My Documents "};
 const char* const kFileStems[] = {"file", "Readme", "IMG_", "very long file name ", "a.b.c."};
 const char* const kFileExts[] = {".txt", ".md", ".JPG", ".jpeg", ".c"};
 
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
 
   std::string root = keep;
   bool made = false;
-  struct stat st{};
+  struct stat st {};
   if (root.empty()) {
     char pattern[] = "/tmp/tree-walk-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 2;
@@ -187,10 +187,11 @@ int main(int argc, char** argv) {
   }
   long find_dirs = CountFindLines(root);
   const bool same = walk.paths == single.paths && walk.counts == single.counts;
-  std::printf("tree: %lld directories + root, %lld files; find -type d lists %ld; "
-              "threads give the single-thread tree: %s\n",
-              static_cast<long long>(walk.counts.directories),
-              static_cast<long long>(walk.counts.files), find_dirs, same ? "yes" : "NO");
+  std::printf(
+      "tree: %lld directories + root, %lld files; find -type d lists %ld; "
+      "threads give the single-thread tree: %s\n",
+      static_cast<long long>(walk.counts.directories), static_cast<long long>(walk.counts.files),
+      find_dirs, same ? "yes" : "NO");
 
   std::vector<double> find_times;
   std::vector<double> walk_times;
@@ -205,8 +206,8 @@ int main(int argc, char** argv) {
   const double walk_s = Median(walk_times);
   const double ratio = walk_s / find_s;
   std::printf("find -xdev -type d   median %.3f s of %d runs\n", find_s, runs);
-  std::printf("walk (default)       median %.3f s of %d runs   ratio to find %.2f\n", walk_s,
-              runs, ratio);
+  std::printf("walk (default)       median %.3f s of %d runs   ratio to find %.2f\n", walk_s, runs,
+              ratio);
   std::printf("walk (1 thread)      median %.3f s of %d runs   ratio to find %.2f\n",
               Median(single_times), runs, Median(single_times) / find_s);
 
@@ -246,11 +247,13 @@ int main(int argc, char** argv) {
   cache_settings.start_directory = cache_dir;
   platform::HostDos cache_dos(cache_settings);
   platform::DosError write_err = platform::DosError::kNone;
-  double write_s = Time([&] { write_err = shelfwise::WriteTreeCache(cache_dos, "C:\\DRIVEC.LOG", tree); });
+  double write_s =
+      Time([&] { write_err = shelfwise::WriteTreeCache(cache_dos, "C:\\DRIVEC.LOG", tree); });
   shelfwise::DriveTreeRecord loaded;
   loaded.TreeDrive = "C:\\";
   shelfwise::TreeCacheRead read_result = shelfwise::TreeCacheRead::kNotOpened;
-  double read_s = Time([&] { read_result = shelfwise::ReadTreeCache(cache_dos, "C:\\DRIVEC.LOG", loaded); });
+  double read_s =
+      Time([&] { read_result = shelfwise::ReadTreeCache(cache_dos, "C:\\DRIVEC.LOG", loaded); });
   const bool cache_ok = write_err == platform::DosError::kNone &&
                         read_result == shelfwise::TreeCacheRead::kLoaded &&
                         loaded.TreePaths == tree.TreePaths && loaded.TreeLines == tree.TreeLines;
@@ -267,8 +270,9 @@ int main(int argc, char** argv) {
   // The shuffled list is the sort's worst case, shown beside it.
   const bool ok = same && cache_ok && find_dirs == walk.counts.directories + 1 && ratio <= 1.0 &&
                   fill_s < walk_s / 10;
-  std::printf("%s: walk/find %.2f (target <= 1.00), sort+draw/walk %.3f (target < 0.100; "
-              "shuffled %.3f)\n",
-              ok ? "PASS" : "FAIL", ratio, fill_s / walk_s, shuffled_s / walk_s);
+  std::printf(
+      "%s: walk/find %.2f (target <= 1.00), sort+draw/walk %.3f (target < 0.100; "
+      "shuffled %.3f)\n",
+      ok ? "PASS" : "FAIL", ratio, fill_s / walk_s, shuffled_s / walk_s);
   return ok ? 0 : 1;
 }

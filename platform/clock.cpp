@@ -72,9 +72,10 @@ int64_t SystemClock::MonotonicMs() {
 
 void SystemClock::SleepMs(int ms) {
   if (ms <= 0) return;
-  struct timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-  while (nanosleep(&ts, &ts) != 0) {
-  }
+  struct timespec ts {
+    ms / 1000, (ms % 1000) * 1'000'000L
+  };
+  while (nanosleep(&ts, &ts) != 0) {}
 }
 
 FakeClock::FakeClock(const ClockReading& start) { Set(start); }

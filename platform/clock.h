@@ -7,10 +7,10 @@ namespace platform {
 
 struct ClockReading {
   int year = 1980;
-  int month = 1;   // 1-12
-  int day = 1;     // 1-31
+  int month = 1;        // 1-12
+  int day = 1;          // 1-31
   int day_of_week = 2;  // 0 Sunday .. 6 Saturday
-  int hour = 0;    // 0-23
+  int hour = 0;         // 0-23
   int minute = 0;
   int second = 0;
   int hundredths = 0;

@@ -31,8 +31,7 @@ ssize_t WriteNoSigpipe(int fd, const void* data, size_t n) {
     sigpending(&pending);
     if (sigismember(&pending, SIGPIPE) == 1) {
       struct timespec zero = {0, 0};
-      while (sigtimedwait(&pipe_set, nullptr, &zero) < 0 && errno == EINTR) {
-      }
+      while (sigtimedwait(&pipe_set, nullptr, &zero) < 0 && errno == EINTR) {}
     }
   }
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);

@@ -96,8 +96,8 @@ class FakePrinter final : public Printer {
   uint8_t status = kPrinterReadyStatus;
   // What Write gives back.
   DosError write_result = DosError::kNone;
-  std::string printed;   // every byte of every job
-  std::string job;       // the bytes of the current (or last) job
+  std::string printed;  // every byte of every job
+  std::string job;      // the bytes of the current (or last) job
   bool in_job = false;
   int jobs_ended = 0;
   int resets = 0;

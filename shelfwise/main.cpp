@@ -22,7 +22,8 @@ int main() {
   int error = 0;
   std::unique_ptr<screenkit::TerminalConsole> console = screenkit::OpenTerminalConsole(error);
   if (!console) {
-    std::fprintf(stderr, "shelfwise: %s\n", std::string(screenkit::TerminalErrorText(error)).c_str());
+    std::fprintf(stderr, "shelfwise: %s\n",
+                 std::string(screenkit::TerminalErrorText(error)).c_str());
     return 1;
   }
   screenkit::Console* shown = console.get();

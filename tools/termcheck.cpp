@@ -20,16 +20,21 @@ constexpr int kLogRows = 7;
 std::string Hex(unsigned value, int digits) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string s(static_cast<size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) s[static_cast<size_t>(i)] = kDigits[value & 0xF];
+  for (int i = digits - 1; i >= 0; --i, value >>= 4)
+    s[static_cast<size_t>(i)] = kDigits[value & 0xF];
   return s;
 }
 
 const char* ColourModeName(platform::ColourMode mode) {
   switch (mode) {
-    case platform::ColourMode::kVga256: return "vga-256";
-    case platform::ColourMode::kAnsi16: return "ansi-16";
-    case platform::ColourMode::kAnsi8: return "ansi-8";
-    case platform::ColourMode::kMono: return "mono";
+    case platform::ColourMode::kVga256:
+      return "vga-256";
+    case platform::ColourMode::kAnsi16:
+      return "ansi-16";
+    case platform::ColourMode::kAnsi8:
+      return "ansi-8";
+    case platform::ColourMode::kMono:
+      return "mono";
   }
   return "?";
 }
@@ -77,7 +82,8 @@ void DrawPattern(Screen& screen, const screenkit::TerminalConsole& console) {
   screen.SetBlink(false);  // bit 7: bright backgrounds
   screen.Clear(0x07);
   screen.Fill(1, 1, Screen::kCols, 1, screenkit::Cell{' ', Attr(15, 1)});
-  screen.PutString(2, 1, "TERMCHECK - the terminal as the programs see it.   Esc twice quits.", Attr(15, 1));
+  screen.PutString(2, 1, "TERMCHECK - the terminal as the programs see it.   Esc twice quits.",
+                   Attr(15, 1));
   for (int r = 0; r < 8; ++r) {
     std::string label = Hex(static_cast<unsigned>(r * 32), 2);
     label += 'h';
@@ -112,7 +118,8 @@ int main() {
   int error = 0;
   auto console = screenkit::OpenTerminalConsole(error);
   if (!console) {
-    std::fprintf(stderr, "termcheck: %s\n", std::string(screenkit::TerminalErrorText(error)).c_str());
+    std::fprintf(stderr, "termcheck: %s\n",
+                 std::string(screenkit::TerminalErrorText(error)).c_str());
     return 1;
   }
   Screen screen;
@@ -127,7 +134,8 @@ int main() {
     screen.PutString(2, 25, held, Attr(0, 7));
     for (int i = 0; i < kLogRows; ++i) {
       screen.Fill(1, kLogFirstRow + i, Screen::kCols, kLogFirstRow + i, screenkit::Cell{' ', 0x07});
-      if (i < static_cast<int>(log.size())) screen.PutString(4, kLogFirstRow + i, log[static_cast<size_t>(i)], 0x0F);
+      if (i < static_cast<int>(log.size()))
+        screen.PutString(4, kLogFirstRow + i, log[static_cast<size_t>(i)], 0x0F);
     }
     console->Present(screen);
     platform::InputEvent event;

@@ -50,18 +50,18 @@ inline constexpr int kPromptMaxLength = 79;
 
 // How GetString asks for a line of text.
 struct PromptOptions {
-  uint16_t code = 0;  // the prompt's number, for the hook
+  uint16_t code = 0;     // the prompt's number, for the hook
   std::string prompt{};  // the braces let a designated initialiser leave it out unwarned
-  bool upper = false;                 // the answer in capitals
-  bool trim = false;                  // blanks cut from both ends of the answer
+  bool upper = false;    // the answer in capitals
+  bool trim = false;     // blanks cut from both ends of the answer
   int max_length = kPromptMaxLength;  // the longest answer
 };
 
 // How GetFileName asks for a file name: a text prompt, and what the name
 // must be.
 struct FileNameOptions {
-  uint16_t code = 0;  // the prompt's number, for the hook
-  std::string prompt{};  // the braces let a designated initialiser leave it out unwarned
+  uint16_t code = 0;        // the prompt's number, for the hook
+  std::string prompt{};     // the braces let a designated initialiser leave it out unwarned
   bool upper = false;       // the answer in capitals
   bool trim = false;        // blanks cut from both ends of the answer
   bool writing = false;     // an existing file is overwritten only when the user agrees
@@ -254,7 +254,7 @@ class FileBrowser : public screenkit::CommandWindow {
   screenkit::ColourPair block_colour_{};
   screenkit::ColourPair marker_colour_{};
   screenkit::ColourPair match_colour_{};
-  int horiz_offset_ = 0;   // `HorizOffset`
+  int horiz_offset_ = 0;    // `HorizOffset`
   int64_t match_pos_ = -1;  // `MatchPos`
   std::array<Mark, kMarkers> markers_{};
   Mark block_begin_{};

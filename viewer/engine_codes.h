@@ -17,22 +17,22 @@ namespace lumapage {
 // A result dropped without a word is a compile error, and the type does not
 // mix with int: codes of the DOS layer come in through FromDos, those the
 // window kit holds through FromKit, and the number goes out through Code.
-enum class [[nodiscard]] ViewerStatus : int32_t {
-  kOk = 0,
-  kStopped = -1,
-  // DOS codes the engine itself produces.
-  kErrorInvalidFunction = 1,  // the source is no host file, so it has no identity
-  kErrorFileNotFound = 2,     // no opener, or one that gave no source
-  kErrorAccessDenied = 5,     // no regular file; a block's target that cannot be written
-  kErrorNoMemory = 8,         // too little memory for two page buffers
-  kErrorReadFault = 30,       // the file holds fewer bytes than it did when opened
-  kErrorGeneralFailure = 31,
-  // The browser's own codes.
-  kErrorFileEmpty = 1000,
-  kErrorNewFileNotFound = 10002,
-  kErrorWriteToScreen = 17101,
-  kErrorSearchNotFound = 27100,
-  kErrorInvalidNumber = 27102,
+enum class [[nodiscard]] ViewerStatus : int32_t{
+    kOk = 0,
+    kStopped = -1,
+    // DOS codes the engine itself produces.
+    kErrorInvalidFunction = 1,  // the source is no host file, so it has no identity
+    kErrorFileNotFound = 2,     // no opener, or one that gave no source
+    kErrorAccessDenied = 5,     // no regular file; a block's target that cannot be written
+    kErrorNoMemory = 8,         // too little memory for two page buffers
+    kErrorReadFault = 30,       // the file holds fewer bytes than it did when opened
+    kErrorGeneralFailure = 31,
+    // The browser's own codes.
+    kErrorFileEmpty = 1000,
+    kErrorNewFileNotFound = 10002,
+    kErrorWriteToScreen = 17101,
+    kErrorSearchNotFound = 27100,
+    kErrorInvalidNumber = 27102,
 };
 using enum ViewerStatus;
 

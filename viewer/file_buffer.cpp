@@ -117,8 +117,8 @@ ViewerStatus FileBuffer::FormatRowAtCursor(int horiz_offset, RowText& row) {
   } else {
     rc = reader_.CopyBytes(bytes, static_cast<size_t>(horiz_offset + width_), true, got);
     if (rc != kOk) return rc;
-    size_t used = FormatTextRow(bytes, got, char_mask(), expand_tabs(), horiz_offset, width_,
-                                row.data());
+    size_t used =
+        FormatTextRow(bytes, got, char_mask(), expand_tabs(), horiz_offset, width_, row.data());
     reader_.MoveTo(start + static_cast<int64_t>(used));
   }
   return kOk;

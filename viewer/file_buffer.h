@@ -72,8 +72,8 @@ class FileBuffer {
   bool expand_tabs() const { return (options_ & kOptionExpandTabs) != 0; }
   uint8_t char_mask() const { return reader_.char_mask(); }  // `CharMask`
 
-  int64_t last_pos() const { return last_pos_; }  // `LastPos`
-  int width() const { return width_; }              // `Width`
+  int64_t last_pos() const { return last_pos_; }         // `LastPos`
+  int width() const { return width_; }                   // `Width`
   int page_buffers() const { return cache_.buffers(); }  // `LastPage` + 1
 
   WindowPlace place;

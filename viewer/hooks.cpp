@@ -87,8 +87,8 @@ void ViewerProgram::FileNotFound() {
   kit_.ReadKeyWord();
 }
 
-bool ViewerProgram::FileNameHook(const FileNameOptions& options,
-                                 const std::string& /*extension*/, std::string& name) {
+bool ViewerProgram::FileNameHook(const FileNameOptions& options, const std::string& /*extension*/,
+                                 std::string& name) {
   if (options.code == kNewFilePromptCode) {
     if (!select_new_file_ || !select_new_file_(options.Prompt(), name)) {
       FileNotFound();

@@ -229,7 +229,8 @@ ViewerStatus LineReader::CopyBytes(uint8_t* out, size_t max, bool to_line_end, s
   got = 0;
   int64_t start = cur_pos_;
   if (start < 0 || start > last_pos_) return kOk;
-  size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(max), last_pos_ + 1 - start));
+  size_t want =
+      static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(max), last_pos_ + 1 - start));
   ViewerStatus rc = kOk;
   while (got < want) {
     rc = Fetch();

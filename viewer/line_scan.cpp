@@ -29,8 +29,8 @@ inline unsigned LineEndBits(const uint8_t* p, __m128i mask, __m128i cr) {
 
 #if defined(LUMAPAGE_HAVE_AVX2_PATH)
 // 32 bytes a step where the processor has AVX2; the caller counts the rest.
-__attribute__((target("avx2"))) uint64_t CountLineEndsAvx2(const uint8_t* p, size_t n,
-                                                           uint8_t mask, size_t& done) {
+__attribute__((target("avx2"))) uint64_t CountLineEndsAvx2(const uint8_t* p, size_t n, uint8_t mask,
+                                                           size_t& done) {
   const __m256i vmask = _mm256_set1_epi8(static_cast<char>(mask));
   const __m256i vcr = _mm256_set1_epi8(static_cast<char>(kCr));
   const __m256i zero = _mm256_setzero_si256();

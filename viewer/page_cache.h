@@ -20,8 +20,8 @@ class PageCache {
   // One page buffer. Page p holds the file bytes p x 4096 .. p x 4096 + 4095.
   struct Descriptor {
     int64_t page = kEmptyPage;
-    uint32_t count = 0;   // bytes of the file in the buffer
-    uint16_t stamp = 0;   // `AccessCounter` at the last use
+    uint32_t count = 0;  // bytes of the file in the buffer
+    uint16_t stamp = 0;  // `AccessCounter` at the last use
     uint8_t* buffer = nullptr;
   };
 

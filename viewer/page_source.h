@@ -62,10 +62,15 @@ class MemorySource final : public PageSource {
   ViewerStatus Size(uint64_t& size) override;
 
   void Replace(std::string content) { content_ = std::move(content); }
-  void Shrink(size_t size) { if (size < content_.size()) content_.resize(size); }
+  void Shrink(size_t size) {
+    if (size < content_.size()) content_.resize(size);
+  }
   // Every read that touches a byte at `from` or later fails with `code`
   // (kOk stops the failures); Size fails with `size_code` while it is set.
-  void FailReadsFrom(uint64_t from, ViewerStatus code) { fail_from_ = from; fail_code_ = code; }
+  void FailReadsFrom(uint64_t from, ViewerStatus code) {
+    fail_from_ = from;
+    fail_code_ = code;
+  }
   void FailSize(ViewerStatus code) { size_code_ = code; }
 
   // What the engine asked for: one entry per ReadAt.

@@ -43,7 +43,8 @@ bool ViewerProgram::BuildWindows() {
     return false;
   }
   help_ = std::make_unique<screenkit::KitWindow>(kit_);
-  if (help_->Create(2, 4, 79, 24, ViewerColours, screenkit::kWindowFramed) != screenkit::WindowStatus::kOk) {
+  if (help_->Create(2, 4, 79, 24, ViewerColours, screenkit::kWindowFramed) !=
+      screenkit::WindowStatus::kOk) {
     browser_->Dispose();
     browser_.reset();
     help_.reset();
@@ -101,9 +102,24 @@ std::string ViewerProgram::OpenNamed(const std::string& name) {
 
 void ViewerProgram::DrawKeyLine() {
   kit_.FillCells(1, 25, 80, ' ', kKeyLinePlain);
-  kit_.FlexWrite(2, 25, "\x01" "Esc" "\x01" " Quit", kKeyLinePlain, kKeyLineKeys);
-  kit_.FlexWrite(37, 25, "\x01" "F1" "\x01" " Help", kKeyLinePlain, kKeyLineKeys);
-  kit_.FlexWrite(69, 25, "\x01" "F3" "\x01" " New File", kKeyLinePlain, kKeyLineKeys);
+  kit_.FlexWrite(2, 25,
+                 "\x01"
+                 "Esc"
+                 "\x01"
+                 " Quit",
+                 kKeyLinePlain, kKeyLineKeys);
+  kit_.FlexWrite(37, 25,
+                 "\x01"
+                 "F1"
+                 "\x01"
+                 " Help",
+                 kKeyLinePlain, kKeyLineKeys);
+  kit_.FlexWrite(69, 25,
+                 "\x01"
+                 "F3"
+                 "\x01"
+                 " New File",
+                 kKeyLinePlain, kKeyLineKeys);
 }
 
 int ViewerProgram::Run(const std::vector<std::string>& args) {

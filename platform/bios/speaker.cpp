@@ -37,8 +37,8 @@ RealSpeaker::~RealSpeaker() {
 
 bool RealSpeaker::Sound(int hz, int ms) {
   const int period = std::clamp(kTimerHz / hz, 1, 0xFFFF);
-  const unsigned long arg = (static_cast<unsigned long>(std::min(ms, 0xFFFF)) << 16) |
-                            static_cast<unsigned long>(period);
+  const unsigned long arg =
+      (static_cast<unsigned long>(std::min(ms, 0xFFFF)) << 16) | static_cast<unsigned long>(period);
   return ioctl(console_fd_, KDMKTONE, arg) == 0;
 }
 

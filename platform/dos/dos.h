@@ -76,7 +76,8 @@ class Dos {
   virtual DosError ChangeDirectory(const std::string& path) = 0;
 
   // Names and paths.
-  // The full, normalised DOS path ("c:dir/../x" -> "C:\X"); error 3 above a root, 15 unmapped drive.
+  // The full, normalised DOS path ("c:dir/../x" -> "C:\X"); error 3 above a root, 15 unmapped
+  // drive.
   virtual DosError FullPath(const std::string& path, std::string& full) const = 0;
   // The host path of a DOS path, component by component by DOS name. A missing
   // last component is resolved to the host name it would be created as and

@@ -10,25 +10,25 @@ namespace platform {
 // them as numbers and look their messages up by them, so none may change.
 // A result cannot be dropped unnoticed; one that may be dropped is cast to
 // void with the reason beside it.
-enum class [[nodiscard]] DosError : uint8_t {
-  kNone = 0,
-  kInvalidFunction = 1,
-  kFileNotFound = 2,
-  kPathNotFound = 3,
-  // DOS's "too many open files", which the file manager's messages show as
-  // "Destination disk is full": running out of descriptors (EMFILE, ENFILE)
-  // and a full disk outside a write (a create, a new directory, a
-  // cross-device move) both land here. A write that meets a full disk is not
-  // an error but a short count.
-  kDiskFull = 4,
-  kAccessDenied = 5,
-  kInvalidHandle = 6,
-  kNotEnoughMemory = 8,
-  kInvalidDrive = 15,
-  kNotSameDevice = 17,
-  kNoMoreFiles = 18,
-  kGeneralFailure = 31,
-  kFileExists = 80,
+enum class [[nodiscard]] DosError : uint8_t{
+    kNone = 0,
+    kInvalidFunction = 1,
+    kFileNotFound = 2,
+    kPathNotFound = 3,
+    // DOS's "too many open files", which the file manager's messages show as
+    // "Destination disk is full": running out of descriptors (EMFILE, ENFILE)
+    // and a full disk outside a write (a create, a new directory, a
+    // cross-device move) both land here. A write that meets a full disk is not
+    // an error but a short count.
+    kDiskFull = 4,
+    kAccessDenied = 5,
+    kInvalidHandle = 6,
+    kNotEnoughMemory = 8,
+    kInvalidDrive = 15,
+    kNotSameDevice = 17,
+    kNoMoreFiles = 18,
+    kGeneralFailure = 31,
+    kFileExists = 80,
 };
 
 // The number of an error, for message lookup and composite codes.

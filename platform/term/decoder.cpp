@@ -241,7 +241,10 @@ size_t InputDecoder::ParseX10Mouse(size_t pos, size_t start, bool flushing) {
   if (b & 64) {
     if (low < 2) EmitMouse(x, y, low == 0 ? -1 : 1);
   } else {
-    const uint8_t bit = low == 0 ? kMouseLeft : low == 1 ? kMouseMiddle : low == 2 ? kMouseRight : 0;
+    const uint8_t bit = low == 0   ? kMouseLeft
+                        : low == 1 ? kMouseMiddle
+                        : low == 2 ? kMouseRight
+                                   : 0;
     if (bit == 0) {
       mouse_buttons_ = 0;  // the X10 form tells only that some button went up
     } else if ((b & 32) == 0 || mouse_buttons_ == 0) {
@@ -293,8 +296,8 @@ size_t InputDecoder::ParseSs3(size_t pos, size_t start, bool alt, bool flushing)
   }
 }
 
-void InputDecoder::DispatchCsi(char prefix, char final_byte, char intermediate, const Params& params,
-                               bool alt) {
+void InputDecoder::DispatchCsi(char prefix, char final_byte, char intermediate,
+                               const Params& params, bool alt) {
   if (intermediate != 0) return;
   if (prefix == '<') {
     if (final_byte == 'M' || final_byte == 'm') SgrMouse(params, final_byte == 'm');
@@ -336,8 +339,12 @@ void InputDecoder::DispatchCsi(char prefix, char final_byte, char intermediate, 
     case '$':  // rxvt: Shift
       NumberedKey(first, 1 + kBitShift, 1, alt);
       return;
-    case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift+arrows
-      if (params.count == 0) LetterKey(static_cast<char>(final_byte - 'a' + 'A'), 1 + kBitShift, 1, alt);
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt: Shift+arrows
+      if (params.count == 0)
+        LetterKey(static_cast<char>(final_byte - 'a' + 'A'), 1 + kBitShift, 1, alt);
       return;
     default:
       break;
@@ -388,7 +395,7 @@ void InputDecoder::KittyKey(const Params& params, bool alt) {
     return;
   }
   SyncModifiers(bits);
-  if (event_type == 3) return;  // key release
+  if (event_type == 3) return;                              // key release
   if (key >= kKittyCapsLock && key <= kKittyPause) return;  // locks, print screen, pause
 
   KeyMods mods = ModsFromBits(bits, alt);
@@ -416,11 +423,21 @@ void InputDecoder::CodepointKey(int code, int bits, int text, bool alt) {
   if (code <= 0) return;
   const KeyMods mods = ModsFromBits(bits, alt);
   switch (code) {
-    case 27: EmitNamed(NamedKey::kEsc, mods); return;
-    case 13: EmitNamed(NamedKey::kEnter, mods); return;
-    case 9: EmitNamed(NamedKey::kTab, mods); return;
-    case 8: case 127: EmitNamed(NamedKey::kBackspace, mods); return;
-    default: break;
+    case 27:
+      EmitNamed(NamedKey::kEsc, mods);
+      return;
+    case 13:
+      EmitNamed(NamedKey::kEnter, mods);
+      return;
+    case 9:
+      EmitNamed(NamedKey::kTab, mods);
+      return;
+    case 8:
+    case 127:
+      EmitNamed(NamedKey::kBackspace, mods);
+      return;
+    default:
+      break;
   }
   if (code < 0x20) {
     EmitControlByte(static_cast<uint8_t>(code), mods.alt);
@@ -483,21 +500,45 @@ void InputDecoder::EmitControlByte(uint8_t byte, bool alt) {
   KeyMods mods;
   mods.alt = alt;
   switch (byte) {
-    case 0x08: case 0x7F: EmitNamed(NamedKey::kBackspace, mods); return;
-    case 0x09: EmitNamed(NamedKey::kTab, mods); return;
-    case 0x0D: EmitNamed(NamedKey::kEnter, mods); return;
-    case 0x1B: EmitNamed(NamedKey::kEsc, mods); return;
-    default: break;
+    case 0x08:
+    case 0x7F:
+      EmitNamed(NamedKey::kBackspace, mods);
+      return;
+    case 0x09:
+      EmitNamed(NamedKey::kTab, mods);
+      return;
+    case 0x0D:
+      EmitNamed(NamedKey::kEnter, mods);
+      return;
+    case 0x1B:
+      EmitNamed(NamedKey::kEsc, mods);
+      return;
+    default:
+      break;
   }
   mods.ctrl = true;
   switch (byte) {
-    case 0x00: EmitChar('@', mods); return;
-    case 0x0A: EmitNamed(NamedKey::kEnter, mods); return;  // Ctrl+J, Ctrl+Enter
-    case 0x1C: EmitChar('\\', mods); return;
-    case 0x1D: EmitChar(']', mods); return;
-    case 0x1E: EmitChar('^', mods); return;
-    case 0x1F: EmitChar('_', mods); return;
-    default: EmitChar(static_cast<char32_t>('a' + byte - 1), mods); return;
+    case 0x00:
+      EmitChar('@', mods);
+      return;
+    case 0x0A:
+      EmitNamed(NamedKey::kEnter, mods);
+      return;  // Ctrl+J, Ctrl+Enter
+    case 0x1C:
+      EmitChar('\\', mods);
+      return;
+    case 0x1D:
+      EmitChar(']', mods);
+      return;
+    case 0x1E:
+      EmitChar('^', mods);
+      return;
+    case 0x1F:
+      EmitChar('_', mods);
+      return;
+    default:
+      EmitChar(static_cast<char32_t>('a' + byte - 1), mods);
+      return;
   }
 }
 

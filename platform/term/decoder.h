@@ -100,7 +100,7 @@ class InputDecoder {
   std::deque<InputEvent> events_;
   ShiftState shift_;
   // Modifier keys held, by side, from kitty modifier key events.
-  bool left_[3] = {false, false, false};   // shift, ctrl, alt
+  bool left_[3] = {false, false, false};  // shift, ctrl, alt
   bool right_[3] = {false, false, false};
   TerminalReplies replies_;
   uint8_t mouse_buttons_ = 0;

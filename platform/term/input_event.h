@@ -19,8 +19,8 @@ inline constexpr uint8_t kMouseMiddle = 0x04;
 
 struct InputEvent {
   EventKind kind = EventKind::kKey;
-  uint16_t key = 0;     // kKey: BIOS key word
-  int col = 0;          // kMouse: pointer cell, 1-based
+  uint16_t key = 0;  // kKey: BIOS key word
+  int col = 0;       // kMouse: pointer cell, 1-based
   int row = 0;
   uint8_t buttons = 0;  // kMouse: buttons held after this report
   int wheel = 0;        // kMouse: -1 wheel up, +1 wheel down, 0 none

@@ -14,7 +14,8 @@ namespace platform {
 namespace {
 
 // PC colour -> xterm-256 index of the exact VGA colour.
-constexpr int kVga256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr int kVga256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                             240, 63, 83, 87, 203, 207, 227, 231};
 // PC colour -> ANSI colour (the PC orders blue before red).
 constexpr int kAnsi16[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
@@ -31,10 +32,14 @@ SCREEN* AsScreen(void* p) { return static_cast<SCREEN*>(p); }
 int TerminalColour(ColourMode mode, int pc_colour) {
   const int c = pc_colour & 0x0F;
   switch (mode) {
-    case ColourMode::kVga256: return kVga256[c];
-    case ColourMode::kAnsi16: return kAnsi16[c];
-    case ColourMode::kAnsi8: return kAnsi16[c] & 7;
-    case ColourMode::kMono: return 0;
+    case ColourMode::kVga256:
+      return kVga256[c];
+    case ColourMode::kAnsi16:
+      return kAnsi16[c];
+    case ColourMode::kAnsi8:
+      return kAnsi16[c] & 7;
+    case ColourMode::kMono:
+      return 0;
   }
   return 0;
 }
@@ -149,7 +154,8 @@ void TermOutput::PutCell(int index, TermCell cell, bool blink) {
 void TermOutput::ShowNotice() {
   erase();
   const std::string line1 = "The screen needs a terminal of 80 x 25.";
-  const std::string line2 = "This one has " + std::to_string(cols_) + " x " + std::to_string(rows_) + ".";
+  const std::string line2 =
+      "This one has " + std::to_string(cols_) + " x " + std::to_string(rows_) + ".";
   mvaddnstr(0, 0, line1.c_str(), cols_);
   if (rows_ > 1) mvaddnstr(1, 0, line2.c_str(), cols_);
   curs_set(0);
@@ -180,8 +186,9 @@ void TermOutput::Draw(const TermFrame& frame) {
   }
   blink_shown_ = frame.blink;
   full_ = false;
-  const bool visible = frame.show_cursor && frame.cursor_col >= 1 && frame.cursor_col <= TermFrame::kCols &&
-                       frame.cursor_row >= 1 && frame.cursor_row <= TermFrame::kRows;
+  const bool visible = frame.show_cursor && frame.cursor_col >= 1 &&
+                       frame.cursor_col <= TermFrame::kCols && frame.cursor_row >= 1 &&
+                       frame.cursor_row <= TermFrame::kRows;
   if (visible) move(frame.cursor_row - 1, frame.cursor_col - 1);
   if (cursor_state_ != (visible ? 1 : 0)) {
     curs_set(visible ? 1 : 0);

@@ -239,8 +239,8 @@ Tty::Wakeups Tty::TakeWakeups() {
 bool Tty::EnterRawMode() {
   struct termios raw {};
   if (tcgetattr(in_fd_, &raw) != 0) return false;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
-                                        IXOFF);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
@@ -284,9 +284,13 @@ ssize_t Tty::Read(char* buffer, size_t size) {
   }
 }
 
-void Tty::SetUndoSequence(std::string_view bytes) { SetSequence(g_state.undo, g_state.undo_len, bytes); }
+void Tty::SetUndoSequence(std::string_view bytes) {
+  SetSequence(g_state.undo, g_state.undo_len, bytes);
+}
 
-void Tty::SetRedoSequence(std::string_view bytes) { SetSequence(g_state.redo, g_state.redo_len, bytes); }
+void Tty::SetRedoSequence(std::string_view bytes) {
+  SetSequence(g_state.redo, g_state.redo_len, bytes);
+}
 
 void Tty::SetChildRunning(bool running) { g_state.child_running = running ? 1 : 0; }
 

@@ -9,10 +9,10 @@ namespace {
 
 // Scan codes of the US keyboard for printable ASCII, by character.
 uint8_t ScanCodeFor(char c) {
-  static const char* const kRows[] = {
-      "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-  static const char* const kShifted[] = {
-      "!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+  static const char* const kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
+                                      "\\zxcvbnm,./"};
+  static const char* const kShifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~",
+                                         "|ZXCVBNM<>?"};
   static const uint8_t kFirst[] = {0x02, 0x10, 0x1E, 0x2B};
   if (c == ' ') return 0x39;
   for (int r = 0; r < 4; ++r) {

@@ -84,8 +84,8 @@ class HeadlessConsole final : public Console {
   int bells_ = 0;
   int suspends_ = 0;
   int polls_after_end_ = 0;
-  int64_t anchor_ms_ = 0;     // when the previous event came (or the script began)
-  bool event_due_ = false;    // the front event follows a wait that has passed
+  int64_t anchor_ms_ = 0;   // when the previous event came (or the script began)
+  bool event_due_ = false;  // the front event follows a wait that has passed
 };
 
 // BIOS key word of a plain character as a US keyboard produces it.

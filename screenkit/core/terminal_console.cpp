@@ -40,24 +40,32 @@ void EnsureUtf8Locale() {
   if (codeset == nullptr || strcmp(codeset, "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 }  // namespace
 
 std::string_view TerminalErrorText(int error) {
   switch (error) {
-    case kTerminalOk: return "";
-    case kNoTerminal: return "No terminal: run the program in a terminal.";
-    case kUnknownTerminalType: return "Unknown terminal type: check the TERM variable.";
-    case kTerminalModeFailed: return "The terminal cannot be switched to raw mode.";
-    default: return "The terminal cannot be used.";
+    case kTerminalOk:
+      return "";
+    case kNoTerminal:
+      return "No terminal: run the program in a terminal.";
+    case kUnknownTerminalType:
+      return "Unknown terminal type: check the TERM variable.";
+    case kTerminalModeFailed:
+      return "The terminal cannot be switched to raw mode.";
+    default:
+      return "The terminal cannot be used.";
   }
 }
 
 bool TerminalTakesMouse(std::string_view term) {
   static constexpr std::string_view kWith[] = {
-      "xterm", "screen", "tmux", "rxvt", "urxvt", "kitty", "alacritty", "foot", "wezterm", "st-", "vte",
-      "gnome", "konsole", "putty", "mlterm", "contour", "ghostty", "iterm", "mintty", "terminator", "eterm",
+      "xterm",  "screen",  "tmux",    "rxvt",  "urxvt",  "kitty",      "alacritty",
+      "foot",   "wezterm", "st-",     "vte",   "gnome",  "konsole",    "putty",
+      "mlterm", "contour", "ghostty", "iterm", "mintty", "terminator", "eterm",
   };
   if (term == "st") return true;
   for (std::string_view prefix : kWith) {
@@ -110,7 +118,8 @@ std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty>
   return console;
 }
 
-TerminalConsole::TerminalConsole(std::unique_ptr<platform::Tty> tty, std::unique_ptr<platform::TermOutput> output)
+TerminalConsole::TerminalConsole(std::unique_ptr<platform::Tty> tty,
+                                 std::unique_ptr<platform::TermOutput> output)
     : tty_(std::move(tty)), output_(std::move(output)) {
   frame_.cells = frame_cells_;
 }
@@ -247,7 +256,8 @@ void TerminalConsole::Present(const Screen& screen) {
   if (suspended_) return;
   if (!force_draw_ && &screen == last_screen_ && screen.generation() == last_generation_) return;
   const auto& cells = screen.cells();
-  for (size_t i = 0; i < cells.size(); ++i) frame_cells_[i] = platform::TermCell{cells[i].ch, cells[i].attr};
+  for (size_t i = 0; i < cells.size(); ++i)
+    frame_cells_[i] = platform::TermCell{cells[i].ch, cells[i].attr};
   frame_.cursor_col = screen.cursor_col();
   frame_.cursor_row = screen.cursor_row();
   frame_.show_cursor = screen.cursor_visible();
@@ -263,7 +273,9 @@ platform::ShiftState TerminalConsole::Shift() {
   return decoder_.shift();
 }
 
-bool TerminalConsole::HasColour() const { return output_->colour_mode() != platform::ColourMode::kMono; }
+bool TerminalConsole::HasColour() const {
+  return output_->colour_mode() != platform::ColourMode::kMono;
+}
 
 void TerminalConsole::Bell() {
   if (!suspended_) tty_->Write("\a");

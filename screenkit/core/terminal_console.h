@@ -51,7 +51,8 @@ class TerminalConsole final : public Console {
   static constexpr int kSequenceWaitMs = 200;
 
  private:
-  friend std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty> tty, int& error);
+  friend std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty> tty,
+                                                           int& error);
   TerminalConsole(std::unique_ptr<platform::Tty> tty, std::unique_ptr<platform::TermOutput> output);
 
   // Turns on mouse reports and the key protocols (asking for kitty's), and

@@ -11,10 +11,8 @@ struct FrameChars {
 };
 
 constexpr FrameChars kFrames[] = {
-    {' ', ' ', ' ', ' ', ' ', ' '},
-    {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9},
-    {0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC},
-    {0xD6, 0xC4, 0xB7, 0xBA, 0xD3, 0xBD},
+    {' ', ' ', ' ', ' ', ' ', ' '},       {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9},
+    {0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC}, {0xD6, 0xC4, 0xB7, 0xBA, 0xD3, 0xBD},
     {0xD5, 0xCD, 0xB8, 0xB3, 0xD4, 0xBE},
 };
 
@@ -89,8 +87,13 @@ void ShelfKit::DrawFrame(int x1, int y1, int x2, int y2, int fg, int bg, int sty
 void ShelfKit::OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
   const bool shadow = style >= 5;
   if (windows_.size() < kMaxSavedWindows) {
-    SavedWindow w{std::max(1, x1 - (shadow ? 1 : 0)), y1, x2, std::min(Screen::kRows, y2 + (shadow ? 1 : 0)),
-                  screen_.cells(), screen_.cursor_col(), screen_.cursor_row(),
+    SavedWindow w{std::max(1, x1 - (shadow ? 1 : 0)),
+                  y1,
+                  x2,
+                  std::min(Screen::kRows, y2 + (shadow ? 1 : 0)),
+                  screen_.cells(),
+                  screen_.cursor_col(),
+                  screen_.cursor_row(),
                   screen_.cursor_visible()};
     windows_.push_back(w);
   } else {

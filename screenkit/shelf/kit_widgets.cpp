@@ -71,8 +71,8 @@ uint8_t ShelfKit::OptionBar(int col, int row, std::string_view title, std::strin
   }
 }
 
-uint8_t ShelfKit::ReadLine(int col, int row, int length, std::string_view prompt,
-                           std::string& text, bool capitals) {
+uint8_t ShelfKit::ReadLine(int col, int row, int length, std::string_view prompt, std::string& text,
+                           bool capitals) {
   if (length < 1) length = 1;
   const bool cursor_was_visible = screen_.cursor_visible();
   std::string edit = text.substr(0, static_cast<size_t>(length));
@@ -88,10 +88,12 @@ uint8_t ShelfKit::ReadLine(int col, int row, int length, std::string_view prompt
     std::string shown = edit;
     shown.resize(static_cast<size_t>(length), ' ');
     PutText(field, row, bar_high_fg_, bar_high_bg_, shown);
-    screen_.SetCursor(field + static_cast<int>(std::min(pos, static_cast<size_t>(length - 1))), row);
+    screen_.SetCursor(field + static_cast<int>(std::min(pos, static_cast<size_t>(length - 1))),
+                      row);
     screen_.ShowCursor(true);
     k = ReadKey();
-    if (k == key::kEnter || k == key::kEsc || IsMouseButton(k) || Contains(line_end_keys_, k)) break;
+    if (k == key::kEnter || k == key::kEsc || IsMouseButton(k) || Contains(line_end_keys_, k))
+      break;
     switch (k) {
       case key::kLeft:
         if (pos > 0) --pos;

@@ -20,8 +20,8 @@ class CommandWindow : public KitWindow {
 
   // With a mouse present, the processor gets two more entries: 00 E8 and
   // 00 E7 give `track_press_command` and `track_move_command` (none when 0).
-  CommandWindow(ViewerKit& kit, std::span<const uint8_t> key_table,
-                uint8_t track_press_command = 0, uint8_t track_move_command = 0);
+  CommandWindow(ViewerKit& kit, std::span<const uint8_t> key_table, uint8_t track_press_command = 0,
+                uint8_t track_move_command = 0);
 
   // Reads commands until quit (4), error (5) or a command of 200 and above.
   virtual void ProcessCommands();

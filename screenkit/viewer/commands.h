@@ -25,13 +25,13 @@ inline constexpr uint16_t kKeyMouseTrackMove = 0xE700;
 
 // Where the pointer is, as the hit test of a window tells it.
 namespace hit_region {
-inline constexpr int kInside = 0;      // the interior and the rest of the window
-inline constexpr int kUpArrow = 1;     // of the vertical scroll bar
+inline constexpr int kInside = 0;   // the interior and the rest of the window
+inline constexpr int kUpArrow = 1;  // of the vertical scroll bar
 inline constexpr int kDownArrow = 2;
-inline constexpr int kLeftArrow = 3;   // of the horizontal scroll bar
+inline constexpr int kLeftArrow = 3;  // of the horizontal scroll bar
 inline constexpr int kRightArrow = 4;
-inline constexpr int kScrollBar = 5;   // the track or the slider of a bar
-inline constexpr int kOutside = 6;     // outside the window
+inline constexpr int kScrollBar = 5;  // the track or the slider of a bar
+inline constexpr int kOutside = 6;    // outside the window
 }  // namespace hit_region
 
 // Sub-codes of kScrollBar.

@@ -53,8 +53,7 @@ class ViewerKit {
   void FillCells(int col, int row, int count, uint8_t ch, uint8_t attr);
   // Each byte 01h switches between the two attributes (starting with the
   // first) and takes no cell.
-  void FlexWrite(int col, int row, std::string_view text, uint8_t first_attr,
-                 uint8_t second_attr);
+  void FlexWrite(int col, int row, std::string_view text, uint8_t first_attr, uint8_t second_attr);
   void ClearScreen(uint8_t attr = kOutputAttr);
   void HideCursor() { screen_.ShowCursor(false); }
   void ShowCursor() { screen_.ShowCursor(true); }

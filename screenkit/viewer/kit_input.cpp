@@ -79,8 +79,7 @@ bool ViewerKit::KeyPressed() {
 
 bool ViewerKit::TakeStopKey() {
   // Everything typed ahead, but not without end.
-  for (int i = 0; i < 256 && Pump(0); ++i) {
-  }
+  for (int i = 0; i < 256 && Pump(0); ++i) {}
   for (auto it = keys_.begin(); it != keys_.end(); ++it) {
     if (*it == kKeyEsc || *it == kKeyCtrlBreak) {
       keys_.erase(it);

@@ -29,8 +29,8 @@ class LineEditor {
   // field of `field_width` columns behind it (cut at column 80), holding at
   // most `max_length` characters. Returns kCmdDone with the edited text, or
   // kCmdQuit with the text unchanged.
-  uint16_t ReadString(int col, int row, std::string_view prompt, size_t max_length,
-                      int field_width, std::string& text);
+  uint16_t ReadString(int col, int row, std::string_view prompt, size_t max_length, int field_width,
+                      std::string& text);
 
   // Shows the question, " [", the default letter and "] " and takes Y or N in
   // either case, Enter giving the default. True only for Y; Esc gives false.

@@ -60,8 +60,8 @@ void KitWindow::SetFrame(int x1, int y1, int x2, int y2) {
   fy2_ = std::clamp(y2, fy1_, Screen::kRows);
 }
 
-void KitWindow::AddFrameText(std::string text, FrameTextPlace place, int col_offset,
-                             int row_offset, ColourPair colour) {
+void KitWindow::AddFrameText(std::string text, FrameTextPlace place, int col_offset, int row_offset,
+                             ColourPair colour) {
   texts_.push_back(FrameText{std::move(text), place, col_offset, row_offset, colour});
 }
 
@@ -254,8 +254,7 @@ KitWindow::Hit KitWindow::HitTest(int col, int row) const {
       hit.region = hit_region::kRightArrow;
     } else {
       hit.region = hit_region::kScrollBar;
-      hit.sub_code =
-          col == h.SliderCell() ? hit_sub::kHorizontalSlider : hit_sub::kHorizontalTrack;
+      hit.sub_code = col == h.SliderCell() ? hit_sub::kHorizontalSlider : hit_sub::kHorizontalTrack;
       hit.value = h.ValueAt(col);
     }
     return hit;

@@ -26,7 +26,7 @@ inline constexpr uint32_t kWindowClear = 0x02;         // Draw clears the interi
 inline constexpr uint32_t kWindowUserContents = 0x08;  // DrawContents fills the interior
 
 // The status of a window's creation; one dropped is a compile error.
-enum class [[nodiscard]] WindowStatus : uint8_t { kOk = 0, kBadCoordinates = 1, kNoMemory = 8 };
+enum class [[nodiscard]] WindowStatus : uint8_t{kOk = 0, kBadCoordinates = 1, kNoMemory = 8};
 
 enum class FrameTextPlace { kOffset, kTopCentre, kBottomCentre };
 
@@ -44,9 +44,9 @@ class KitWindow {
   using ErrorProc = std::function<void(uint8_t unit, int& code, const std::string& message)>;
 
   struct Hit {
-    int region = 0;     // hit_region::*
-    int sub_code = 0;   // hit_sub::*
-    int64_t value = 0;  // the scroll value of a bar position
+    int region = 0;        // hit_region::*
+    int sub_code = 0;      // hit_sub::*
+    int64_t value = 0;     // the scroll value of a bar position
     bool handled = false;  // the kit acted on it itself
   };
 
@@ -57,8 +57,7 @@ class KitWindow {
 
   // Interior columns x1..x2, rows y1..y2; a frame one cell outside with
   // kWindowFramed. Returns a creation status.
-  WindowStatus Create(int x1, int y1, int x2, int y2, const ColourSet& colours,
-                      uint32_t options);
+  WindowStatus Create(int x1, int y1, int x2, int y2, const ColourSet& colours, uint32_t options);
   virtual void Dispose();
 
   void SetFrame(int x1, int y1, int x2, int y2);

@@ -167,7 +167,8 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
   // the tree was read, or that cannot be entered (reported), hands over the
   // drive root instead.
   int entry = std::clamp(s.PaneRemembered, 1, std::max(1, tree.TreeCount()));
-  s.CurrentPath = WithBackslash(entry <= tree.TreeCount() ? tree.TreePaths[entry - 1] : tree.TreeDrive);
+  s.CurrentPath =
+      WithBackslash(entry <= tree.TreeCount() ? tree.TreePaths[entry - 1] : tree.TreeDrive);
   if (entry != 1 && !(FileExists(s, s.CurrentPath + "*.*") && EnterDirectory(s, s.CurrentPath))) {
     s.CurrentPath = tree.TreeDrive;
     entry = 1;

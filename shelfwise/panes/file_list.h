@@ -17,8 +17,8 @@ inline constexpr std::string_view kNoFilesFound = "No Files Found";
 // The character of the pattern behind the main screen (a light shade).
 inline constexpr uint8_t kBackgroundPattern = 0xB0;
 // Files are listed with every attribute but directory and volume label.
-inline constexpr uint8_t kFileListMask =
-    platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem | platform::kAttrArchive;
+inline constexpr uint8_t kFileListMask = platform::kAttrReadOnly | platform::kAttrHidden |
+                                         platform::kAttrSystem | platform::kAttrArchive;
 
 // The 8 columns of a size: the bytes while they fit, else a whole number
 // of K, M, G or T (rounded down), right-justified.

@@ -146,7 +146,7 @@ class HostWalker {
     int64_t files = 0;
     for (size_t i = 0; i < s.names.size(); ++i) {
       const char* name = s.names[i].c_str();
-      struct stat st{};
+      struct stat st {};
       bool is_dir = false;
       bool is_link = false;
       switch (s.types[i]) {
@@ -296,7 +296,7 @@ platform::DosError WalkHostDrive(const std::string& host_root, char letter,
     return err == ENOENT || err == ENOTDIR ? platform::DosError::kPathNotFound
                                            : platform::DosErrorFromErrno(err);
   }
-  struct stat root_st{};
+  struct stat root_st {};
   const int stat_result = fstat(fd, &root_st);
   const int stat_errno = errno;
   close(fd);

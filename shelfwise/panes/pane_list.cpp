@@ -249,8 +249,15 @@ void SetUpDirectoryPane(ShelfState& s) {
   p.frame_col = 3;
   p.frame_row = 9;
   p.rows = 11;
-  p.end_keys = {0,           key::kEnter, key::kMouseRightMiddle, key::kMouseRightButton,
-                key::kMouseLeftButton, key::kF2, key::kF4, key::kF6, key::kRight};
+  p.end_keys = {0,
+                key::kEnter,
+                key::kMouseRightMiddle,
+                key::kMouseRightButton,
+                key::kMouseLeftButton,
+                key::kF2,
+                key::kF4,
+                key::kF6,
+                key::kRight};
   p.tagging = false;
   p.item_fg = Colour(s, ColourRole::kTextFg);
   p.item_bg = Colour(s, ColourRole::kScreenBg);
@@ -263,8 +270,9 @@ void SetUpFilePane(ShelfState& s) {
   p.frame_col = 33;
   p.frame_row = 9;
   p.rows = 11;
-  p.end_keys = {0,        key::kEnter, 'F', 'L', key::kMouseRightButton, key::kMouseLeftButton,
-                key::kF2, key::kF4,    key::kLeft};
+  p.end_keys = {
+      0,        key::kEnter, 'F',       'L', key::kMouseRightButton, key::kMouseLeftButton,
+      key::kF2, key::kF4,    key::kLeft};
   p.tagging = true;
   p.item_fg = Colour(s, ColourRole::kTextFg);
   p.item_bg = Colour(s, ColourRole::kScreenBg);

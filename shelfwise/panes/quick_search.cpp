@@ -48,7 +48,8 @@ bool IsSearchChar(uint8_t k) {
 }  // namespace
 
 bool IsQuickSearchKey(uint8_t k) {
-  const bool alt_letter = (k >= 144 && k <= 153) || (k >= 158 && k <= 166) || (k >= 172 && k <= 178);
+  const bool alt_letter =
+      (k >= 144 && k <= 153) || (k >= 158 && k <= 166) || (k >= 172 && k <= 178);
   const bool alt_digit = k >= 248 || k == 134 || k == 135;
   return alt_letter || alt_digit;
 }
@@ -73,7 +74,8 @@ char SearchStartChar(const ShelfState& s, uint8_t k) {
 
 bool DirectoryEntryMatches(std::string_view tree_line, std::string_view text) {
   const size_t dash = tree_line.find(kBranchDash);
-  const std::string_view name = dash == std::string_view::npos ? tree_line : tree_line.substr(dash + 1);
+  const std::string_view name =
+      dash == std::string_view::npos ? tree_line : tree_line.substr(dash + 1);
   return name.substr(0, text.size()) == text;
 }
 

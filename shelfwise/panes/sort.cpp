@@ -110,12 +110,23 @@ void ChangeSortOrder(ShelfState& s) {
   uint8_t k = Upper(kit.OptionBar(17, 23, "", kOrderBar, position, true));
   kit.SetOptionBarEndKeys({});
   switch (k) {
-    case 'N': position = 1; break;
-    case 'E': position = 2; break;
-    case 'S': position = 3; break;
-    case 'D': position = 4; break;
-    case 'U': position = 5; break;
-    default: break;
+    case 'N':
+      position = 1;
+      break;
+    case 'E':
+      position = 2;
+      break;
+    case 'S':
+      position = 3;
+      break;
+    case 'D':
+      position = 4;
+      break;
+    case 'U':
+      position = 5;
+      break;
+    default:
+      break;
   }
   // The order follows the highlight, also when the menu is left with Esc.
   s.SortOrder = static_cast<SortKey>(std::clamp(position, 1, 5));

@@ -71,11 +71,20 @@ void TagMenu(ShelfState& s) {
     kit.SetOptionBarEndKeys({});
     SetPromptColours(s);
     switch (k) {
-      case 'A': s.TagMenuPosition = 1; break;
-      case 'U': s.TagMenuPosition = 2; break;
-      case 'I': s.TagMenuPosition = 3; break;
-      case 'F': s.TagMenuPosition = 4; break;
-      default: break;
+      case 'A':
+        s.TagMenuPosition = 1;
+        break;
+      case 'U':
+        s.TagMenuPosition = 2;
+        break;
+      case 'I':
+        s.TagMenuPosition = 3;
+        break;
+      case 'F':
+        s.TagMenuPosition = 4;
+        break;
+      default:
+        break;
     }
     if (k == key::kEsc || k == key::kMouseRightButton) break;
     switch (s.TagMenuPosition) {

@@ -170,7 +170,8 @@ std::string TreeCacheName(std::string_view menu_directory, char letter) {
 std::string FormatTreeCache(const DriveTreeRecord& tree) {
   const size_t count = std::min(tree.TreePaths.size(), tree.TreeLines.size());
   size_t bytes = 16;
-  for (size_t i = 0; i < count; ++i) bytes += tree.TreeLines[i].size() + tree.TreePaths[i].size() + 4;
+  for (size_t i = 0; i < count; ++i)
+    bytes += tree.TreeLines[i].size() + tree.TreePaths[i].size() + 4;
   std::string text;
   text.reserve(bytes);
   text += std::to_string(count + 1);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -248,9 +248,8 @@ std::string BranchLine(size_t indent, std::string_view name) {
 void SortTree(std::vector<std::string>& paths) {
   if (paths.size() < 3) return;
   if (IsInTreeOrder(paths) || SortByParents(paths)) return;
-  std::stable_sort(paths.begin() + 1, paths.end(), [](const std::string& a, const std::string& b) {
-    return TreeOrderLess(a, b);
-  });
+  std::stable_sort(paths.begin() + 1, paths.end(),
+                   [](const std::string& a, const std::string& b) { return TreeOrderLess(a, b); });
 }
 
 std::vector<std::string> DrawTreeLines(const std::vector<std::string>& paths) {

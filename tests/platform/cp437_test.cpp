@@ -23,9 +23,11 @@ TEST(Cp437, EveryByteRoundTripsThroughUtf8) {
 
 TEST(Cp437, Utf8NamesMapToHighBytesOrReplacement) {
   EXPECT_EQ(Utf8ToCp437("caf\xC3\xA9"), "caf\x82");
-  EXPECT_EQ(Utf8ToCp437("\xE2\x82\xAC"), "_");     // the euro sign has no glyph
-  EXPECT_EQ(Utf8ToCp437("a\xFF" "b"), "a_b");        // malformed byte
-  EXPECT_EQ(Utf8ToCp437("\xE2\x99\xAB"), "_");     // 00h-1Fh glyphs are no name bytes
+  EXPECT_EQ(Utf8ToCp437("\xE2\x82\xAC"), "_");  // the euro sign has no glyph
+  EXPECT_EQ(Utf8ToCp437("a\xFF"
+                        "b"),
+            "a_b");                             // malformed byte
+  EXPECT_EQ(Utf8ToCp437("\xE2\x99\xAB"), "_");  // 00h-1Fh glyphs are no name bytes
   EXPECT_EQ(Cp437ToUtf8("caf\x82"), "caf\xC3\xA9");
 }
 

@@ -55,26 +55,36 @@ const std::vector<KeyCase>& KeyCases() {
       {"letters and digits", "aA1! ", {0x1E61, 0x1E41, 0x0231, 0x0221, 0x3920}},
       {"punctuation", "`~\\|/", {0x2960, 0x297E, 0x2B5C, 0x2B7C, 0x352F}},
       {"ctrl letters", "\x01\x03\x1a", {0x1E01, 0x2E03, 0x2C1A}},
-      {"ctrl specials", std::string("\x00\x1c\x1d\x1e\x1f", 5), {0x0300, 0x2B1C, 0x1B1D, 0x071E, 0x0C1F}},
+      {"ctrl specials",
+       std::string("\x00\x1c\x1d\x1e\x1f", 5),
+       {0x0300, 0x2B1C, 0x1B1D, 0x071E, 0x0C1F}},
       {"lone esc", "\x1b", {0x011B}},
       {"two escs", "\x1b\x1b", {0x011B, 0x011B}},
       // ESC + key within the wait: Alt.
       {"alt+x", "\x1bx", {0x2D00}},
       {"alt+shift+x", "\x1bX", {0x2D00}},
-      {"alt digits", "\x1b" "1\x1b" "0\x1b-\x1b=", {0x7800, 0x8100, 0x8200, 0x8300}},
+      {"alt digits",
+       "\x1b"
+       "1\x1b"
+       "0\x1b-\x1b=",
+       {0x7800, 0x8100, 0x8200, 0x8300}},
       {"alt+enter, alt+bs, alt+tab", "\x1b\r\x1b\x7f\x1b\t", {0x1C00, 0x0E00, 0xA500}},
       {"esc [ alone is alt+[", "\x1b[", {0x1A00}},
       {"esc O alone is alt+O", "\x1bO", {0x1800}},
       // Cursor and editing keys, CSI and SS3.
       {"arrows csi", "\x1b[A\x1b[B\x1b[C\x1b[D", {0x4800, 0x5000, 0x4D00, 0x4B00}},
       {"arrows ss3", "\x1bOA\x1bOB\x1bOC\x1bOD", {0x4800, 0x5000, 0x4D00, 0x4B00}},
-      {"home end", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+      {"home end",
+       "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
        {0x4700, 0x4F00, 0x4700, 0x4F00, 0x4700, 0x4F00, 0x4700, 0x4F00}},
       {"ins del pgup pgdn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {0x5200, 0x5300, 0x4900, 0x5100}},
       // Function keys.
       {"f1-f4 ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
-      {"f1-f4 csi", "\x1b[P\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {0x3B00, 0x3B00, 0x3C00, 0x3D00, 0x3E00}},
-      {"f5-f12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+      {"f1-f4 csi",
+       "\x1b[P\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
+       {0x3B00, 0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+      {"f5-f12",
+       "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        {0x3F00, 0x4000, 0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600}},
       {"linux console f1-f5", "\x1b[[A\x1b[[B\x1b[[E", {0x3B00, 0x3C00, 0x3F00}},
       // xterm modifiers.
@@ -98,27 +108,39 @@ const std::vector<KeyCase>& KeyCases() {
       // xterm modifyOtherKeys.
       {"mok ctrl+enter", "\x1b[27;5;13~", {0x1C0A}},
       {"mok shift+tab, ctrl+tab", "\x1b[27;2;9~\x1b[27;5;9~", {0x0F00, 0x9400}},
-      {"mok ctrl+a, alt+a, ctrl+shift+a", "\x1b[27;5;97~\x1b[27;3;97~\x1b[27;6;65~", {0x1E01, 0x1E00, 0x1E01}},
+      {"mok ctrl+a, alt+a, ctrl+shift+a",
+       "\x1b[27;5;97~\x1b[27;3;97~\x1b[27;6;65~",
+       {0x1E01, 0x1E00, 0x1E01}},
       {"mok ctrl+1 gives nothing", "\x1b[27;5;49~", {}},
       // kitty keyboard protocol.
       {"kitty ctrl+enter", "\x1b[13;5u", {0x1C0A}},
-      {"kitty esc, enter, tab, bs", "\x1b[27u\x1b[13u\x1b[9u\x1b[127u", {0x011B, 0x1C0D, 0x0F09, 0x0E08}},
+      {"kitty esc, enter, tab, bs",
+       "\x1b[27u\x1b[13u\x1b[9u\x1b[127u",
+       {0x011B, 0x1C0D, 0x0F09, 0x0E08}},
       {"kitty letters", "\x1b[97u\x1b[97;5u\x1b[97;3u", {0x1E61, 0x1E01, 0x1E00}},
-      {"kitty shift with and without text", "\x1b[97;2;65u\x1b[97;2u\x1b[49;2u", {0x1E41, 0x1E41, 0x0221}},
-      {"kitty ctrl h, i, m are not bs, tab, enter", "\x1b[104;5u\x1b[105;5u\x1b[109;5u",
+      {"kitty shift with and without text",
+       "\x1b[97;2;65u\x1b[97;2u\x1b[49;2u",
+       {0x1E41, 0x1E41, 0x0221}},
+      {"kitty ctrl h, i, m are not bs, tab, enter",
+       "\x1b[104;5u\x1b[105;5u\x1b[109;5u",
        {0x2308, 0x1709, 0x320D}},
       {"kitty alt digit", "\x1b[49;3u", {0x7800}},
       {"kitty shift tab", "\x1b[9;2u", {0x0F00}},
-      {"kitty release dropped, repeat kept", "\x1b[97;1:3u\x1b[97;1:2u\x1b[1;1:3D\x1b[1;5:1D",
+      {"kitty release dropped, repeat kept",
+       "\x1b[97;1:3u\x1b[97;1:2u\x1b[1;1:3D\x1b[1;5:1D",
        {0x1E61, 0x7300}},
-      {"kitty keypad", "\x1b[57399u\x1b[57407u\x1b[57414u\x1b[57417u\x1b[57426u",
+      {"kitty keypad",
+       "\x1b[57399u\x1b[57407u\x1b[57414u\x1b[57417u\x1b[57426u",
        {0x5230, 0x4838, 0x1C0D, 0x4B00, 0x5300}},
       {"kitty f13 and media keys dropped", "\x1b[57376u\x1b[57428u", {}},
       {"kitty text of a layout", "\x1b[0;;233u\x1b[233u", {0x0082, 0x0082}},
       {"kitty caps lock", "\x1b[97;65u", {0x1E41}},
       // UTF-8 characters become their CP437 byte.
       {"utf-8", "\xc3\xa9\xe2\x96\x88", {0x0082, 0x00DB}},
-      {"utf-8 without glyph dropped", "\xe2\x82\xac" "a", {0x1E61}},
+      {"utf-8 without glyph dropped",
+       "\xe2\x82\xac"
+       "a",
+       {0x1E61}},
       {"alt+non-ascii is the character", "\x1b\xc3\xa9", {0x0082}},
       // Garbage is dropped, the bytes after it are kept.
       {"unknown final", "\x1b[5Xa", {0x1E61}},
@@ -294,7 +316,8 @@ TEST(InputDecoder, RandomBytesNeverHangAndLeaveTheDecoderUsable) {
       std::string chunk;
       const int len = static_cast<int>(rng() % 40);
       for (int i = 0; i < len; ++i) {
-        chunk += (rng() % 4 == 0) ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+        chunk +=
+            (rng() % 4 == 0) ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
       }
       d.Feed(chunk);
       if (rng() % 3 == 0) d.Flush();

@@ -38,8 +38,8 @@ class QuillwTest : public ::testing::Test {
   // returns its exit code and what the editor was given ("" if not run).
   int Run(const std::string& arg, const std::vector<std::string>& vars, std::string& seen) {
     unlink(dir_.Path("seen").c_str());
-    std::vector<std::string> argv{"/usr/bin/env", "-u", "VISUAL", "-u", "EDITOR",
-                                  "DOS_DRIVES=C=" + Drive("")};
+    std::vector<std::string> argv{"/usr/bin/env", "-u",     "VISUAL",
+                                  "-u",           "EDITOR", "DOS_DRIVES=C=" + Drive("")};
     argv.insert(argv.end(), vars.begin(), vars.end());
     argv.push_back(quillw_);
     argv.push_back(arg);
@@ -61,8 +61,8 @@ TEST_F(QuillwTest, EditorIsGivenTheHostFileOfTheDosPath) {
   } cases[] = {
       {"C:\\SUB\\NOTES.TXT", Drive("sub/notes.txt")},
       {"c:/sub/notes.txt", Drive("sub/notes.txt")},
-      {"SUB\\NOTES.TXT", Drive("sub/notes.txt")},   // from the current directory
-      {"C:\\SUB\\NEW.TXT", Drive("sub/NEW.TXT")},   // the file to create
+      {"SUB\\NOTES.TXT", Drive("sub/notes.txt")},  // from the current directory
+      {"C:\\SUB\\NEW.TXT", Drive("sub/NEW.TXT")},  // the file to create
       {"C:\\IT'SAD~1\\A.TXT", Drive("it's a dir/A.TXT")},
   };
   for (const Case& c : cases) {

@@ -26,7 +26,8 @@ TEST(RealSpeaker, BellOncePerSoundAndDurationsAsDelays) {
   for (const auto& c : cases) {
     FakeClock clock;
     int bells = 0;
-    RealSpeaker speaker(clock, [&] { ++bells; }, /*use_console=*/false);
+    RealSpeaker speaker(
+        clock, [&] { ++bells; }, /*use_console=*/false);
     const int64_t start = clock.MonotonicMs();
     speaker.Play(c.tones);
     EXPECT_EQ(bells, c.bells) << c.name;
@@ -38,7 +39,8 @@ TEST(RealSpeaker, BellOncePerSoundAndDurationsAsDelays) {
 TEST(RealSpeaker, EachPlayRingsAgain) {
   FakeClock clock;
   int bells = 0;
-  RealSpeaker speaker(clock, [&] { ++bells; }, false);
+  RealSpeaker speaker(
+      clock, [&] { ++bells; }, false);
   const Tone beep[] = {{700, 100}};
   speaker.Play(beep);
   speaker.Play(beep);

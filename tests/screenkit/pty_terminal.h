@@ -41,7 +41,9 @@ class PtyTerminal {
   int slave() const { return slave_; }
   bool ok() const { return slave_ >= 0; }
 
-  void Type(std::string_view bytes) { [[maybe_unused]] ssize_t n = write(master_, bytes.data(), bytes.size()); }
+  void Type(std::string_view bytes) {
+    [[maybe_unused]] ssize_t n = write(master_, bytes.data(), bytes.size());
+  }
   void SetSize(int cols, int rows) {
     struct winsize ws {};
     ws.ws_col = static_cast<unsigned short>(cols);

@@ -1,10 +1,9 @@
-#include "screenkit/shelf/kit.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "screenkit/core/headless_console.h"
+#include "screenkit/shelf/kit.h"
 
 namespace screenkit {
 namespace {
@@ -36,11 +35,11 @@ TEST(KeyCodes, KeyWordsBecomeTheReaderCodes) {
     uint16_t word;
     int code;  // -1: skipped
   } cases[] = {
-      {0x1C0D, 13},  {0x1C0A, 10},  {0x011B, 27},  {0x0F09, 9},    {0x0F00, 143},
-      {0x3B00, 187}, {0x4400, 196}, {0x6900, 233}, {0x6A00, 234},  {0x4800, 200},
-      {0x50E0, 208}, {0x1000, 144}, {0x3200, 178}, {0x7800, 248},  {0x7F00, 255},
-      {0x8000, 134}, {0x8100, 135}, {0x1E61, 'a'}, {0x2E03, 3},    {0x0100, -1},
-      {0x1A00, -1}, {0x2700, -1},  {0x8D00, -1},  {0x8C00, 146},  {0x5300, 211},
+      {0x1C0D, 13},  {0x1C0A, 10},  {0x011B, 27},  {0x0F09, 9},   {0x0F00, 143},
+      {0x3B00, 187}, {0x4400, 196}, {0x6900, 233}, {0x6A00, 234}, {0x4800, 200},
+      {0x50E0, 208}, {0x1000, 144}, {0x3200, 178}, {0x7800, 248}, {0x7F00, 255},
+      {0x8000, 134}, {0x8100, 135}, {0x1E61, 'a'}, {0x2E03, 3},   {0x0100, -1},
+      {0x1A00, -1},  {0x2700, -1},  {0x8D00, -1},  {0x8C00, 146}, {0x5300, 211},
   };
   for (const auto& c : cases) {
     auto code = KeyCodeOf(c.word);
@@ -83,8 +82,10 @@ TEST_F(KitFixture, FrameStylesUseTheirLineCharacters) {
   struct Case {
     int style;
     uint8_t tl, h, v, br;
-  } cases[] = {{1, 0xDA, 0xC4, 0xB3, 0xD9}, {2, 0xC9, 0xCD, 0xBA, 0xBC},
-               {3, 0xD6, 0xC4, 0xBA, 0xBD}, {4, 0xD5, 0xCD, 0xB3, 0xBE}};
+  } cases[] = {{1, 0xDA, 0xC4, 0xB3, 0xD9},
+               {2, 0xC9, 0xCD, 0xBA, 0xBC},
+               {3, 0xD6, 0xC4, 0xBA, 0xBD},
+               {4, 0xD5, 0xCD, 0xB3, 0xBE}};
   for (const auto& c : cases) {
     kit.DrawFrame(1, 1, 5, 4, 14, 1, c.style);
     EXPECT_EQ(kit.screen().Char(1, 1), c.tl) << c.style;
@@ -166,10 +167,10 @@ TEST_F(KitFixture, KeyClickSoundsBeforeEveryKey) {
 
 TEST_F(KitFixture, MouseMovesOfMoreThanOneCellAndClicksAfterTheirPause) {
   console.Mouse(40, 13, 0)
-      .Mouse(40, 14, 0)   // one row: nothing
-      .Mouse(40, 15, 0)   // two rows from the reference: down
-      .Mouse(43, 15, 0)   // right
-      .Mouse(43, 13, 0)   // up
+      .Mouse(40, 14, 0)  // one row: nothing
+      .Mouse(40, 15, 0)  // two rows from the reference: down
+      .Mouse(43, 15, 0)  // right
+      .Mouse(43, 13, 0)  // up
       .Mouse(43, 13, platform::kMouseLeft)
       .Mouse(43, 13, platform::kMouseLeft | platform::kMouseRight)
       .Mouse(43, 13, 0)

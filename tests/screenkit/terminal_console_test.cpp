@@ -29,7 +29,9 @@ termios ModesOf(int fd) {
   return t;
 }
 
-bool Has(const std::string& out, std::string_view text) { return out.find(text) != std::string::npos; }
+bool Has(const std::string& out, std::string_view text) {
+  return out.find(text) != std::string::npos;
+}
 
 int64_t Ms() {
   using namespace std::chrono;
@@ -88,7 +90,8 @@ TEST_F(ConsoleOnPty, TurnsModesOnAndGivesTheTerminalBackExactly) {
   out = pty.Output();
   EXPECT_TRUE(Has(out, "\x1b[>4m"));
   EXPECT_TRUE(Has(out, kMouseOff));
-  EXPECT_LT(out.find(kMouseOff), out.find("\x1b[?1049l")) << "modes go off before the screen is left";
+  EXPECT_LT(out.find(kMouseOff), out.find("\x1b[?1049l"))
+      << "modes go off before the screen is left";
   EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
 }
 
@@ -153,7 +156,8 @@ TEST_F(ConsoleOnPty, PresentSendsVgaColoursGlyphsAndOnlyWhatChanged) {
   pty.Settle();
   out = pty.TakeOutput();
   EXPECT_TRUE(Has(out, "48;5;124")) << "red background";
-  EXPECT_TRUE(Has(out, "\x1b[5m") || Has(out, "\x1b[0;5m")) << "blinking: " << ::testing::PrintToString(out);
+  EXPECT_TRUE(Has(out, "\x1b[5m") || Has(out, "\x1b[0;5m"))
+      << "blinking: " << ::testing::PrintToString(out);
 }
 
 TEST_F(ConsoleOnPty, PollDecodesWaitsForEscAndTimesOut) {
@@ -283,15 +287,17 @@ TEST(TerminalConsole, OpeningFailsCleanly) {
   EXPECT_EQ(error, kUnknownTerminalType);
   EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
   ScopedTerm good("xterm");
-  EXPECT_NE(OpenTerminalConsoleOn(pty.slave(), error), nullptr) << "a failed open leaves nothing behind";
+  EXPECT_NE(OpenTerminalConsoleOn(pty.slave(), error), nullptr)
+      << "a failed open leaves nothing behind";
 }
 
 TEST(TerminalConsole, MouseByTerminalType) {
-  for (const char* t : {"xterm", "xterm-256color", "screen.xterm-256color", "tmux-256color", "rxvt-unicode",
-                        "kitty", "alacritty", "foot", "st-256color"}) {
+  for (const char* t : {"xterm", "xterm-256color", "screen.xterm-256color", "tmux-256color",
+                        "rxvt-unicode", "kitty", "alacritty", "foot", "st-256color"}) {
     EXPECT_TRUE(TerminalTakesMouse(t)) << t;
   }
-  for (const char* t : {"linux", "dumb", "vt100", "", "ansi"}) EXPECT_FALSE(TerminalTakesMouse(t)) << t;
+  for (const char* t : {"linux", "dumb", "vt100", "", "ansi"})
+    EXPECT_FALSE(TerminalTakesMouse(t)) << t;
 }
 
 // A child process opens the console and leaves in one of these ways; the
@@ -303,11 +309,19 @@ void RunChild(int slave, Ending ending) {
   auto console = OpenTerminalConsoleOn(slave, error);
   if (!console) _exit(99);
   switch (ending) {
-    case Ending::kExit: exit(3);
-    case Ending::kTerm: raise(SIGTERM); break;
-    case Ending::kAbort: abort();
-    case Ending::kSegv: raise(SIGSEGV); break;
-    case Ending::kInt: raise(SIGINT); break;
+    case Ending::kExit:
+      exit(3);
+    case Ending::kTerm:
+      raise(SIGTERM);
+      break;
+    case Ending::kAbort:
+      abort();
+    case Ending::kSegv:
+      raise(SIGSEGV);
+      break;
+    case Ending::kInt:
+      raise(SIGINT);
+      break;
   }
   _exit(98);
 }
@@ -319,8 +333,9 @@ TEST(TerminalConsole, EveryWayOutGivesTheTerminalBack) {
     int signal;  // 0: exit code 3
   };
   const Case cases[] = {
-      {"exit()", Ending::kExit, 0},     {"SIGTERM", Ending::kTerm, SIGTERM}, {"abort", Ending::kAbort, SIGABRT},
-      {"SIGSEGV", Ending::kSegv, SIGSEGV}, {"SIGINT", Ending::kInt, SIGINT},
+      {"exit()", Ending::kExit, 0},       {"SIGTERM", Ending::kTerm, SIGTERM},
+      {"abort", Ending::kAbort, SIGABRT}, {"SIGSEGV", Ending::kSegv, SIGSEGV},
+      {"SIGINT", Ending::kInt, SIGINT},
   };
   ScopedTerm term("xterm-256color");
   for (const auto& c : cases) {

@@ -43,11 +43,11 @@ ColourSet PlainColours() {
 // --- Key tables.
 
 const std::vector<uint8_t> kSmallTable = {
-    2, 0x1B, 4,           // Esc
-    3, 0x00, 0x3B, 31,    // F1
-    3, 0x0B, 0x02, 81,    // Ctrl+K B
-    3, 0x0B, 0x30, 60,    // Ctrl+K 0
-    3, 0x11, 0x06, 103,   // Ctrl+Q F
+    2, 0x1B, 4,          // Esc
+    3, 0x00, 0x3B, 31,   // F1
+    3, 0x0B, 0x02, 81,   // Ctrl+K B
+    3, 0x0B, 0x30, 60,   // Ctrl+K 0
+    3, 0x11, 0x06, 103,  // Ctrl+Q F
     0,
 };
 
@@ -92,8 +92,7 @@ TEST(CommandProcessor, AddsEntriesWhileThereIsRoom) {
   uint16_t command = 0;
   EXPECT_TRUE(processor.Feed(kKeyMouseTrackPress, command));
   EXPECT_EQ(command, 134);
-  while (processor.AddEntry(keys, 1)) {
-  }
+  while (processor.AddEntry(keys, 1)) {}
   EXPECT_LE(processor.table().size(), CommandProcessor::kTableRoom);
   EXPECT_GT(processor.table().size() + 4, CommandProcessor::kTableRoom);
 }
@@ -131,8 +130,8 @@ TEST(MouseLayer, ButtonsBecomeKeyWords) {
       .Mouse(12, 6, 0, -1)
       .Mouse(12, 6, 0, 1)
       .Key(kEsc);
-  EXPECT_EQ(ReadUntil(f.kit, kEsc),
-            (std::vector<uint16_t>{kKeyMouseLeft, kKeyMouseRight, kKeyMouseBoth, kUp, kDown, kEsc}));
+  EXPECT_EQ(ReadUntil(f.kit, kEsc), (std::vector<uint16_t>{kKeyMouseLeft, kKeyMouseRight,
+                                                           kKeyMouseBoth, kUp, kDown, kEsc}));
   EXPECT_EQ(f.kit.mouse_col(), 12);
   EXPECT_EQ(f.kit.mouse_row(), 6);
 }
@@ -175,7 +174,8 @@ TEST(KitWindow, DrawsFrameTextsAndDividerAndErasesBack) {
   f.kit.WriteText(5, 5, "under", 0x47);
   const Screen before = f.kit.screen();
   KitWindow window(f.kit);
-  ASSERT_EQ(window.Create(4, 5, 20, 8, PlainColours(), kWindowFramed | kWindowClear), WindowStatus::kOk);
+  ASSERT_EQ(window.Create(4, 5, 20, 8, PlainColours(), kWindowFramed | kWindowClear),
+            WindowStatus::kOk);
   window.SetFrame(3, 2, 21, 9);
   window.AddFrameText("Title", FrameTextPlace::kTopCentre, 0, 0, ColourPair{0x3E, 0x0F});
   window.AddFrameText("x", FrameTextPlace::kOffset, 2, 1, ColourPair{0x1E, 0x0F});
@@ -191,14 +191,14 @@ TEST(KitWindow, DrawsFrameTextsAndDividerAndErasesBack) {
   EXPECT_EQ(s.AttrAt(3, 6), 0x10 + colour_role::kFrame);
   EXPECT_EQ(s.RowText(2, 10, 14), "Title");  // 19 columns, centred
   EXPECT_EQ(s.AttrAt(10, 2), 0x3E);
-  EXPECT_EQ(s.Char(5, 3), 'x');              // offset from the frame's corner
+  EXPECT_EQ(s.Char(5, 3), 'x');  // offset from the frame's corner
   EXPECT_EQ(s.Char(3, 4), 0xC6);
   EXPECT_EQ(s.Char(12, 4), 0xCD);
   EXPECT_EQ(s.Char(21, 4), 0xB5);
   EXPECT_EQ(s.RowText(6, 4, 20), std::string(17, ' '));  // cleared interior
   EXPECT_EQ(s.AttrAt(4, 6), 0x10 + colour_role::kText);
 
-  window.WriteAt(1, 15, "abcdefgh", 0x70);   // cut at the interior's edge
+  window.WriteAt(1, 15, "abcdefgh", 0x70);  // cut at the interior's edge
   EXPECT_EQ(s.RowText(5, 18, 21), "abc\xB3");
 
   window.Erase();
@@ -267,9 +267,9 @@ TEST(ReportError, FatalClassesStayPending) {
     int pending;
   };
   const std::vector<Case> cases = {
-      {2, true, 2},           {30, true, 30},         {1000, true, 1000},
-      {10002, true, 0},       {27100, true, 0},       {39001, true, 0},
-      {40005, true, 40005},   {10000, false, 0},      {0, false, 0},
+      {2, true, 2},         {30, true, 30},    {1000, true, 1000},
+      {10002, true, 0},     {27100, true, 0},  {39001, true, 0},
+      {40005, true, 40005}, {10000, false, 0}, {0, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -322,7 +322,13 @@ TEST(LineEditor, EditsTheTextBehindThePrompt) {
       {"Ctrl+Y clears", "abc", {0x1519, 0x1E61, kEnter}, false, false, 10, kCmdDone, "a"},
       {"upper case", "", {0x1E61, 0x3062, kEnter}, true, false, 10, kCmdDone, "AB"},
       {"trimmed", "", {0x3920, 0x1E61, 0x3920, kEnter}, false, true, 10, kCmdDone, "a"},
-      {"at most the maximum", "", {0x0231, 0x0332, 0x0433, kEnter}, false, false, 2, kCmdDone,
+      {"at most the maximum",
+       "",
+       {0x0231, 0x0332, 0x0433, kEnter},
+       false,
+       false,
+       2,
+       kCmdDone,
        "12"},
   };
   for (const Case& c : cases) {
@@ -359,8 +365,8 @@ TEST(LineEditor, YesNoTakesYOrTheDefault) {
     bool result;
   };
   const std::vector<Case> cases = {
-      {'N', 0x1579, true},  {'N', 0x1559, true},  {'Y', 0x316E, false}, {'N', kEnter, false},
-      {'Y', kEnter, true},  {'Y', kEsc, false},   {'n', kEnter, false},
+      {'N', 0x1579, true}, {'N', 0x1559, true}, {'Y', 0x316E, false}, {'N', kEnter, false},
+      {'Y', kEnter, true}, {'Y', kEsc, false},  {'n', kEnter, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fallback << " " << c.key);
@@ -396,7 +402,12 @@ TEST(StandardOutput, LinesScrollAtTheBottomAndInputEchoes) {
 
 TEST(ScreenWrites, FlexWriteSwitchesAttributes) {
   KitFixture f;
-  f.kit.FlexWrite(2, 25, "\x01" "Esc" "\x01" " Quit", 0x0F, 0x0E);
+  f.kit.FlexWrite(2, 25,
+                  "\x01"
+                  "Esc"
+                  "\x01"
+                  " Quit",
+                  0x0F, 0x0E);
   const Screen& s = f.kit.screen();
   EXPECT_EQ(s.RowText(25, 2, 9), "Esc Quit");
   EXPECT_EQ(s.AttrAt(2, 25), 0x0E);
@@ -413,10 +424,19 @@ TEST(Numbers, TextToIntegerAndBack) {
     int64_t value;
   };
   const std::vector<Case> cases = {
-      {"42", true, 42},       {"42   ", true, 42},   {"  7", true, 7},   {"-5", true, -5},
-      {"+3", true, 3},        {"$FF", true, 255},    {"", false, 0},     {"   ", false, 0},
-      {"abc", false, 0},      {"4 2", false, 0},     {"-", false, 0},
-      {"9223372036854775807", true, INT64_MAX},      {"9223372036854775808", false, 0},
+      {"42", true, 42},
+      {"42   ", true, 42},
+      {"  7", true, 7},
+      {"-5", true, -5},
+      {"+3", true, 3},
+      {"$FF", true, 255},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"abc", false, 0},
+      {"4 2", false, 0},
+      {"-", false, 0},
+      {"9223372036854775807", true, INT64_MAX},
+      {"9223372036854775808", false, 0},
       {"-9223372036854775808", true, INT64_MIN},
   };
   for (const Case& c : cases) {

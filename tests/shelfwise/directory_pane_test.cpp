@@ -70,7 +70,9 @@ TEST_F(LoadTreeTest, WalkShowsItsWindowAndWritesTheCache) {
 }
 
 TEST_F(LoadTreeTest, CacheIsReadUnlessARescanIsWanted) {
-  dos.files[kCache] = "3\r\nC:\\\r\nC:\\\r\n\xC0\xC4" "DOS\r\nC:\\DOS\r\n";
+  dos.files[kCache] =
+      "3\r\nC:\\\r\nC:\\\r\n\xC0\xC4"
+      "DOS\r\nC:\\DOS\r\n";
   state.RescanWanted = false;
   LoadTree(state, "C:\\");
   EXPECT_EQ(state.DriveTree.TreePaths, (std::vector<std::string>{"C:\\", "C:\\DOS"}));

@@ -17,12 +17,12 @@
 #include "platform/dos/host_dos.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
-#include "support/scratch_dir.h"
 #include "screenkit/core/headless_console.h"
 #include "screenkit/shelf/kit.h"
 #include "shelf_harness.h"
 #include "shelfwise/shell/main_screen.h"
 #include "shelfwise/state/state.h"
+#include "support/scratch_dir.h"
 
 namespace shelfwise::testing {
 

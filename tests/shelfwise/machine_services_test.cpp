@@ -77,10 +77,9 @@ TEST_F(MachineServices, InitDefaultsResetsTheSharedState) {
   EXPECT_TRUE(state.ShowTimes);
   EXPECT_EQ(state.RememberedCommand, "");
   EXPECT_EQ(state.RememberedLocate, "");
-  for (int position :
-       {state.OptionIndex, state.DriveChooserPosition, state.AttributeChooserPosition,
-        state.LocateChooserPosition, state.SortDirectionPosition,
-        state.DriveTree.RememberedEntry}) {
+  for (int position : {state.OptionIndex, state.DriveChooserPosition,
+                       state.AttributeChooserPosition, state.LocateChooserPosition,
+                       state.SortDirectionPosition, state.DriveTree.RememberedEntry}) {
     EXPECT_EQ(position, 1);
   }
   EXPECT_TRUE(state.RescanWanted);

@@ -154,18 +154,17 @@ TEST(MainScreen, CtrlSAndCtrlCToggleWithTimedMessages) {
     EXPECT_EQ(s.RowText(12, 27, 50), "       Sound  OFF       ");
     EXPECT_EQ(s.AttrAt(27, 12), kHigh);
   });
-  h.console.Wait(3500).Snap().Key(kCtrlC).Call([](const Screen& s) {
-    EXPECT_EQ(s.RowText(12, 32, 55), "     Key click  ON      ");
-  });
-  h.console.Wait(3500).Key(kCtrlS).Call([](const Screen& s) {
-    EXPECT_EQ(s.RowText(12, 27, 50), "        Sound ON        ");
-  });
+  h.console.Wait(3500).Snap().Key(kCtrlC).Call(
+      [](const Screen& s) { EXPECT_EQ(s.RowText(12, 32, 55), "     Key click  ON      "); });
+  h.console.Wait(3500).Key(kCtrlS).Call(
+      [](const Screen& s) { EXPECT_EQ(s.RowText(12, 27, 50), "        Sound ON        "); });
   h.console.Key(kEsc);
   h.Run();
   EXPECT_TRUE(h.state.SoundOn);
   EXPECT_TRUE(h.kit.key_click());
   ASSERT_EQ(h.console.snaps().size(), 1u);
-  EXPECT_EQ(h.console.snaps()[0].Get(27, 12), (screenkit::Cell{' ', kText}));  // the message is gone
+  EXPECT_EQ(h.console.snaps()[0].Get(27, 12),
+            (screenkit::Cell{' ', kText}));  // the message is gone
 }
 
 TEST(MainScreen, HourlyBeepSoundsOnceAndOnlyWithSound) {

@@ -1,9 +1,8 @@
 // Whole runs of the file manager over a fixture drive: the tree walk and its
 // cache, the file pane following the tree, focus changes with their marker
 // lines, sorting, tagging, filtering and the quick search.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -17,10 +16,9 @@ namespace {
 
 using screenkit::Screen;
 
-constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kLeft = 0x4B00,
-                   kDown = 0x5000, kUp = 0x4800, kSpace = 0x3920, kF5 = 0x3F00, kF8 = 0x4200,
-                   kBackspace = 0x0E08, kAltD = 0x2000, kAltU = 0x1600, kAltR = 0x1300,
-                   kTab = 0x0F09;
+constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kLeft = 0x4B00, kDown = 0x5000,
+                   kUp = 0x4800, kSpace = 0x3920, kF5 = 0x3F00, kF8 = 0x4200, kBackspace = 0x0E08,
+                   kAltD = 0x2000, kAltU = 0x1600, kAltR = 0x1300, kTab = 0x0F09;
 constexpr uint8_t kText = 0x1E;   // colour 3 on 5
 constexpr uint8_t kFrame = 0x1B;  // colour 4 on 5
 constexpr uint8_t kHigh = 0x4F;   // colour 2 on 7
@@ -79,19 +77,18 @@ TEST_F(PanesRun, WalkDrawsTheTreeWritesTheCacheAndTheFilePaneFollows) {
   EXPECT_EQ(h.Run(), 0);
   ASSERT_EQ(h.console.snaps().size(), 2u);
   const Screen& tree = h.console.snaps()[0];
-  EXPECT_EQ(TreeRows(tree, 7), (Names{"C:\\", kBranch + "DATA", kBranch + "DOS",
-                                      kBar + " " + kLast + "BIN", kBranch + "MENU",
-                                      kLast + "UTIL", ""}));
+  EXPECT_EQ(TreeRows(tree, 7),
+            (Names{"C:\\", kBranch + "DATA", kBranch + "DOS", kBar + " " + kLast + "BIN",
+                   kBranch + "MENU", kLast + "UTIL", ""}));
   EXPECT_EQ(tree.AttrAt(4, 10), kHigh);
   EXPECT_EQ(tree.AttrAt(32, 10), kHigh);
   EXPECT_EQ(tree.AttrAt(4, 11), kText);
-  EXPECT_EQ(tree.Char(3, 10), 0xBA);  // six entries fit: no arrows
+  EXPECT_EQ(tree.Char(3, 10), 0xBA);                          // six entries fit: no arrows
   EXPECT_EQ(tree.RowText(10, 36, 47), std::string(12, ' '));  // not yet followed
 
   const Screen& followed = h.console.snaps()[1];
   EXPECT_EQ(FileRows(followed), (Names{"AUTOEXEC.BAT", "CONFIG.SYS", "README.TXT"}));
-  EXPECT_EQ(followed.RowText(10, 36, 77),
-            "AUTOEXEC.BAT       100   03/04/01    1:00p");
+  EXPECT_EQ(followed.RowText(10, 36, 77), "AUTOEXEC.BAT       100   03/04/01    1:00p");
   EXPECT_EQ(followed.AttrAt(36, 10), kText);  // no highlight in the unfocused pane
   EXPECT_NE(followed.RowText(22, 33, 79).find(" 1,384 Bytes in 3 Files "), std::string::npos);
   EXPECT_EQ(followed.RowText(8, 3, 33).find("C:\\*.*"), 12u);
@@ -166,8 +163,8 @@ TEST_F(PanesRun, EscAfterChoosingAnOrderKeepsTheListButTheNextReadingSorts) {
 }
 
 TEST_F(PanesRun, TagsMenuAndSummary) {
-  h.console.Key(kRight).Key(kSpace).Snap();     // AUTOEXEC tagged, highlight on CONFIG
-  h.console.Key(kF8).Snap().Type("i").Snap();   // invert: CONFIG and README
+  h.console.Key(kRight).Key(kSpace).Snap();    // AUTOEXEC tagged, highlight on CONFIG
+  h.console.Key(kF8).Snap().Type("i").Snap();  // invert: CONFIG and README
   h.console.Type("t").Type("u").Snap().Key(kEsc).Snap();
   h.console.Type("T").Type("a").Snap().Key(kEsc);
   h.Run();
@@ -181,7 +178,8 @@ TEST_F(PanesRun, TagsMenuAndSummary) {
   EXPECT_EQ(snaps[2].Char(34, 10), ' ');
   EXPECT_EQ(snaps[2].Char(34, 11), 0x10);
   EXPECT_EQ(snaps[2].Char(34, 12), 0x10);
-  EXPECT_NE(snaps[2].RowText(22, 33, 79).find(" 1,284 Bytes in 2 Tagged Files "), std::string::npos);
+  EXPECT_NE(snaps[2].RowText(22, 33, 79).find(" 1,284 Bytes in 2 Tagged Files "),
+            std::string::npos);
   // Untag all keeps the menu open (on its second option); Esc closes it.
   EXPECT_EQ(snaps[3].RowText(21, 35, 45), " Tag Files ");
   EXPECT_EQ(snaps[3].AttrAt(25, 23), 0x0F);
@@ -250,13 +248,12 @@ TEST_F(PanesRun, QuickSearchInTheFilesAndLInTheTree) {
 }
 
 TEST_F(PanesRun, CacheIsReadOnTheNextFocusAndWalkedAgainWhenGoneOrDamaged) {
-  const std::string two = "3\r\nC:\\                       \r\nC:\\\r\n" + kLast + "UTIL\r\nC:\\UTIL\r\n";
-  h.console.Key(kRight).Call([&](const Screen&) {
-    std::ofstream(h.Host("MENU/DRIVEC.LOG"), std::ios::binary) << two;
-  });
-  h.console.Key(kLeft).Snap().Key(kRight).Call([&](const Screen&) {
-    unlink(h.Host("MENU/DRIVEC.LOG").c_str());
-  });
+  const std::string two =
+      "3\r\nC:\\                       \r\nC:\\\r\n" + kLast + "UTIL\r\nC:\\UTIL\r\n";
+  h.console.Key(kRight).Call(
+      [&](const Screen&) { std::ofstream(h.Host("MENU/DRIVEC.LOG"), std::ios::binary) << two; });
+  h.console.Key(kLeft).Snap().Key(kRight).Call(
+      [&](const Screen&) { unlink(h.Host("MENU/DRIVEC.LOG").c_str()); });
   h.console.Key(kLeft).Snap().Key(kRight).Call([&](const Screen&) {
     std::ofstream(h.Host("MENU/DRIVEC.LOG"), std::ios::binary) << "9\r\n\x01\x02\r\nZ:\\NOPE\r\n";
   });

@@ -61,7 +61,10 @@ TEST_F(TreeSearchTest, SearchWrapsGivesUpAndTheTopFollows) {
 }
 
 TEST_F(TreeSearchTest, ADepthNumberLineDoesNotMatchItsName) {
-  EXPECT_TRUE(DirectoryEntryMatches("\xB3 \xC0\xC4" "BIN", "BI"));
+  EXPECT_TRUE(
+      DirectoryEntryMatches("\xB3 \xC0\xC4"
+                            "BIN",
+                            "BI"));
   EXPECT_FALSE(DirectoryEntryMatches("              10> DEEP", "DEEP"));
 }
 

@@ -1,4 +1,6 @@
 // The sort orders of the file list in both directions.
+#include "shelfwise/panes/sort.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "services_fixture.h"
 #include "shelfwise/panes/file_list.h"
-#include "shelfwise/panes/sort.h"
 
 namespace shelfwise::fakes {
 namespace {

@@ -2,9 +2,8 @@
 // directories, the tagged files with their bytes, and the target question.
 #include "shelfwise/panes/tagging.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -54,7 +53,10 @@ TEST_F(TagMenuTest, ChoicesOfTheMenu) {
   const Case cases[] = {
       {"all", {}, "a", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {"invert 3 of 10", {2, 5, 9}, "i", {1, 3, 4, 6, 7, 8, 10}},
-      {"untag all, then all from the menu still open", {2, 5}, "ua", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"untag all, then all from the menu still open",
+       {2, 5},
+       "ua",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {"untag all, then Esc", {2, 5}, "u\x1b", {}},
       {"Esc changes nothing", {4}, "\x1b", {4}},
   };
@@ -114,11 +116,9 @@ TEST_F(TagMenuTest, TaggedOrHighlighted) {
     std::vector<uint16_t> keys;
     int answer;
   } cases[] = {
-      {{0x1474}, kTaggedFiles},       // t
-      {{0x2348}, kHighlightedFile},   // H
-      {{kEsc}, kCancelled},
-      {{kEnter}, kTaggedFiles},
-      {{kRight, kEnter}, kHighlightedFile},
+      {{0x1474}, kTaggedFiles},      // t
+      {{0x2348}, kHighlightedFile},  // H
+      {{kEsc}, kCancelled},         {{kEnter}, kTaggedFiles}, {{kRight, kEnter}, kHighlightedFile},
   };
   for (const auto& c : cases) {
     for (uint16_t k : c.keys) console.Key(k);
@@ -154,7 +154,7 @@ TEST_F(TagFilterTest, PatternsAsTheDirectorySearchMatchesThem) {
     const char* filter;
     Names names;
   } cases[] = {
-      {"BAK", Names{"BAK1.DOC"}},  // BAK*.*
+      {"BAK", Names{"BAK1.DOC"}},         // BAK*.*
       {".BAK", Names{"A.BAK", "B.BAK"}},  // *.BAK
       {"?.*", Names{"A.BAK", "B.BAK", "C.TXT"}},
       {"*.T?T", Names{"C.TXT"}},

@@ -28,9 +28,12 @@ DriveTreeRecord ExampleTree() {
 const std::string kExampleFile =
     "5\r\n"
     "C:\\                       \r\nC:\\\r\n"
-    "\xC3\xC4" "DOS\r\nC:\\DOS\r\n"
-    "\xB3 \xC0\xC4" "BIN\r\nC:\\DOS\\BIN\r\n"
-    "\xC0\xC4" "UTIL\r\nC:\\UTIL\r\n";
+    "\xC3\xC4"
+    "DOS\r\nC:\\DOS\r\n"
+    "\xB3 \xC0\xC4"
+    "BIN\r\nC:\\DOS\\BIN\r\n"
+    "\xC0\xC4"
+    "UTIL\r\nC:\\UTIL\r\n";
 
 std::vector<std::string> Names(const std::string& host_dir) {
   std::vector<std::string> names;
@@ -76,7 +79,8 @@ TEST(TreeCacheParseTest, DamagedAndHostileFiles) {
       {"first path not the root", "2\r\nx\r\nC:\\DOS\r\n", -1},
       {"another drive", "2\r\nD:\\\r\nD:\\\r\n", -1},
       {"control bytes in a path", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\D\x01S\r\n", -1},
-      {"a zero byte in a path", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A" + std::string(1, '\0') + "B\r\n", -1},
+      {"a zero byte in a path", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A" + std::string(1, '\0') + "B\r\n",
+       -1},
       {"empty component", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A\\\\B\r\n", -1},
       {"trailing backslash", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A\\\r\n", -1},
       {"blank in a name", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A B\r\n", -1},
@@ -104,7 +108,8 @@ TEST(TreeCacheParseTest, DamagedAndHostileFiles) {
 TEST(TreeCacheParseTest, LongLinesAreCutAndDeepPathsKeptWhole) {
   std::string deep = "C:\\";
   for (int i = 0; i < 40; ++i) deep += (i ? "\\SUBDIR" : "SUBDIR") + std::to_string(i % 10);
-  const std::string text = "3\r\nC:\\\r\nC:\\\r\n" + std::string(300, '\xC4') + "\r\n" + deep + "\r\n";
+  const std::string text =
+      "3\r\nC:\\\r\nC:\\\r\n" + std::string(300, '\xC4') + "\r\n" + deep + "\r\n";
   DriveTreeRecord tree;
   tree.TreeDrive = "C:\\";
   ASSERT_TRUE(ParseTreeCache(text, tree)) << deep;
@@ -194,7 +199,10 @@ TEST_F(TreeCacheHostTest, MissingAndDamagedCachesAreWalkedAgain) {
   DriveTreeRecord tree;
   tree.TreeDrive = "C:\\";
   EXPECT_EQ(ReadTreeCache(*dos_, name_, tree), TreeCacheRead::kNotOpened);
-  t_.File("MENU/DRIVEC.LOG", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + "\r\n\xFF\xFE");
+  t_.File("MENU/DRIVEC.LOG", std::string("\x7F"
+                                         "ELF\x02\x01\x01\0\0\0",
+                                         10) +
+                                 "\r\n\xFF\xFE");
   EXPECT_EQ(ReadTreeCache(*dos_, name_, tree), TreeCacheRead::kUnusable);
   // A cache of drive C read for drive D.
   t_.File("MENU/DRIVEC.LOG", kExampleFile);

@@ -51,9 +51,7 @@ TEST(DrawTreeLinesTest, Table) {
         "C:\\A1\\A2\\A3\\A4\\A5\\A6\\A7\\A8", "C:\\A1\\A2\\A3\\A4\\A5\\A6\\A7\\A8\\ABCDEFGH.TXT"},
        {r, "└─A1", "  └─A2", "    └─A3", "      └─A4", "        └─A5", "          └─A6",
         "            └─A7", "              └─A8", "                └─ABCDEFGH"}},
-      {"another drive",
-       {"D:\\", "D:\\GAMES"},
-       {Root("D:\\"), "└─GAMES"}},
+      {"another drive", {"D:\\", "D:\\GAMES"}, {Root("D:\\"), "└─GAMES"}},
   };
   for (const DrawCase& c : cases) {
     EXPECT_EQ(DrawTreeLines(c.paths), Cp437(c.lines)) << c.what;
@@ -125,12 +123,11 @@ TEST(PathComponentTest, ComponentsAndDepth) {
 }
 
 TEST(TreeOrderTest, ParentsFirstThenLongerNames) {
-  std::vector<std::string> paths = {"C:\\",     "C:\\DOSX",  "C:\\DOS\\BIN", "C:\\A-B",
-                                    "C:\\DOS",  "C:\\A\\B",  "C:\\A",        "C:\\\x80",
-                                    "C:\\A!",   "C:\\A.B"};
+  std::vector<std::string> paths = {"C:\\",     "C:\\DOSX", "C:\\DOS\\BIN", "C:\\A-B", "C:\\DOS",
+                                    "C:\\A\\B", "C:\\A",    "C:\\\x80",     "C:\\A!",  "C:\\A.B"};
   SortTree(paths);
-  const std::vector<std::string> want = {"C:\\",    "C:\\A",    "C:\\A\\B",     "C:\\A!",
-                                         "C:\\A-B", "C:\\A.B",  "C:\\DOS",      "C:\\DOS\\BIN",
+  const std::vector<std::string> want = {"C:\\",     "C:\\A",   "C:\\A\\B", "C:\\A!",
+                                         "C:\\A-B",  "C:\\A.B", "C:\\DOS",  "C:\\DOS\\BIN",
                                          "C:\\DOSX", "C:\\\x80"};
   EXPECT_EQ(paths, want);
 
@@ -151,7 +148,9 @@ TEST(TreeOrderTest, ParentsFirstThenLongerNames) {
 TEST(TreeOrderTest, MatchesInsertionSortOnBlankKeys) {
   std::mt19937 rng(7);
   for (int round = 0; round < 30; ++round) {
-    const std::string alphabet = round % 3 == 2 ? "AB !" : "AB!-.~\x80\xE1" "9";
+    const std::string alphabet = round % 3 == 2 ? "AB !"
+                                                : "AB!-.~\x80\xE1"
+                                                  "9";
     std::set<std::string> unique = {"C:\\"};
     std::vector<std::string> dirs = {"C:\\"};
     for (int i = 0; i < 150; ++i) {
@@ -185,7 +184,8 @@ TEST(FillTreeTest, SortsAndDraws) {
   DriveTreeRecord tree;
   tree.TreeDrive = "C:\\";
   FillTree({"C:\\", "C:\\UTIL", "C:\\DOS\\BIN", "C:\\DOS"}, tree);
-  EXPECT_EQ(tree.TreePaths, (std::vector<std::string>{"C:\\", "C:\\DOS", "C:\\DOS\\BIN", "C:\\UTIL"}));
+  EXPECT_EQ(tree.TreePaths,
+            (std::vector<std::string>{"C:\\", "C:\\DOS", "C:\\DOS\\BIN", "C:\\UTIL"}));
   EXPECT_EQ(tree.TreeLines, Cp437({Root("C:\\"), "├─DOS", "│ └─BIN", "└─UTIL"}));
   EXPECT_EQ(tree.TreeCount(), 4);
 }

@@ -25,8 +25,9 @@ std::unique_ptr<platform::HostDos> DosOn(const ScratchDrive& drive) {
 }
 
 bool InTreeOrder(const std::vector<std::string>& paths) {
-  return std::is_sorted(paths.begin() + 1, paths.end(),
-                        [](const std::string& a, const std::string& b) { return TreeOrderLess(a, b); });
+  return std::is_sorted(
+      paths.begin() + 1, paths.end(),
+      [](const std::string& a, const std::string& b) { return TreeOrderLess(a, b); });
 }
 
 // A drive with the names and entries the walk must treat as the DOS search
@@ -55,9 +56,9 @@ class TreeWalkTest : public ::testing::Test {
     t_.Dir("deep/a/b");
     t_.Dir("deep/a/b/c");
     t_.File("deep/a/b/c/end.txt");
-    t_.Link("DOS", "to_dir");                // a link to a directory is not listed
-    t_.Link("DOS/readme.txt", "to_file");    // a link to a file is a file
-    t_.Link("missing", "dangling");          // a dangling link is nothing
+    t_.Link("DOS", "to_dir");              // a link to a directory is not listed
+    t_.Link("DOS/readme.txt", "to_file");  // a link to a file is a file
+    t_.Link("missing", "dangling");        // a dangling link is nothing
     ASSERT_EQ(mkfifo(t_.Path("pipe").c_str(), 0644), 0);
     t_.File("plain.txt");
     xattrs_ = t_.TakesXattrs();
@@ -83,11 +84,10 @@ TEST_F(TreeWalkTest, HostWalkEqualsTheDosSearchWalk) {
   DriveWalk by_search;
   ASSERT_EQ(WalkDosDrive(*dos, 'C', {}, by_search), platform::DosError::kNone);
 
-  std::vector<std::string> want = {"C:\\",           "C:\\CONFIG~1",   "C:\\CONFIG~1\\SUB",
-                                   "C:\\DEEP",       "C:\\DEEP\\A",    "C:\\DEEP\\A\\B",
-                                   "C:\\DEEP\\A\\B\\C", "C:\\DOS",     "C:\\DOS\\BIN",
-                                   "C:\\DOS2",       "C:\\FOO",        "C:\\FOO~1",
-                                   "C:\\LONGDI~2",   "C:\\LONGDI~3"};
+  std::vector<std::string> want = {
+      "C:\\",           "C:\\CONFIG~1",      "C:\\CONFIG~1\\SUB", "C:\\DEEP",     "C:\\DEEP\\A",
+      "C:\\DEEP\\A\\B", "C:\\DEEP\\A\\B\\C", "C:\\DOS",           "C:\\DOS\\BIN", "C:\\DOS2",
+      "C:\\FOO",        "C:\\FOO~1",         "C:\\LONGDI~2",      "C:\\LONGDI~3"};
   int64_t files = 8;  // a.com readme.txt x LONGDI~1 f end.txt to_file plain.txt
   if (xattrs_) {
     want.insert(want.begin() + 12, "C:\\HIDDIR");
@@ -190,8 +190,8 @@ TEST(TreeWalkRandomTest, ManyThreadsGiveTheSingleThreadTree) {
   ScratchDrive t;
   ASSERT_TRUE(t.ok());
   std::mt19937 rng(11);
-  const std::vector<std::string> stems = {"a", "B", "long name", "LongName", "x.y.z", "ÄÖ",
-                                          "Readme", "README", "d~1", "dir.extension"};
+  const std::vector<std::string> stems = {"a",  "B",      "long name", "LongName", "x.y.z",
+                                          "ÄÖ", "Readme", "README",    "d~1",      "dir.extension"};
   std::vector<std::string> dirs = {""};
   for (int i = 0; i < 400; ++i) {
     const std::string& parent = dirs[rng() % dirs.size()];

@@ -110,7 +110,8 @@ class KeepWorkingDirectory {
   }
   ~KeepWorkingDirectory() {
     if (fd_ < 0) return;
-    if (fchdir(fd_) != 0) ADD_FAILURE() << "working directory not put back: " << std::strerror(errno);
+    if (fchdir(fd_) != 0)
+      ADD_FAILURE() << "working directory not put back: " << std::strerror(errno);
     close(fd_);
   }
   KeepWorkingDirectory(const KeepWorkingDirectory&) = delete;

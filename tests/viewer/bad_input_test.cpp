@@ -94,8 +94,10 @@ TEST(BadInput, WorkingTextWhileTheLinesAreCounted) {
   MemorySource text(NumberedLines(200000));
   WatchedSource watched(text, f.kit.screen());
   UseSource(f, watched);
-  f.console.Key(keys::kDown).Call([&](const Screen&) { watched.seen.clear(); })
-      .Key(keys::kCtrlPgDn).Snap();
+  f.console.Key(keys::kDown)
+      .Call([&](const Screen&) { watched.seen.clear(); })
+      .Key(keys::kCtrlPgDn)
+      .Snap();
   EXPECT_EQ(f.Run({"BIG.TXT"}), 0);
   ASSERT_FALSE(watched.seen.empty());
   EXPECT_EQ(watched.seen.front(), "   ** Working **   ");
@@ -123,10 +125,19 @@ TEST(BadInput, GigabyteLineWithoutALineEnd) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, int64_t{1} << 30), 0);  // sparse: zeros, no CR anywhere
   close(fd);
-  f.console.Key(keys::kCtrlPgDn).Snap()
-      .Key(keys::kEnd).Key(keys::kPgUp).Key(keys::kDown).Snap()
-      .Key(keys::kHome).Key(keys::kBackspace).Key(keys::kCtrlPgDn).Snap()
-      .Key(keys::kBackspace).Key(keys::kUp).Snap();
+  f.console.Key(keys::kCtrlPgDn)
+      .Snap()
+      .Key(keys::kEnd)
+      .Key(keys::kPgUp)
+      .Key(keys::kDown)
+      .Snap()
+      .Key(keys::kHome)
+      .Key(keys::kBackspace)
+      .Key(keys::kCtrlPgDn)
+      .Snap()
+      .Key(keys::kBackspace)
+      .Key(keys::kUp)
+      .Snap();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(f.Run({"HUGE.BIN"}), 0);
   const auto seconds =
@@ -148,9 +159,11 @@ TEST(BadInput, RandomBytesUnderRandomKeys) {
   std::string bytes(70000, '\0');
   for (char& c : bytes) c = static_cast<char>(random() % 256);
   const std::vector<uint16_t> pool = {
-      keys::kDown, keys::kUp, keys::kPgDn, keys::kPgUp, keys::kCtrlPgDn, keys::kCtrlPgUp,
-      keys::kHome, keys::kEnd, keys::kLeft, keys::kRight, keys::kCtrlRight, keys::kBackspace,
-      keys::kCtrlQ, 0x2368, 0x1414, keys::kCtrlK, 0x3062};
+      keys::kDown,     keys::kUp,       keys::kPgDn,      keys::kPgUp,
+      keys::kCtrlPgDn, keys::kCtrlPgUp, keys::kHome,      keys::kEnd,
+      keys::kLeft,     keys::kRight,    keys::kCtrlRight, keys::kBackspace,
+      keys::kCtrlQ,    0x2368,          0x1414,           keys::kCtrlK,
+      0x3062};
   ProgramFixture f;
   f.Put("NOISE.BIN", bytes);
   f.program->SetBufferSize(2 * kPageCost);

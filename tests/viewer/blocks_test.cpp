@@ -20,12 +20,12 @@
 namespace lumapage {
 namespace {
 
+using test_support::ReadFile;
 using testing::BrowserFixture;
 using testing::NumberedLines;
 using testing::ProgramFixture;
 using testing::ReportedError;
 using testing::Trimmed;
-using test_support::ReadFile;
 namespace keys = testing::keys;
 
 // The DOS layer with the writes it is asked for recorded, and faults to set.
@@ -54,17 +54,17 @@ struct BlockFixture : BrowserFixture {
     dos = std::make_unique<RecordingDos>(dir.DosSettings(more_drives));
     browser.SetDos(dos.get());
     browser.SetPrinter(&printer);
-    browser.SetFileNameHook([this](const FileNameOptions& options, const std::string&,
-                                   std::string& name) {
-      ++prompts;
-      EXPECT_EQ(options.code, kWriteBlockPromptCode);
-      EXPECT_EQ(options.prompt, "File to write to: ");
-      EXPECT_TRUE(options.upper && options.trim && options.writing);
-      EXPECT_FALSE(options.must_exist);
-      EXPECT_EQ(options.max_length, 79);
-      name = target;
-      return !target.empty();
-    });
+    browser.SetFileNameHook(
+        [this](const FileNameOptions& options, const std::string&, std::string& name) {
+          ++prompts;
+          EXPECT_EQ(options.code, kWriteBlockPromptCode);
+          EXPECT_EQ(options.prompt, "File to write to: ");
+          EXPECT_TRUE(options.upper && options.trim && options.writing);
+          EXPECT_FALSE(options.must_exist);
+          EXPECT_EQ(options.max_length, 79);
+          name = target;
+          return !target.empty();
+        });
   }
   // Marks lines [from, to) of the window's walk as the block.
   void MarkLines(int64_t from, int64_t to) {

@@ -29,7 +29,10 @@ TEST(TextRows, BytesBecomeCells) {
       {"scrolled past a tab", "\tb", 0, 0, 3, "     b"},
       {"end-of-file mark as a blank", "x\x1Ay", 0, 0, 0, "x y"},
       {"high bits stripped", "\xE9t\xE9", 0, kOptionStripHighBit, 0, "iti"},
-      {"8Dh ends a stripped line", "ab\x8D" "cd", 0, kOptionStripHighBit, 0, "ab"},
+      {"8Dh ends a stripped line",
+       "ab\x8D"
+       "cd",
+       0, kOptionStripHighBit, 0, "ab"},
       {"LF alone is a character", "a\nb", 0, 0, 0, "a\nb"},
       {"control codes as glyphs", std::string("\x00\x01\x1B\x7F\xFF", 5), 0, 0, 0,
        std::string("\x00\x01\x1B\x7F\xFF", 5)},
@@ -73,11 +76,13 @@ TEST(HexRows, WideLayout) {
   ASSERT_EQ(f.browser.ToggleHexMode(), kOk);
   ASSERT_EQ(f.browser.VerticalBarClick(0x1000000), kOk);
   EXPECT_EQ(f.browser.TopLine(), 0x100001);
-  EXPECT_EQ(f.Row(1), "000000   1A E9 78 78 78 78 78 78 78 78 78 78 78 78 78 78   "
-                      "\x1A\xE9xxxxxxxxxxxxxx   ");
+  EXPECT_EQ(f.Row(1),
+            "000000   1A E9 78 78 78 78 78 78 78 78 78 78 78 78 78 78   "
+            "\x1A\xE9xxxxxxxxxxxxxx   ");
   // The last row: the missing bytes leave blanks; then rows beyond the end.
-  EXPECT_EQ(Trimmed(f.Row(3)), "000020   78 78 78 78 78 78 78 78                           "
-                               "xxxxxxxx");
+  EXPECT_EQ(Trimmed(f.Row(3)),
+            "000020   78 78 78 78 78 78 78 78                           "
+            "xxxxxxxx");
   EXPECT_EQ(Trimmed(f.Row(4)), "");
   f.browser.OptionsOn(kOptionStripHighBit);
   ASSERT_EQ(f.browser.Redraw(), kOk);

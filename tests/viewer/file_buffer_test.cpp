@@ -77,7 +77,9 @@ TEST(OpenFile, WithoutPageBuffersReadsFailInsteadOfCrashing) {
 
 TEST(Options, HexModeSwapsTotalsAndStrippingForgetsTheTextTotal) {
   EngineFixture f;
-  ASSERT_EQ(f.Open("a\x8D" "b\r\nc"), kOk);
+  ASSERT_EQ(f.Open("a\x8D"
+                   "b\r\nc"),
+            kOk);
   ASSERT_EQ(f.buffer.CountLines(), kOk);
   EXPECT_EQ(f.buffer.place.line_total, 2);
 
@@ -100,7 +102,9 @@ TEST(Options, HexModeSwapsTotalsAndStrippingForgetsTheTextTotal) {
   EXPECT_EQ(f.buffer.place.line_total, 0);
 }
 
-std::string Cells(const RowText& row, int n = 78) { return std::string(row.begin(), row.begin() + n); }
+std::string Cells(const RowText& row, int n = 78) {
+  return std::string(row.begin(), row.begin() + n);
+}
 
 TEST(RowAtCursor, TextRowsFollowTheLinesWithNextLine) {
   EngineFixture f;

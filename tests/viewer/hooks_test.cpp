@@ -18,8 +18,8 @@ TEST(Hooks, PromptOnRowOne) {
   ProgramFixture f;
   std::string answer = "old";
   f.console.Snap().Type("abc").Key(keys::kEnter);
-  EXPECT_TRUE(f.program->PromptHook({.code = 39010, .prompt = "Search for: ", .max_length = 30},
-                                    answer));
+  EXPECT_TRUE(
+      f.program->PromptHook({.code = 39010, .prompt = "Search for: ", .max_length = 30}, answer));
   EXPECT_EQ(answer, "abc");
   const screenkit::Screen& s = f.console.snaps().at(0);
   EXPECT_EQ(Trimmed(s.RowText(1)), " Search for:  old");
@@ -29,8 +29,8 @@ TEST(Hooks, PromptOnRowOne) {
   // A prompt and maximum that would pass column 80 get a narrower field.
   std::string long_answer(70, 'x');
   f.console.Snap().Key(keys::kEsc);
-  EXPECT_FALSE(f.program->PromptHook(
-      {.code = 1, .prompt = std::string(20, 'p'), .max_length = 79}, long_answer));
+  EXPECT_FALSE(f.program->PromptHook({.code = 1, .prompt = std::string(20, 'p'), .max_length = 79},
+                                     long_answer));
   EXPECT_EQ(long_answer, std::string(70, 'x'));
   // The field shows the end of the text and the cell behind it.
   EXPECT_EQ(f.console.snaps().at(1).RowText(1, 23, 80), std::string(57, 'x') + " ");
@@ -57,11 +57,9 @@ TEST(Hooks, AnswersAsTheOptionsSay) {
       f.console.Type("  new.txt  ").Key(keys::kEnter);
       std::string answer;
       const bool result =
-          file_name ? f.program->FileNameHook({.code = 1,
-                                               .upper = c.upper,
-                                               .trim = c.trim,
-                                               .max_length = c.max_length},
-                                              "", answer)
+          file_name ? f.program->FileNameHook(
+                          {.code = 1, .upper = c.upper, .trim = c.trim, .max_length = c.max_length},
+                          "", answer)
                     : f.program->PromptHook(
                           {.code = 1, .upper = c.upper, .trim = c.trim, .max_length = c.max_length},
                           answer);
@@ -79,21 +77,51 @@ TEST(Hooks, FileNames) {
     std::string typed;
     std::vector<uint16_t> after;  // keys after the name's Enter
     bool result;
-    std::string row_one;          // row 1 at the end, trimmed
+    std::string row_one;  // row 1 at the end, trimmed
   };
   const std::vector<Case> cases = {
       {"a new file to write", 39002, true, false, "NEW.TXT", {}, true, ""},
-      {"overwrite: yes", 39002, true, false, "OLD.TXT", {0x1579}, true,
+      {"overwrite: yes",
+       39002,
+       true,
+       false,
+       "OLD.TXT",
+       {0x1579},
+       true,
        "File exists. Overwrite it? [N] Y"},
-      {"overwrite: the default", 39002, true, false, "OLD.TXT", {keys::kEnter}, false,
+      {"overwrite: the default",
+       39002,
+       true,
+       false,
+       "OLD.TXT",
+       {keys::kEnter},
+       false,
        "File exists. Overwrite it? [N] N"},
       {"must exist and does", 1, false, true, "OLD.TXT", {}, true, ""},
-      {"must exist and does not", 1, false, true, "NONE.TXT", {0x2D78}, false,
+      {"must exist and does not",
+       1,
+       false,
+       true,
+       "NONE.TXT",
+       {0x2D78},
+       false,
        "File Not Found.     Press any key to continue..."},
-      {"a directory is no file", 1, false, true, "SUB", {0x2D78}, false,
+      {"a directory is no file",
+       1,
+       false,
+       true,
+       "SUB",
+       {0x2D78},
+       false,
        "File Not Found.     Press any key to continue..."},
       {"need not exist", 1, false, false, "NONE.TXT", {}, true, ""},
-      {"the new-file list, not built", 39004, false, true, "", {0x2D78}, false,
+      {"the new-file list, not built",
+       39004,
+       false,
+       true,
+       "",
+       {0x2D78},
+       false,
        "File Not Found.     Press any key to continue..."},
   };
   for (const Case& c : cases) {

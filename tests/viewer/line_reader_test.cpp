@@ -90,7 +90,10 @@ TEST(LineTotal, SmallFiles) {
 
 TEST(LineTotal, StrippedHighBitMakes8DhALineEnd) {
   EngineFixture f;
-  std::string text = "a\x8D\x8A" "b\x8D" "c";
+  std::string text =
+      "a\x8D\x8A"
+      "b\x8D"
+      "c";
   ASSERT_EQ(f.Open(text), kOk);
   EXPECT_EQ(Counted(f), 2);  // 8Dh is an ordinary character
   f.buffer.OptionsOn(kOptionStripHighBit);
@@ -107,7 +110,9 @@ TEST(LineWalk, MatchesLineRulesAroundPageBoundaries) {
   std::mt19937 rng(4096);
   const char alphabet[] = {'a', 'b', '\r', '\n', '\t', '\x8D', '\x8A', '\x1A'};
   for (int round = 0; round < 60; ++round) {
-    size_t size = (round % 3 == 0 ? 4088 : round % 3 == 1 ? 8185 : 12280) +
+    size_t size = (round % 3 == 0   ? 4088
+                   : round % 3 == 1 ? 8185
+                                    : 12280) +
                   static_cast<size_t>(rng() % 16);
     std::string text(size, 'a');
     for (char& ch : text) ch = alphabet[rng() % (round % 2 ? 8 : 4)];

@@ -44,13 +44,24 @@ TEST(Navigation, MovesStopAtTheEdgesOfTheFile) {
       {"Ctrl+PgUp at the top", NumberedLines(30), {to_top}, 1, "Line 1", 0},
       {"three down, one up", NumberedLines(30), {down, down, down, up}, 3, "Line 3", 0},
       {"Ctrl+PgDn", NumberedLines(100), {to_end}, 81, "Line 81", 101},
-      {"Ctrl+PgDn, no final line end", NumberedLines(100).substr(0, 890), {to_end}, 81,
-       "Line 81", 101},
+      {"Ctrl+PgDn, no final line end",
+       NumberedLines(100).substr(0, 890),
+       {to_end},
+       81,
+       "Line 81",
+       101},
       {"Ctrl+PgDn then Ctrl+PgUp", NumberedLines(100), {to_end, to_top}, 1, "Line 1", 101},
       {"one letter", "A", {down, pg_dn, to_end}, 1, "A", 1},
       {"A CR LF", "A\r\n", {pg_dn}, 2, "", 2},
       {"A CR LF B", "A\r\nB", {down, down}, 2, "B", 2},
-      {"LF alone is no line end", "a\nb\nc", {to_end}, 1, "a\x0A" "b\x0A" "c", 2},
+      {"LF alone is no line end",
+       "a\nb\nc",
+       {to_end},
+       1,
+       "a\x0A"
+       "b\x0A"
+       "c",
+       2},
       {"CR alone ends a line", "a\rb\rc", {down, down, down}, 3, "c", 3},
   };
   for (const Case& c : cases) {
@@ -110,8 +121,8 @@ TEST(Navigation, EveryMoveKeepsThePlaceAndTheScreenTrue) {
     const std::vector<size_t> edges = {4, 2, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 3, 5, 1, 2, 0, 4, 0};
     for (int step = 0; step < 300; ++step) {
       const size_t which = step < static_cast<int>(edges.size()) ? edges[static_cast<size_t>(step)]
-                           : random() % 10 < 6 ? random() % 2
-                                               : random() % moves.size();
+                           : random() % 10 < 6                   ? random() % 2
+                                                                 : random() % moves.size();
       ASSERT_EQ(moves[which](f.browser), kOk) << "step " << step;
       f.browser.UpdateScrollBars();  // as the command loop does after each command
       const screenkit::Screen after_move = f.kit.screen();
@@ -165,9 +176,9 @@ TEST(Navigation, VerticalBarMapsTheFileByBytes) {
   const int64_t last = static_cast<int64_t>(text.size()) - 1;
   const std::vector<Case> cases = {
       {0, false, 0, 1},
-      {100, false, 99, 13},           // the line that holds offset 100
-      {last, false, last + 1, 201},   // the end of the file at the top row
-      {1, true, 16, 2},               // rounded up to a row start
+      {100, false, 99, 13},          // the line that holds offset 100
+      {last, false, last + 1, 201},  // the end of the file at the top row
+      {1, true, 16, 2},              // rounded up to a row start
       {0, true, 0, 1},
       {last, true, (last / 16) * 16, last / 16 + 1},
   };
@@ -268,8 +279,8 @@ TEST(Navigation, EscStopsALongWalkAndTheWindowStays) {
       {"Ctrl+PgDn", 1, [](FileBrowser& b) { return b.ToEnd(false); }, kStopped},
       {"bar at the end", 1, [](FileBrowser& b) { return b.VerticalBarClick(b.LastPos()); },
        kStopped},
-      {"bar in the middle", 1,
-       [](FileBrowser& b) { return b.VerticalBarClick(b.LastPos() / 2); }, kOk},
+      {"bar in the middle", 1, [](FileBrowser& b) { return b.VerticalBarClick(b.LastPos() / 2); },
+       kOk},
   };
   const std::string text =
       "a\r\n" + std::string(5 << 20, 'x') + "\r\nb\r\n" + std::string(5 << 20, 'y');

@@ -24,12 +24,9 @@ TEST(PageCacheSize, BuffersOutOfTheMemoryGiven) {
     int buffers;
   };
   const std::vector<Case> cases = {
-      {0, kErrorNoMemory, 0},
-      {2 * kPageCost - 1, kErrorNoMemory, 0},
-      {2 * kPageCost, kOk, 2},
-      {200 * 1024, kOk, 49},  // half of about 400 KB free
-      {500 * kPageCost, kOk, 500},
-      {uint64_t{1} << 40, kOk, 500},
+      {0, kErrorNoMemory, 0},      {2 * kPageCost - 1, kErrorNoMemory, 0},
+      {2 * kPageCost, kOk, 2},     {200 * 1024, kOk, 49},  // half of about 400 KB free
+      {500 * kPageCost, kOk, 500}, {uint64_t{1} << 40, kOk, 500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.memory);
@@ -69,7 +66,8 @@ TEST(PageCacheEviction, NeverHoldsMoreThanItsBuffers) {
   EXPECT_EQ(f.memory.reads().size(), static_cast<size_t>(pages));
 
   std::set<int64_t> held;
-  for (int i = 0; i < f.buffer.cache().buffers(); ++i) held.insert(f.buffer.cache().descriptor(i).page);
+  for (int i = 0; i < f.buffer.cache().buffers(); ++i)
+    held.insert(f.buffer.cache().descriptor(i).page);
   EXPECT_EQ(held.size(), static_cast<size_t>(kMaxPages));
   EXPECT_EQ(*held.begin(), pages - kMaxPages);  // the last 500 pages used
 

@@ -45,7 +45,10 @@ TEST(Program, StartScreenOfAFile) {
   EXPECT_EQ(s.AttrAt(58, 1), 0x0F);
 
   EXPECT_EQ(s.RowText(2), "\xD5" + std::string(78, '\xCD') + "\xB8");
-  EXPECT_EQ(s.RowText(3), "\xB3" "Line 1" + std::string(72, ' ') + "\x1E");
+  EXPECT_EQ(s.RowText(3),
+            "\xB3"
+            "Line 1" +
+                std::string(72, ' ') + "\x1E");
   EXPECT_EQ(s.AttrAt(1, 3), 0x30);   // frame
   EXPECT_EQ(s.AttrAt(2, 3), 0x30);   // text
   EXPECT_EQ(s.AttrAt(80, 3), 0x13);  // bar
@@ -74,7 +77,8 @@ TEST(Program, EndOfAHundredLineFile) {
   EXPECT_EQ(f.Run({"HUNDRED.TXT"}), 0);
   const Screen& s = f.console.snaps().at(0);
   EXPECT_EQ(s.RowText(1), StatusRow("HUNDRED.TXT", 81, 1));
-  for (int row = 3; row <= 22; ++row) EXPECT_EQ(Interior(s, row), "Line " + std::to_string(78 + row));
+  for (int row = 3; row <= 22; ++row)
+    EXPECT_EQ(Interior(s, row), "Line " + std::to_string(78 + row));
   EXPECT_EQ(Interior(s, 23), "");
 }
 
@@ -97,16 +101,29 @@ TEST(Program, KeysOfTheTable) {
       {"Ctrl+E and Ctrl+W go up", {kCtrlX, kCtrlX, kCtrlX, kCtrlE, kCtrlW}, 2, 1, "Line 1"},
       {"Ctrl+C pages down, Ctrl+R up", {kCtrlC, kCtrlC, kCtrlR}, 21, 1, "Line 20"},
       {"PgDn", {keys::kPgDn}, 21, 1, "Line 20"},
-      {"Right, Ctrl+D", {keys::kRight, kCtrlD}, 1, 3, "f\xE9" "    a"},
-      {"Ctrl+F, Ctrl+Right, Ctrl+A, Left, Ctrl+S", {kCtrlF, keys::kCtrlRight, kCtrlA, 0x4B00, kCtrlS},
-       1, 9, "a"},
+      {"Right, Ctrl+D",
+       {keys::kRight, kCtrlD},
+       1,
+       3,
+       "f\xE9"
+       "    a"},
+      {"Ctrl+F, Ctrl+Right, Ctrl+A, Left, Ctrl+S",
+       {kCtrlF, keys::kCtrlRight, kCtrlA, 0x4B00, kCtrlS},
+       1,
+       9,
+       "a"},
       {"Ctrl+Q D: the last column", {keys::kCtrlQ, 0x2064}, 1, 1, "caf\xE9    a"},
       {"Ctrl+Q C, Ctrl+Q r", {keys::kCtrlQ, 0x2E03, keys::kCtrlQ, 0x1372}, 1, 1, "caf\xE9    a"},
       {"Ctrl+Q C: the end", {keys::kCtrlQ, 0x2E63}, 84, 1, "Line 83"},
       {"Ctrl+PgDn, Ctrl+PgUp", {keys::kCtrlPgDn, keys::kCtrlPgUp}, 1, 1, "caf\xE9    a"},
       {"End, Ctrl+Q S", {keys::kCtrlPgDn, keys::kEnd, keys::kCtrlQ, 0x1F73}, 84, 1, "Line 83"},
       {"Ctrl+Q h strips high bits", {keys::kCtrlQ, 0x2368}, 1, 1, "cafi    a"},
-      {"Ctrl+Q Ctrl+T: tabs shown", {keys::kCtrlQ, 0x1414}, 1, 1, "caf\xE9\x09" "a"},
+      {"Ctrl+Q Ctrl+T: tabs shown",
+       {keys::kCtrlQ, 0x1414},
+       1,
+       1,
+       "caf\xE9\x09"
+       "a"},
       {"Ctrl+K X does nothing", {keys::kCtrlK, 0x2D78, keys::kDown}, 2, 1, "Line 1"},
       {"Ctrl+K b begins the block", {keys::kCtrlK, 0x3062}, 1, 1, "caf\xE9    a"},
       {"a plain letter does nothing", {0x1E61}, 1, 1, "caf\xE9    a"},
@@ -170,7 +187,7 @@ TEST(Program, HelpScreenComesAndGoes) {
     row4.replace(6, 29, "   Cursor Movement Commands  ");
     row4.replace(45, 29, "       Search Commands       ");
     EXPECT_EQ(help.RowText(4), row4);
-    EXPECT_EQ(help.AttrAt(4, 4), colour ? 0x1F : 0x0F);   // heading field
+    EXPECT_EQ(help.AttrAt(4, 4), colour ? 0x1F : 0x0F);  // heading field
     EXPECT_EQ(help.AttrAt(38, 4), colour ? 0x1F : 0x0F);
     EXPECT_EQ(help.AttrAt(39, 4), colour ? 0x30 : 0x07);
     EXPECT_EQ(Trimmed(help.RowText(5, 4, 37)), "\x18,\x19,\x1A,\x1B    - scroll one row/col");
@@ -213,10 +230,17 @@ TEST(Program, MouseOnTheBarsAndButtons) {
   ProgramFixture f;
   f.Put("M.TXT", NumberedLines(100));
   f.console.Key(keys::kPgDn)
-      .Mouse(80, 3, platform::kMouseLeft).Mouse(80, 3, 0).Snap()
-      .Mouse(80, 4, platform::kMouseLeft).Mouse(80, 4, 0).Snap()
-      .Mouse(40, 10, 0, 1).Snap()
-      .Mouse(40, 10, platform::kMouseLeft).Mouse(40, 10, 3).Snap();
+      .Mouse(80, 3, platform::kMouseLeft)
+      .Mouse(80, 3, 0)
+      .Snap()
+      .Mouse(80, 4, platform::kMouseLeft)
+      .Mouse(80, 4, 0)
+      .Snap()
+      .Mouse(40, 10, 0, 1)
+      .Snap()
+      .Mouse(40, 10, platform::kMouseLeft)
+      .Mouse(40, 10, 3)
+      .Snap();
   EXPECT_EQ(f.Run({"M.TXT"}), 0);
   EXPECT_EQ(f.console.snaps().at(0).RowText(1), StatusRow("M.TXT", 20, 1));
   EXPECT_EQ(f.console.snaps().at(1).RowText(1), StatusRow("M.TXT", 1, 1));

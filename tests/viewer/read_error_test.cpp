@@ -16,7 +16,8 @@ using testing::ReportedError;
 
 std::string Lines(int count, size_t length) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += std::string(length, static_cast<char>('a' + i % 26)) + "\r\n";
+  for (int i = 0; i < count; ++i)
+    text += std::string(length, static_cast<char>('a' + i % 26)) + "\r\n";
   return text;
 }
 
@@ -27,7 +28,8 @@ TEST(ReadError, WalksReportAndReturnTheDosCode) {
     ViewerStatus (*walk)(EngineFixture&);
   };
   const std::vector<Case> cases = {
-      {"NextLine into the failing page", 8000, [](EngineFixture& f) { return f.cursor().NextLine(); }},
+      {"NextLine into the failing page", 8000,
+       [](EngineFixture& f) { return f.cursor().NextLine(); }},
       {"PrevLine across it", 13000, [](EngineFixture& f) { return f.cursor().PrevLine(); }},
       {"CountLines", 0, [](EngineFixture& f) { return f.buffer.CountLines(); }},
       {"a row", 8190,

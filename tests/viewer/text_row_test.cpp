@@ -41,13 +41,22 @@ TEST(TextRowFormat, Cases) {
       {"tab then scrolled by 3", "\tb", 0xFF, true, 3, Pad("     b"), 2},
       {"CR ends the row, unused", "ab\r\ncd", 0xFF, true, 0, Pad("ab"), 2},
       {"LF alone is a character", "a\nb", 0xFF, true, 0, Pad("a\nb"), 3},
-      {"1Ah is a blank", "a\x1A" "b", 0xFF, true, 0, Pad("a b"), 3},
+      {"1Ah is a blank",
+       "a\x1A"
+       "b",
+       0xFF, true, 0, Pad("a b"), 3},
       {"control codes as glyphs", std::string("\x00\x01\x1B\x7F", 4), 0xFF, true, 0,
        Pad(std::string("\x00\x01\x1B\x7F", 4)), 4},
       {"high bit kept", "\xE9\x8D", 0xFF, true, 0, Pad("\xE9\x8D"), 2},
       {"high bit stripped: E9h is i", "\xE9t\xE9", 0x7F, true, 0, Pad("iti"), 3},
-      {"stripped 8Dh ends the row", "a\x8D" "b", 0x7F, true, 0, Pad("a"), 1},
-      {"stripped 9Ah is 1Ah, a blank", "a\x9A" "b", 0x7F, true, 0, Pad("a b"), 3},
+      {"stripped 8Dh ends the row",
+       "a\x8D"
+       "b",
+       0x7F, true, 0, Pad("a"), 1},
+      {"stripped 9Ah is 1Ah, a blank",
+       "a\x9A"
+       "b",
+       0x7F, true, 0, Pad("a b"), 3},
       {"a tab at the last column hides what follows", std::string(77, 'x') + "\tY", 0xFF, true, 0,
        std::string(77, 'x') + " ", 78},
       {"scrolled to 999", long_line, 0xFF, true, 999, "ABCDEFGH" + std::string(70, '+'), 1077},
@@ -92,8 +101,12 @@ TEST(HexRowFormat, TextColumnByMask) {
     char shown;
   };
   const std::vector<Case> cases = {
-      {"\x1A", 0xFF, "1A", '\x1A'}, {"\x1A", 0x7F, "1A", '.'},  {"\xE9", 0x7F, "E9", 'i'},
-      {"\xE9", 0xFF, "E9", '\xE9'}, {"\x7F", 0x7F, "7F", '.'},  {"\x8D", 0x7F, "8D", '.'},
+      {"\x1A", 0xFF, "1A", '\x1A'},
+      {"\x1A", 0x7F, "1A", '.'},
+      {"\xE9", 0x7F, "E9", 'i'},
+      {"\xE9", 0xFF, "E9", '\xE9'},
+      {"\x7F", 0x7F, "7F", '.'},
+      {"\x8D", 0x7F, "8D", '.'},
       {std::string(1, '\0'), 0xFF, "00", '\0'},
   };
   for (const Case& c : cases) {

@@ -14,10 +14,10 @@
 #include "platform/settings.h"
 #include "screenkit/core/headless_console.h"
 #include "screenkit/viewer/kit.h"
+#include "support/scratch_drive.h"
 #include "viewer/browser.h"
 #include "viewer/program.h"
 #include "viewer/viewer_colours.h"
-#include "support/scratch_drive.h"
 
 namespace lumapage::testing {
 
