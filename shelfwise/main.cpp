@@ -5,6 +5,7 @@
 
 #include "platform/bios/speaker.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/dos/dos.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
@@ -13,7 +14,23 @@
 #include "shelfwise/shell/main_screen.h"
 #include "shelfwise/state/state.h"
 
-int main() {
+namespace {
+
+constexpr platform::Usage kUsage{
+    .program = "shelfwise",
+    .description =
+        "SHELFWISE, the two-pane file manager of the menu shell. It takes no arguments;\n"
+        "it is started from the menu directory, where it reads Menu.sys and finds\n"
+        "LUMAPG20.EXE and QUILLW20.EXE.\n",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto done = platform::AnswerCommandLine(platform::ParseCommandLine(argc, argv), kUsage,
+                                              stdout, stderr)) {
+    return *done;
+  }
   const platform::Settings settings = platform::LoadSettings();
   std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(settings);
   std::unique_ptr<platform::Printer> printer = platform::MakeHostPrinter(settings);

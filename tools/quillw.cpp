@@ -12,11 +12,22 @@
 #include <memory>
 #include <string>
 
+#include "platform/command_line.h"
 #include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/settings.h"
 
 namespace {
+
+constexpr platform::Usage kUsage{
+    .program = "QUILLW20.EXE",
+    .arguments = "[FILE]",
+    .description =
+        "The outside editor of SHELFWISE: opens the user's editor on FILE, a DOS path\n"
+        "(C:\\DOCS\\NOTES.TXT) or a host path (one beginning with /); without FILE\n"
+        "the editor starts on no file.\n",
+    .environment = "  VISUAL, EDITOR     the editor to run (else nano, else vi)\n",
+};
 
 std::string EditorCommand() {
   for (const char* name : {"VISUAL", "EDITOR"}) {
@@ -43,15 +54,18 @@ bool HostFileOf(const std::string& arg, std::string& host_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const platform::CommandLine line = platform::ParseCommandLine(argc, argv);
+  if (auto done = platform::AnswerCommandLine(line, kUsage, stdout, stderr)) return *done;
   std::string editor = EditorCommand();
-  if (argc < 2 || argv[1][0] == '\0') {
+  if (line.operands.empty() || line.operands.front().empty()) {
     execl("/bin/sh", "sh", "-c", editor.c_str(), static_cast<char*>(nullptr));
     std::perror("QUILLW20: /bin/sh");
     return 1;
   }
+  const std::string& name = line.operands.front();
   std::string host_path;
-  if (!HostFileOf(argv[1], host_path)) {
-    std::fprintf(stderr, "QUILLW20: cannot find %s\n", platform::Cp437ToUtf8(argv[1]).c_str());
+  if (!HostFileOf(name, host_path)) {
+    std::fprintf(stderr, "QUILLW20: cannot find %s\n", platform::Cp437ToUtf8(name).c_str());
     return 1;
   }
   std::string text = editor + " \"$1\"";

@@ -7,13 +7,29 @@
 
 #include "platform/bios/speaker.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/dos/dos.h"
 #include "platform/settings.h"
 #include "screenkit/core/terminal_console.h"
 #include "screenkit/viewer/kit.h"
 #include "viewer/program.h"
 
+namespace {
+
+constexpr platform::Usage kUsage{
+    .program = "lumapage",
+    .arguments = "[FILE]",
+    .description =
+        "LUMAPAGE, the file viewer: shows a file of any size as text or as a\n"
+        "hexadecimal dump. FILE is a DOS path (C:\\ETC\\HOSTS) or a host path;\n"
+        "without it the viewer asks for one.\n",
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const platform::CommandLine line = platform::ParseCommandLine(argc, argv);
+  if (auto done = platform::AnswerCommandLine(line, kUsage, stdout, stderr)) return *done;
   const platform::Settings settings = platform::LoadSettings();
   std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(settings);
   platform::SystemClock clock;
@@ -30,7 +46,7 @@ int main(int argc, char** argv) {
   screenkit::ViewerKit kit(*console, clock, speaker);
 
   std::vector<std::string> args;
-  if (argc > 1) args.emplace_back(argv[1]);
+  if (!line.operands.empty()) args.push_back(line.operands.front());
   lumapage::ViewerProgram program(kit, *dos);
   return program.Run(args);
 }

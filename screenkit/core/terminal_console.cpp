@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/term/term_type.h"
+
 namespace screenkit {
 namespace {
 
@@ -56,6 +58,8 @@ std::string_view TerminalErrorText(int error) {
       return "Unknown terminal type: check the TERM variable.";
     case kTerminalModeFailed:
       return "The terminal cannot be switched to raw mode.";
+    case kTerminalCannotPlaceCursor:
+      return "The terminal cannot place the cursor: set TERM to a full-screen terminal type.";
     default:
       return "The terminal cannot be used.";
   }
@@ -88,6 +92,18 @@ std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty>
   if (!tty) {
     error = kNoTerminal;
     return nullptr;
+  }
+  // A terminal that cannot be drawn on is refused before anything is sent
+  // to it or its modes change.
+  switch (platform::CheckTermType(getenv("TERM"))) {
+    case platform::TermTypeCheck::kUsable:
+      break;
+    case platform::TermTypeCheck::kUnknown:
+      error = kUnknownTerminalType;
+      return nullptr;
+    case platform::TermTypeCheck::kCannotPlaceCursor:
+      error = kTerminalCannotPlaceCursor;
+      return nullptr;
   }
   EnsureUtf8Locale();
   std::string message;
