@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The command line of the programs: --help and --version answered without a
+# terminal, an unknown option refused with the usage on standard error, "--"
+# ending the options, and a terminal that cannot be drawn on (TERM=dumb, a
+# type the terminal database does not know) refused with one line before
+# anything is sent to it.
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+e2e_init "${1:?usage: test_command_line.sh BUILD_DIR}"
+programs=("$E2E_BUILD/menu/shelfwise" "$E2E_BUILD/menu/LUMAPG20.EXE" "$E2E_BUILD/menu/QUILLW20.EXE")
+for p in "${programs[@]}"; do [ -x "$p" ] || e2e_fail "no $p"; done
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$E2E_BUILD/CMakeCache.txt")
+[ -n "$version" ] || e2e_fail "no project version in the build's cache"
+
+# run PROGRAM ARGS...: with no terminal at all (a session of its own, no
+# standard input); sets $code, and the files $out and $err.
+out="$E2E_TMP/out"
+err="$E2E_TMP/err"
+run() {
+  code=0
+  setsid -w "$@" </dev/null >"$out" 2>"$err" || code=$?
+}
+
+for p in "${programs[@]}"; do
+  name=$(basename "$p")
+  run "$p" --help
+  [ "$code" = 0 ] || e2e_fail "$name --help: exit code $code"
+  [ ! -s "$err" ] || e2e_fail "$name --help wrote to standard error: $(cat "$err")"
+  grep -q '^Usage: ' "$out" || e2e_fail "$name --help: no usage line"
+  for var in DOS_DRIVES DOS_PRINTER COMSPEC DOS_HIDE_DOTFILES; do
+    grep -qw "$var" "$out" || e2e_fail "$name --help does not name $var"
+  done
+  help=$(cat "$out")
+
+  run "$p" --version
+  [ "$code" = 0 ] || e2e_fail "$name --version: exit code $code"
+  grep -qxE "[^ ]+ $version" "$out" || e2e_fail "$name --version: '$(cat "$out")', not version $version"
+
+  # The first option decides, wherever it stands.
+  for args in "--no-such-option" "C:\\X.TXT --no-such-option --help"; do
+    # shellcheck disable=SC2086
+    run "$p" $args
+    [ "$code" = 2 ] || e2e_fail "$name $args: exit code $code, not 2"
+    [ ! -s "$out" ] || e2e_fail "$name $args wrote to standard output"
+    head -1 "$err" | grep -qF -- "--no-such-option" || e2e_fail "$name $args: the option is not named"
+    [ "$(sed 1d "$err")" = "$help" ] || e2e_fail "$name $args: the usage is not on standard error"
+  done
+done
+
+# A file really named --help is a name after "--" and as ./--help.
+printf 'Named like an option\r\n' > "$E2E_TMP/--help"
+e2e_baseline
+for args in "-- --help" "./--help"; do
+  # shellcheck disable=SC2086
+  e2e_start "$E2E_TMP" "DOS_DRIVES=C=$E2E_TMP" -- "$E2E_BUILD/menu/LUMAPG20.EXE" $args
+  e2e_wait_text "Named like an option"
+  e2e_keys Escape
+  code=$(e2e_wait_exit)
+  [ "$code" = 0 ] || e2e_fail "lumapage $args: exit code $code"
+  e2e_check_sane
+done
+
+# Terminals that cannot be used: one line on standard error, exit code 1,
+# nothing drawn, the terminal as it was. The sanitizers run without their
+# list of the terminal library's own leaks, so that a leak on this way out
+# shows too.
+for term in dumb no-such-terminal-type; do
+  for p in "$E2E_BUILD/menu/shelfwise" "$E2E_BUILD/menu/LUMAPG20.EXE"; do
+    name=$(basename "$p")
+    e2e_start "$E2E_TMP" "TERM=$term" "LSAN_OPTIONS=" -- sh -c 'exec "$1" 2>"$2"' sh "$p" "$err"
+    code=$(e2e_wait_exit)
+    [ "$code" = 1 ] || e2e_fail "$name with TERM=$term: exit code $code, not 1"
+    [ "$(wc -l <"$err")" = 1 ] || e2e_fail "$name with TERM=$term: not one line: $(cat "$err")"
+    [ "$(e2e_capture | sed '/^EXIT=/,$d' | tr -d ' \n')" = "" ] || e2e_fail "$name with TERM=$term drew on the terminal"
+    e2e_check_sane
+  done
+done
+echo "PASS"
