@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/term/term_type.h"
 #include "pty_terminal.h"
 
 namespace screenkit {
@@ -289,6 +290,49 @@ TEST(TerminalConsole, OpeningFailsCleanly) {
   ScopedTerm good("xterm");
   EXPECT_NE(OpenTerminalConsoleOn(pty.slave(), error), nullptr)
       << "a failed open leaves nothing behind";
+}
+
+// A terminal type that cannot show the screen is refused before anything
+// reaches the terminal: no byte sent, the modes as they were, and one line
+// for the program to print.
+TEST(TerminalConsole, UnusableTerminalTypesAreRefusedUntouched) {
+  struct Case {
+    const char* term;
+    int error;
+  };
+  const Case cases[] = {
+      {"dumb", kTerminalCannotPlaceCursor},
+      {"no-such-terminal-type", kUnknownTerminalType},
+      {"", kUnknownTerminalType},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    ScopedTerm term(c.term);
+    PtyTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    const termios before = ModesOf(pty.slave());
+    int error = kTerminalOk;
+    EXPECT_EQ(OpenTerminalConsoleOn(pty.slave(), error), nullptr);
+    EXPECT_EQ(error, c.error);
+    const std::string_view why = TerminalErrorText(error);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(why.find('\n'), std::string_view::npos);
+    EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
+    pty.Settle();
+    EXPECT_EQ(pty.Output(), "");
+  }
+}
+
+// Looking up another type while a screen is open leaves that screen its own.
+TEST_F(ConsoleOnPty, CheckingATerminalTypeKeepsTheOpenScreen) {
+  pty.Settle();
+  pty.TakeOutput();
+  EXPECT_EQ(platform::CheckTermType("dumb"), platform::TermTypeCheck::kCannotPlaceCursor);
+  Screen screen;
+  screen.PutString(30, 10, "STILL DRAWN", Attr(15, 1));
+  console->Present(screen);
+  ASSERT_TRUE(pty.WaitFor("STILL DRAWN"));
+  EXPECT_TRUE(Has(pty.Output(), "48;5;19")) << "the colours of xterm-256color";
 }
 
 TEST(TerminalConsole, MouseByTerminalType) {
