@@ -22,10 +22,11 @@ namespace screenkit {
 
 // Why OpenTerminalConsole failed.
 inline constexpr int kTerminalOk = 0;
-inline constexpr int kNoTerminal = 1;                 // no tty to run in
-inline constexpr int kUnknownTerminalType = 2;        // TERM names no known terminal
-inline constexpr int kTerminalModeFailed = 3;         // the tty refused raw mode
-inline constexpr int kTerminalCannotPlaceCursor = 4;  // TERM names a terminal without addressing
+inline constexpr int kNoTerminal = 1;           // no tty to run in
+inline constexpr int kUnknownTerminalType = 2;  // TERM names no known terminal
+inline constexpr int kTerminalModeFailed = 3;   // the tty refused raw mode
+// TERM names a terminal that cannot place the cursor.
+inline constexpr int kTerminalCannotPlaceCursor = 4;
 
 // A line the program can print for an error of OpenTerminalConsole.
 std::string_view TerminalErrorText(int error);
