@@ -1,5 +1,7 @@
 #include "viewer/browser.h"
 
+#include <algorithm>
+
 #include "platform/dos/dos.h"
 #include "platform/printer.h"
 #include "viewer/key_table.h"
@@ -59,6 +61,9 @@ void FileBrowser::ClearMarks() {
   block_begin_ = Mark{};
   block_end_ = Mark{};
   match_pos_ = -1;
+  // The window went beyond the usual limit only for the hit.
+  max_horiz_offset_ = kMaxHorizOffset;
+  horiz_offset_ = std::min(horiz_offset_, max_horiz_offset_);
 }
 
 void FileBrowser::SetBlock(Mark begin, Mark end, bool visible) {
