@@ -62,8 +62,13 @@ void FileBrowser::ClearMarks() {
   block_end_ = Mark{};
   match_pos_ = -1;
   // The window went beyond the usual limit only for the hit.
-  max_horiz_offset_ = kMaxHorizOffset;
+  SetSidewaysLimit(kMaxHorizOffset);
+}
+
+void FileBrowser::SetSidewaysLimit(int64_t limit) {
+  max_horiz_offset_ = limit;
   horiz_offset_ = std::min(horiz_offset_, max_horiz_offset_);
+  SetScrollRange(false, 0, max_horiz_offset_);
 }
 
 void FileBrowser::SetBlock(Mark begin, Mark end, bool visible) {

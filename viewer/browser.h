@@ -221,6 +221,8 @@ class FileBrowser : public screenkit::CommandWindow {
   // In hexadecimal mode: the sideways offset at which the whole row is
   // seen, or its end when the window is narrower than the row.
   void FitHexRow();
+  // `MaxHorizOffset` and the horizontal scroll range; the window no further.
+  void SetSidewaysLimit(int64_t limit);
   uint8_t TextAttr() const { return RoleAttr(screenkit::colour_role::kText); }
   // The walks of GoToPosition, without its recovery.
   ViewerStatus WalkTo(int64_t p);
@@ -259,8 +261,9 @@ class FileBrowser : public screenkit::CommandWindow {
   screenkit::ColourPair marker_colour_{};
   screenkit::ColourPair match_colour_{};
   int64_t horiz_offset_ = 0;  // `HorizOffset`
-  // `MaxHorizOffset`: kMaxHorizOffset, or further while the search hit
-  // needs it to be seen.
+  // `MaxHorizOffset`: kMaxHorizOffset, or as far as the last search hit
+  // needed to be seen, until its highlight is cleared (a new file, a
+  // switch of hexadecimal mode).
   int64_t max_horiz_offset_ = kMaxHorizOffset;
   int64_t match_pos_ = -1;  // `MatchPos`
   std::array<Mark, kMarkers> markers_{};

@@ -238,8 +238,7 @@ ViewerStatus FileBrowser::Search(bool prompted) {
   place.top_line = result.line;
   match_pos_ = result.line_start;
   // A hit is always seen: the sideways limit goes as far as this one needs.
-  max_horiz_offset_ = std::max<int64_t>(kMaxHorizOffset, horiz_offset_);
-  SetScrollRange(false, 0, max_horiz_offset_);
+  SetSidewaysLimit(std::max<int64_t>(kMaxHorizOffset, horiz_offset_));
   return Redraw();
 }
 

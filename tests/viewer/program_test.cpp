@@ -248,6 +248,20 @@ TEST(Program, MouseOnTheBarsAndButtons) {
   EXPECT_EQ(f.console.snaps().at(3).RowText(2).substr(23, 13), " L U M A P A ");
 }
 
+TEST(Program, AFarHitIsShownAndTheBarReachesIt) {
+  ProgramFixture f;
+  f.Put("LONG.TXT", "top\r\n" + std::string(50000, '-') + "found" + std::string(100, '-') + "\r\n");
+  const int64_t offset = 50005 - 78;
+  f.console.Key(keys::kCtrlQ).Key(0x2166).Type("found").Key(keys::kEnter).Key(keys::kEnter).Snap();
+  f.console.Key(keys::kRight).Snap();
+  f.console.Key(keys::kHome).Mouse(78, 24, platform::kMouseLeft).Mouse(78, 24, 0).Snap();
+  EXPECT_EQ(f.Run({"LONG.TXT"}), 0);
+  for (const Screen& s : f.console.snaps()) {
+    EXPECT_EQ(s.RowText(1), StatusRow("LONG.TXT", 2, static_cast<int>(offset) + 1));
+    EXPECT_EQ(s.RowText(3, 75, 79), "found");
+  }
+}
+
 TEST(Program, HeldButtonOnAnArrowRepeats) {
   ProgramFixture f;
   f.Put("M.TXT", NumberedLines(100));
