@@ -60,7 +60,7 @@ class HostFileSource final : public PageSource {
 inline constexpr uint64_t kMaxHeldBytes = uint64_t{64} << 20;
 
 // The bytes of a host file read once, as far as it went, into pages of
-// memory that never move (no copy as it grows); the file itself is closed.
+// memory that never move (no copy as it grows); the file is not kept open.
 class HeldFileSource final : public PageSource {
  public:
   // Reads `fd` from where it stands to its end, at most `limit` bytes.
