@@ -1,5 +1,7 @@
 #include "viewer/browser.h"
 
+#include <algorithm>
+
 #include "platform/dos/dos.h"
 #include "platform/printer.h"
 #include "viewer/key_table.h"
@@ -59,6 +61,14 @@ void FileBrowser::ClearMarks() {
   block_begin_ = Mark{};
   block_end_ = Mark{};
   match_pos_ = -1;
+  // The window went beyond the usual limit only for the hit.
+  SetSidewaysLimit(kMaxHorizOffset);
+}
+
+void FileBrowser::SetSidewaysLimit(int64_t limit) {
+  max_horiz_offset_ = limit;
+  horiz_offset_ = std::min(horiz_offset_, max_horiz_offset_);
+  SetScrollRange(false, 0, max_horiz_offset_);
 }
 
 void FileBrowser::SetBlock(Mark begin, Mark end, bool visible) {

@@ -133,9 +133,9 @@ class FileBrowser : public screenkit::CommandWindow {
 
   // --- Display (text and hexadecimal rows, sideways scrolling, modes).
   ViewerStatus LineLength(int64_t& length);
-  ViewerStatus ScrollLeft(int n);
-  ViewerStatus ScrollRight(int n);
-  ViewerStatus ScrollHome() { return ScrollLeft(kMaxHorizOffset); }
+  ViewerStatus ScrollLeft(int64_t n);
+  ViewerStatus ScrollRight(int64_t n);
+  ViewerStatus ScrollHome() { return ScrollLeft(max_horiz_offset_); }
   ViewerStatus ScrollEnd();
   ViewerStatus HorizontalBarClick(int64_t value);
   ViewerStatus ToggleHexMode();
@@ -200,7 +200,8 @@ class FileBrowser : public screenkit::CommandWindow {
   int64_t BottomPos() const { return buffer_.place.bottom_pos; }
   int64_t LineTotal() const { return buffer_.place.line_total; }
   int64_t LastPos() const { return buffer_.last_pos(); }
-  int HorizOffset() const { return horiz_offset_; }
+  int64_t HorizOffset() const { return horiz_offset_; }
+  int64_t MaxHorizOffset() const { return max_horiz_offset_; }
   bool WorkingShown() const { return buffer_.working() == kWorkingShown; }
   int64_t MatchPos() const { return match_pos_; }
   const std::array<Mark, kMarkers>& markers() const { return markers_; }
@@ -217,6 +218,11 @@ class FileBrowser : public screenkit::CommandWindow {
   bool HexMode() const { return buffer_.hex_mode(); }
   LineReader& Cursor() { return buffer_.cursor(); }
   void ClearMarks();
+  // In hexadecimal mode: the sideways offset at which the whole row is
+  // seen, or its end when the window is narrower than the row.
+  void FitHexRow();
+  // `MaxHorizOffset` and the horizontal scroll range; the window no further.
+  void SetSidewaysLimit(int64_t limit);
   uint8_t TextAttr() const { return RoleAttr(screenkit::colour_role::kText); }
   // The walks of GoToPosition, without its recovery.
   ViewerStatus WalkTo(int64_t p);
@@ -254,7 +260,11 @@ class FileBrowser : public screenkit::CommandWindow {
   screenkit::ColourPair block_colour_{};
   screenkit::ColourPair marker_colour_{};
   screenkit::ColourPair match_colour_{};
-  int horiz_offset_ = 0;    // `HorizOffset`
+  int64_t horiz_offset_ = 0;  // `HorizOffset`
+  // `MaxHorizOffset`: kMaxHorizOffset, or as far as the last search hit
+  // needed to be seen, until its highlight is cleared (a new file, a
+  // switch of hexadecimal mode).
+  int64_t max_horiz_offset_ = kMaxHorizOffset;
   int64_t match_pos_ = -1;  // `MatchPos`
   std::array<Mark, kMarkers> markers_{};
   Mark block_begin_{};

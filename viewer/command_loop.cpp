@@ -17,7 +17,7 @@ void FileBrowser::ProcessCommands() {
     return;
   }
   int64_t seen_top = TopPos();
-  int seen_offset = horiz_offset_;
+  int64_t seen_offset = horiz_offset_;
   kit_.HideCursor();
   kit_.SetCursor(1, 1);
   bool finish = false;

@@ -47,18 +47,18 @@ ViewerStatus FileBrowser::LineLength(int64_t& length) {
     return kOk;
   }
   // Columns beyond the widest offset and the window do not change any result.
-  return Cursor().LineLength(buffer_.expand_tabs(), kMaxHorizOffset + buffer_.width(), length);
+  return Cursor().LineLength(buffer_.expand_tabs(), max_horiz_offset_ + buffer_.width(), length);
 }
 
-ViewerStatus FileBrowser::ScrollLeft(int n) {
+ViewerStatus FileBrowser::ScrollLeft(int64_t n) {
   if (horiz_offset_ <= 0) return kOk;
-  horiz_offset_ = std::max(0, horiz_offset_ - n);
+  horiz_offset_ = std::max<int64_t>(0, horiz_offset_ - n);
   return Redraw();
 }
 
-ViewerStatus FileBrowser::ScrollRight(int n) {
-  if (horiz_offset_ >= kMaxHorizOffset) return kOk;
-  horiz_offset_ = std::min(kMaxHorizOffset, horiz_offset_ + n);
+ViewerStatus FileBrowser::ScrollRight(int64_t n) {
+  if (horiz_offset_ >= max_horiz_offset_) return kOk;
+  horiz_offset_ = std::min(max_horiz_offset_, horiz_offset_ + n);
   return Redraw();
 }
 
@@ -76,13 +76,23 @@ ViewerStatus FileBrowser::ScrollEnd() {
     if (rc != kOk) return rc;
   }
   const int64_t beyond = widest - horiz_offset_ - buffer_.width();
-  if (beyond > 0) return ScrollRight(static_cast<int>(std::min<int64_t>(beyond, kMaxHorizOffset)));
+  if (beyond > 0) return ScrollRight(beyond);
   return kOk;
 }
 
 ViewerStatus FileBrowser::HorizontalBarClick(int64_t value) {
-  horiz_offset_ = static_cast<int>(std::clamp<int64_t>(value, 0, kMaxHorizOffset));
+  horiz_offset_ = std::clamp<int64_t>(value, 0, max_horiz_offset_);
   return Redraw();
+}
+
+void FileBrowser::FitHexRow() {
+  const int width = buffer_.width();
+  const int row_length = HexLayoutFor(width, LastPos()).row_length;
+  if (width < row_length) {
+    horiz_offset_ = row_length - width;
+  } else if (horiz_offset_ + row_length > width) {
+    horiz_offset_ = 0;
+  }
 }
 
 ViewerStatus FileBrowser::ToggleHexMode() {
@@ -91,6 +101,8 @@ ViewerStatus FileBrowser::ToggleHexMode() {
     OptionsOff(kOptionHexMode);
   } else {
     OptionsOn(kOptionHexMode);
+    // A text window scrolled sideways would show the rows blank or in part.
+    FitHexRow();
   }
   WindowPlace& place = buffer_.place;
   if (place.line_total != 0 && LastPos() / 2 < p) {

@@ -100,27 +100,45 @@ ViewerStatus FileBuffer::CountLines() {
   return rc;
 }
 
-ViewerStatus FileBuffer::FormatRowAtCursor(int horiz_offset, RowText& row) {
-  horiz_offset = std::clamp(horiz_offset, 0, kMaxHorizOffset);
-  int64_t start = reader_.cur_pos();
+ViewerStatus FileBuffer::FormatRowAtCursor(int64_t horiz_offset, RowText& row) {
+  horiz_offset = std::max<int64_t>(horiz_offset, 0);
   // Enough bytes for every column up to the last one shown: each byte takes
   // at least one column.
   uint8_t bytes[kMaxHorizOffset + kMaxWidth + 1];
   size_t got = 0;
   ViewerStatus rc;
   if (hex_mode()) {
+    const int64_t start = reader_.cur_pos();
     const HexLayout& layout = HexLayoutFor(width_, last_pos_);
     rc = reader_.CopyBytes(bytes, static_cast<size_t>(layout.bytes_per_row), false, got);
     if (rc != kOk) return rc;
-    FormatHexRow(start, bytes, got, char_mask(), layout, horiz_offset, width_, row.data());
+    FormatHexRow(start, bytes, got, char_mask(), layout,
+                 static_cast<int>(std::min<int64_t>(horiz_offset, layout.row_length)), width_,
+                 row.data());
     reader_.MoveTo(start + static_cast<int64_t>(got));
-  } else {
-    rc = reader_.CopyBytes(bytes, static_cast<size_t>(horiz_offset + width_), true, got);
-    if (rc != kOk) return rc;
-    size_t used =
-        FormatTextRow(bytes, got, char_mask(), expand_tabs(), horiz_offset, width_, row.data());
-    reader_.MoveTo(start + static_cast<int64_t>(used));
+    return kOk;
   }
+  if (horiz_offset > kMaxHorizOffset) {
+    // Further right than the bytes held here reach (a search hit far along
+    // a long line): the columns before are walked over, a multiple of 8 of
+    // them so that the tab stops after them stay where they were.
+    const int64_t skip = (horiz_offset - kMaxHorizOffset + 7) / 8 * 8;
+    int64_t walked = 0;
+    rc = reader_.LineLength(expand_tabs(), skip, walked);
+    if (rc != kOk) return rc;
+    if (walked < skip) {
+      // The line ends before the window: a blank row, the cursor at its end.
+      row.fill(' ');
+      return kOk;
+    }
+    horiz_offset -= skip;
+  }
+  const int64_t start = reader_.cur_pos();
+  const int offset = static_cast<int>(horiz_offset);
+  rc = reader_.CopyBytes(bytes, static_cast<size_t>(offset + width_), true, got);
+  if (rc != kOk) return rc;
+  size_t used = FormatTextRow(bytes, got, char_mask(), expand_tabs(), offset, width_, row.data());
+  reader_.MoveTo(start + static_cast<int64_t>(used));
   return kOk;
 }
 

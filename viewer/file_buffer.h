@@ -107,7 +107,7 @@ class FileBuffer {
   // behind the bytes used: in text mode to the line's CR, the end of the
   // file or behind the last column shown; in hexadecimal mode behind the
   // row's bytes (also when the row is scrolled out of sight).
-  ViewerStatus FormatRowAtCursor(int horiz_offset, RowText& row);
+  ViewerStatus FormatRowAtCursor(int64_t horiz_offset, RowText& row);
 
  private:
   bool SetOptions(uint16_t options);

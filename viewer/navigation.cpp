@@ -216,7 +216,7 @@ ViewerStatus FileBrowser::GoToPosition(int64_t p) {
 
 void FileBrowser::SetScrollRanges() {
   SetScrollRange(true, 0, std::max<int64_t>(LastPos(), 0));
-  SetScrollRange(false, 0, kMaxHorizOffset);
+  SetScrollRange(false, 0, max_horiz_offset_);
 }
 
 void FileBrowser::UpdateScrollBars() {

@@ -36,6 +36,17 @@ ViewerStatus HostFileSource::Open(const std::string& host_path, std::unique_ptr<
   }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (st.st_size == 0) {
+    // The size is all the host knows of a file made as it is read; its
+    // bytes are had only by reading, and only once, so they are kept.
+    std::unique_ptr<PageSource> held;
+    const ViewerStatus code = HeldFileSource::ReadAll(fd, kMaxHeldBytes, held);
+    if (code != kOk || held != nullptr) {
+      ::close(fd);
+      if (code == kOk) out = std::move(held);
+      return code;
+    }
+  }
   out.reset(new HostFileSource(fd));
   return kOk;
 }
@@ -69,6 +80,53 @@ ViewerStatus HostFileSource::Identity(uint64_t& device, uint64_t& inode) {
   if (::fstat(fd_, &st) != 0) return HostError();
   device = static_cast<uint64_t>(st.st_dev);
   inode = static_cast<uint64_t>(st.st_ino);
+  return kOk;
+}
+
+ViewerStatus HeldFileSource::ReadAll(int fd, uint64_t limit, std::unique_ptr<PageSource>& out) {
+  std::unique_ptr<HeldFileSource> held(new HeldFileSource());
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return HostError();
+  held->device_ = static_cast<uint64_t>(st.st_dev);
+  held->inode_ = static_cast<uint64_t>(st.st_ino);
+  while (held->size_ < limit) {
+    const size_t at = static_cast<size_t>(held->size_ % kPageSize);
+    if (at == 0) held->pages_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kPageSize));
+    const size_t room =
+        static_cast<size_t>(std::min<uint64_t>(kPageSize - at, limit - held->size_));
+    const ssize_t got = ::read(fd, held->pages_.back().get() + at, room);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return HostError();
+    }
+    if (got == 0) break;
+    held->size_ += static_cast<uint64_t>(got);
+  }
+  if (held->size_ != 0) out = std::move(held);
+  return kOk;
+}
+
+ViewerStatus HeldFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
+  done = 0;
+  auto* to = static_cast<uint8_t*>(buf);
+  while (done < n && offset + done < size_) {
+    const uint64_t p = offset + done;
+    const size_t at = static_cast<size_t>(p % kPageSize);
+    const size_t k = static_cast<size_t>(std::min<uint64_t>({n - done, kPageSize - at, size_ - p}));
+    std::memcpy(to + done, pages_[static_cast<size_t>(p / kPageSize)].get() + at, k);
+    done += k;
+  }
+  return kOk;
+}
+
+ViewerStatus HeldFileSource::Size(uint64_t& size) {
+  size = size_;
+  return kOk;
+}
+
+ViewerStatus HeldFileSource::Identity(uint64_t& device, uint64_t& inode) {
+  device = device_;
+  inode = inode_;
   return kOk;
 }
 

@@ -1,7 +1,8 @@
 // Where the browser engine reads the file's bytes from: a small interface
-// with a source over a host file descriptor, a source held in memory (with a
-// way to change it while it is viewed and to make reads fail) and a source
-// whose bytes are computed from their offset (files of any size in tests).
+// with a source over a host file descriptor, a host file read whole into
+// memory when it was opened, a source held in memory (with a way to change
+// it while it is viewed and to make reads fail) and a source whose bytes are
+// computed from their offset (files of any size in tests).
 #pragma once
 
 #include <cstddef>
@@ -37,7 +38,10 @@ using SourceOpener =
 // A host file opened read-only (O_CLOEXEC); only regular files are taken.
 class HostFileSource final : public PageSource {
  public:
-  // Returns kOk or the DOS error code of the failed open.
+  // Returns kOk or the DOS error code of the failed open. A file the host
+  // says is empty is read to its end all the same (files of /proc and /sys
+  // report size 0 and hold text): what it held comes back as a
+  // HeldFileSource, and only a file that gave no byte stays empty.
   static ViewerStatus Open(const std::string& host_path, std::unique_ptr<PageSource>& out);
   ~HostFileSource() override;
   HostFileSource(const HostFileSource&) = delete;
@@ -50,6 +54,30 @@ class HostFileSource final : public PageSource {
  private:
   explicit HostFileSource(int fd) : fd_(fd) {}
   int fd_;
+};
+
+// The most bytes a HeldFileSource takes from its file.
+inline constexpr uint64_t kMaxHeldBytes = uint64_t{64} << 20;
+
+// The bytes of a host file read once, as far as it went, into pages of
+// memory that never move (no copy as it grows); the file is not kept open.
+class HeldFileSource final : public PageSource {
+ public:
+  // Reads `fd` from where it stands to its end, at most `limit` bytes.
+  // `out` is left null when no byte came. Returns kOk or the DOS error code
+  // of the failed read; `fd` stays open either way.
+  static ViewerStatus ReadAll(int fd, uint64_t limit, std::unique_ptr<PageSource>& out);
+
+  ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
+  ViewerStatus Size(uint64_t& size) override;
+  ViewerStatus Identity(uint64_t& device, uint64_t& inode) override;
+
+ private:
+  HeldFileSource() = default;
+  std::vector<std::unique_ptr<uint8_t[]>> pages_;  // kPageSize bytes each
+  uint64_t size_ = 0;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
 };
 
 // Bytes held in memory. Tests change the content while it is viewed and

@@ -1,5 +1,8 @@
 #include "viewer/program.h"
 
+#include <sys/stat.h>
+
+#include "platform/cp437.h"
 #include "viewer/key_table.h"
 #include "viewer/viewer_colours.h"
 
@@ -88,13 +91,20 @@ bool ViewerProgram::BuildWindows() {
 }
 
 std::string ViewerProgram::OpenNamed(const std::string& name) {
-  std::string dos_name = name;
-  if (name[0] == '/') {
-    const ViewerStatus rc = FromDos(dos_.HostToDosPath(name, dos_name));
-    if (rc != kOk) {
-      browser_->ReportError(rc, kMessageUnableToOpen);
+  std::string dos_name;
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) {
+    // A name the host knows as it stands ("notes_long_name.txt", "odd/a.txt",
+    // "/var/log/syslog") means that file, whatever its DOS name.
+    if (Failed(dos_.HostToDosPath(name, dos_name))) {
+      // On no drive: the DOS layer cannot reach it, so it is as good as missing.
+      browser_->ReportError(kErrorFileNotFound, kMessageUnableToOpen);
       return name;
     }
+  } else {
+    // A DOS name typed as the screen shows it; a character no DOS name can
+    // hold becomes one that matches no file.
+    dos_name = platform::Utf8ToCp437(name, '?');
   }
   browser_->OpenFile(dos_name);
   return browser_->FileName();
@@ -135,6 +145,8 @@ int ViewerProgram::Run(const std::vector<std::string>& args) {
       kit_.Present();
       return 0;
     }
+    // Typed on the PC's keyboard: CP437, where a command line is the host's.
+    name = platform::Cp437ToUtf8(name);
   }
 
   const std::string shown_name = OpenNamed(name);

@@ -60,8 +60,10 @@ class ViewerProgram {
   // Builds both windows and installs the hooks; false after the start-up
   // messages of a failure.
   bool BuildWindows();
-  // Opens the named file (a host path first turned into a DOS path); the
-  // name as it is to be shown when that fails.
+  // Opens the file a name of the host's text (UTF-8) gives: the host file
+  // of that name, as the DOS path of its drive, when there is one; else the
+  // DOS name it reads as in CP437. The name as it is to be shown when that
+  // fails.
   std::string OpenNamed(const std::string& name);
   void DrawKeyLine();
   bool FileExists(const std::string& name);

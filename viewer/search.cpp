@@ -171,22 +171,12 @@ ViewerStatus FileBrowser::DisplayColumn(int64_t n, int64_t& column) {
 ViewerStatus FileBrowser::PlaceHitSideways(const SearchResult& result, int64_t m) {
   const int width = buffer_.width();
   if (HexMode()) {
-    const int row_length = HexLayoutFor(width, LastPos()).row_length;
-    if (width < row_length) {
-      horiz_offset_ = row_length - width;
-    } else if (horiz_offset_ + row_length > width) {
-      horiz_offset_ = 0;
-    }
+    FitHexRow();
     return kOk;
   }
   // c: the column (from 1) of the hit's last byte within its line.
   const int64_t c = result.pos + m - result.line_start;
   int64_t d = 0;
-  if (c > kMaxHorizOffset + width + m + 8) {
-    // So far to the right that the window goes as far as it can.
-    horiz_offset_ = kMaxHorizOffset;
-    return kOk;
-  }
   const ViewerStatus rc = DisplayColumn(c, d);
   if (rc != kOk) return rc;
   int64_t offset = horiz_offset_;
@@ -195,7 +185,7 @@ ViewerStatus FileBrowser::PlaceHitSideways(const SearchResult& result, int64_t m
   } else if (width + offset < d) {
     offset = d - width;
   }
-  horiz_offset_ = static_cast<int>(std::clamp<int64_t>(offset, 0, kMaxHorizOffset));
+  horiz_offset_ = std::max<int64_t>(offset, 0);
   return kOk;
 }
 
@@ -221,7 +211,7 @@ ViewerStatus FileBrowser::Search(bool prompted) {
 
   buffer_.WorkingIndicator(true);
   const int64_t kept_match = match_pos_;
-  const int kept_offset = horiz_offset_;
+  const int64_t kept_offset = horiz_offset_;
   match_pos_ = -1;
   SearchResult result;
   ViewerStatus rc = FindText(pattern, flags, result);
@@ -247,6 +237,8 @@ ViewerStatus FileBrowser::Search(bool prompted) {
   }
   place.top_line = result.line;
   match_pos_ = result.line_start;
+  // A hit is always seen: the sideways limit goes as far as this one needs.
+  SetSidewaysLimit(std::max<int64_t>(kMaxHorizOffset, horiz_offset_));
   return Redraw();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # LUMAPAGE in a real terminal: a file opened by its DOS name and by a host
 # path, paged, shown as hexadecimal rows, the help screen, Esc leaving with
-# exit code 0 and the terminal intact; the name prompt; a missing file.
+# exit code 0 and the terminal intact; names in UTF-8 and relative host
+# names; a /proc file; the name prompt; a missing file.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: test_viewer.sh BUILD_DIR}"
@@ -55,6 +56,23 @@ e2e_wait_text "Row: 3 "
 e2e_keys Escape
 code=$(e2e_wait_exit)
 [ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_check_sane
+
+# Names as the screen shows them and as the host has them, and a file whose
+# size the host gives as 0 although it holds text.
+printf 'accented\r\n' > "$drive/DOCS/café.txt"
+printf 'long name\r\n' > "$drive/DOCS/notes_long_name.txt"
+view_name() {
+  e2e_start "$1" "DOS_DRIVES=C=$drive;D=/proc" -- "$E2E_BUILD/lumapage" "$2"
+  e2e_wait_text "$3"
+  e2e_keys Escape
+  code=$(e2e_wait_exit)
+  [ "$code" = 0 ] || e2e_fail "exit code $code for $2"
+}
+view_name "$drive" 'C:\DOCS\CAFÉ.TXT' accented
+view_name "$drive" 'DOCS/café.txt' accented
+view_name "$drive/DOCS" notes_long_name.txt 'long name'
+view_name "$drive" /proc/version 'Linux version'
 e2e_check_sane
 
 # Without an argument it asks; a missing file ends after two messages.

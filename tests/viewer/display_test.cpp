@@ -151,6 +151,26 @@ TEST(Sideways, ScrollsToTheLimitsAndToTheLongestLine) {
   EXPECT_EQ(f.browser.HorizOffset(), 999);
 }
 
+TEST(ModeSwitches, HexadecimalRowsAreSeenAfterASidewaysScroll) {
+  struct Case {
+    int offset_before;
+    int offset_after;  // in hexadecimal mode
+  };
+  // The wide row is 75 cells: in the 78-column window it is seen whole from
+  // an offset of at most 3.
+  const std::vector<Case> cases = {{0, 0}, {3, 3}, {4, 0}, {74, 0}, {75, 0}, {999, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset_before);
+    BrowserFixture f(NumberedLines(60));
+    ASSERT_EQ(f.browser.HorizontalBarClick(c.offset_before), kOk);
+    ASSERT_EQ(f.browser.ToggleHexMode(), kOk);
+    EXPECT_EQ(f.browser.HorizOffset(), c.offset_after);
+    const std::string row =
+        "000000   4C 69 6E 65 20 31 0D 0A 4C 69 6E 65 20 32 0D 0A   Line 1\r\nLine 2\r\n";
+    EXPECT_EQ(Trimmed(f.Row(1)), row.substr(static_cast<size_t>(c.offset_after)));
+  }
+}
+
 TEST(ModeSwitches, WhatEachOneKeeps) {
   BrowserFixture f(NumberedLines(60));
   ASSERT_EQ(f.browser.PageDown(), kOk);

@@ -248,6 +248,20 @@ TEST(Program, MouseOnTheBarsAndButtons) {
   EXPECT_EQ(f.console.snaps().at(3).RowText(2).substr(23, 13), " L U M A P A ");
 }
 
+TEST(Program, AFarHitIsShownAndTheBarReachesIt) {
+  ProgramFixture f;
+  f.Put("LONG.TXT", "top\r\n" + std::string(50000, '-') + "found" + std::string(100, '-') + "\r\n");
+  const int64_t offset = 50005 - 78;
+  f.console.Key(keys::kCtrlQ).Key(0x2166).Type("found").Key(keys::kEnter).Key(keys::kEnter).Snap();
+  f.console.Key(keys::kRight).Snap();
+  f.console.Key(keys::kHome).Mouse(78, 24, platform::kMouseLeft).Mouse(78, 24, 0).Snap();
+  EXPECT_EQ(f.Run({"LONG.TXT"}), 0);
+  for (const Screen& s : f.console.snaps()) {
+    EXPECT_EQ(s.RowText(1), StatusRow("LONG.TXT", 2, static_cast<int>(offset) + 1));
+    EXPECT_EQ(s.RowText(3, 75, 79), "found");
+  }
+}
+
 TEST(Program, HeldButtonOnAnArrowRepeats) {
   ProgramFixture f;
   f.Put("M.TXT", NumberedLines(100));
@@ -285,6 +299,39 @@ TEST(Program, HostPathArgument) {
   EXPECT_EQ(Interior(f.console.snaps().at(0), 3), "from the host");
 }
 
+TEST(Program, NamesAsTheUserSeesOrTypesThem) {
+  // The host's names of the files, in UTF-8, and what each holds.
+  const std::string kCafe = "caf\xC3\xA9.txt";
+  struct Case {
+    const char* what;
+    std::string argument;  // UTF-8 on the command line, CP437 when typed
+    bool typed;
+    std::string status_name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"the DOS name as the screen shows it", "C:\\CAF\xC3\x89.TXT", false, "CAF\x90.TXT", "top"},
+      {"a relative host name", "odd/" + kCafe, false, "CAF\x90.TXT", "odd"},
+      {"a host name that is no DOS name", "notes_long_name.txt", false, "NOTES_~1.TXT", "notes"},
+      {"the same name typed at the prompt", "notes_long_name.txt", true, "NOTES_~1.TXT", "notes"},
+      {"a DOS name typed with its CP437 letter", "odd\\CAF\x90.TXT", true, "CAF\x90.TXT", "odd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFixture f;
+    f.Put(kCafe, "top\r\n");
+    f.dir.Dir("odd");
+    f.Put("odd/" + kCafe, "odd\r\n");
+    f.Put("notes_long_name.txt", "notes\r\n");
+    if (c.typed) f.console.Type(c.argument).Key(keys::kEnter);
+    f.console.Snap();
+    EXPECT_EQ(f.Run(c.typed ? std::vector<std::string>{} : std::vector{c.argument}), 0);
+    const Screen& s = f.console.snaps().at(0);
+    EXPECT_EQ(s.RowText(1), StatusRow(c.status_name, 1, 1));
+    EXPECT_EQ(Interior(s, 3), c.text);
+  }
+}
+
 TEST(Program, FilesThatCannotBeShown) {
   struct Case {
     const char* what;
@@ -295,9 +342,10 @@ TEST(Program, FilesThatCannotBeShown) {
   const std::vector<Case> cases = {
       {"missing", "nope.txt", "Unable to open file", "NOPE.TXT"},
       {"missing directory", "no\\such.txt", "Unable to open file", "NO\\SUCH.TXT"},
-      {"empty", "EMPTY.TXT", "File is empty", "EMPTY.TXT"},
-      {"a directory", "SUB", "Unable to open file", "SUB"},
-      {"a FIFO", "PIPE", "Unable to open file", "PIPE"},
+      {"empty", "EMPTY.TXT", "File is empty", "C:\\EMPTY.TXT"},
+      {"empty, by its DOS name", "c:\\empty.txt", "File is empty", "C:\\EMPTY.TXT"},
+      {"a directory", "SUB", "Unable to open file", "C:\\SUB"},
+      {"a FIFO", "PIPE", "Unable to open file", "C:\\PIPE"},
       {"a host path outside every drive", "/proc/version", "Unable to open file", "/proc/version"},
       {"a device by its host path", "/dev/zero", "Unable to open file", "D:\\ZERO"},
       {"a device on a drive", "D:\\ZERO", "Unable to open file", "D:\\ZERO"},

@@ -215,7 +215,8 @@ TEST(Search, HitIsPlacedSideways) {
        "\t\t\t\t\t\t\t\t\t\t"
        "found",
        "found", 0, 7},
-      {"a hit far beyond the widest offset", std::string(5000, '-') + "found", "found", 0, 999},
+      {"a hit far beyond the usual limit comes to the right edge", std::string(5000, '-') + "found",
+       "found", 0, 5005 - 78},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,6 +225,70 @@ TEST(Search, HitIsPlacedSideways) {
     EXPECT_EQ(f.Ask(c.pattern, ""), kOk);
     EXPECT_EQ(f.browser.TopLine(), 2);
     EXPECT_EQ(f.browser.HorizOffset(), c.offset_after);
+  }
+}
+
+// A text line as the window shows it from column 1: tabs expanded to the
+// next multiple of 8.
+std::string Expanded(const std::string& line) {
+  std::string out;
+  for (char c : line) {
+    if (c == '\t') {
+      out.resize((out.size() + 8) / 8 * 8, ' ');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TEST(Search, AHitBeyondTheSidewaysLimitIsShown) {
+  struct Case {
+    const char* what;
+    std::string before;  // what comes before the hit on its line
+  };
+  const std::vector<Case> cases = {
+      {"plain columns", std::string(50000, '-')},
+      {"tabs", std::string(6250, '\t')},
+      {"tabs off their stops",
+       [] {
+         std::string text;
+         for (int i = 0; i < 9000; ++i) text += i % 3 == 0 ? "ab\t" : "c";
+         return text;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string line = c.before + "found" + std::string(300, '=');
+    SearchFixture f("top\r\n" + line + "\r\nshort\r\n" + line + "\r\n");
+    EXPECT_EQ(f.Ask("found", ""), kOk);
+    ASSERT_EQ(f.browser.TopLine(), 2);
+    const std::string shown = Expanded(line);
+    const int64_t hit_end = static_cast<int64_t>(Expanded(c.before).size()) + 5;
+    const int64_t offset = hit_end - 78;
+    EXPECT_EQ(f.browser.HorizOffset(), offset);
+    EXPECT_EQ(f.Row(1), shown.substr(static_cast<size_t>(offset), 78));
+    EXPECT_EQ(f.Row(1).substr(73), "found");
+    EXPECT_EQ(f.Row(2), std::string(78, ' '));  // a short line is out of sight
+    EXPECT_EQ(f.Row(3), f.Row(1));
+
+    // Right goes as far as the hit needed, the bar and End no further.
+    ASSERT_EQ(f.browser.ScrollLeft(10), kOk);
+    EXPECT_EQ(f.browser.HorizOffset(), offset - 10);
+    ASSERT_EQ(f.browser.ScrollRight(1000), kOk);
+    EXPECT_EQ(f.browser.HorizOffset(), offset);
+    ASSERT_EQ(f.browser.ScrollHome(), kOk);
+    EXPECT_EQ(f.browser.HorizOffset(), 0);
+    ASSERT_EQ(f.browser.ScrollEnd(), kOk);
+    EXPECT_EQ(f.browser.HorizOffset(), offset);
+    ASSERT_EQ(f.browser.HorizontalBarClick(offset * 2), kOk);
+    EXPECT_EQ(f.browser.HorizOffset(), offset);
+
+    // Once the hit's highlight is gone, so is the wider limit.
+    ASSERT_EQ(f.browser.ToggleHexMode(), kOk);
+    ASSERT_EQ(f.browser.ToggleHexMode(), kOk);
+    ASSERT_EQ(f.browser.ScrollRight(offset), kOk);
+    EXPECT_EQ(f.browser.HorizOffset(), kMaxHorizOffset);
   }
 }
 
