@@ -32,7 +32,7 @@ int Classify(uint8_t status) {
 }
 
 DosError Print(Printer& printer, const std::string& text) {
-  return printer.Write(text.data(), text.size());
+  return printer.Write(text.data(), text.size(), [] { return true; });
 }
 
 class PrinterTest : public ::testing::Test {
@@ -50,9 +50,9 @@ TEST_F(PrinterTest, FilePrinterAppendsEveryJob) {
   EXPECT_EQ(printer->StatusByte(), kPrinterReadyStatus);
   EXPECT_EQ(Print(*printer, "one\r\n"), DosError::kNone);
   EXPECT_EQ(Print(*printer, "two\r\n"), DosError::kNone);
-  printer->EndJob();
+  printer->EndJob(nullptr);
   EXPECT_EQ(Print(*printer, "three\r\n"), DosError::kNone);
-  printer->EndJob();
+  printer->EndJob(nullptr);
   EXPECT_EQ(ReadFile(Path("lpt1")), "earlier\r\none\r\ntwo\r\nthree\r\n");
 }
 
@@ -78,7 +78,7 @@ TEST_F(PrinterTest, ReadinessOfEachKindOfSpec) {
     EXPECT_EQ(Classify(printer.StatusByte()), c.status) << c.destination;
     if (c.status != 0) {
       EXPECT_NE(Print(printer, "x"), DosError::kNone) << c.destination;
-      printer.EndJob();
+      printer.EndJob(nullptr);
     }
   }
   EXPECT_FALSE(Exists(Path("new-file")));  // asking the status creates nothing
@@ -90,7 +90,7 @@ TEST_F(PrinterTest, RelativeFileIsTakenFromTheStartDirectory) {
   HostPrinter printer("lpt.txt");
   ASSERT_EQ(chdir("/"), 0);
   EXPECT_EQ(Print(printer, "abc"), DosError::kNone);
-  printer.EndJob();
+  printer.EndJob(nullptr);
   EXPECT_EQ(ReadFile(Path("lpt.txt")), "abc");
 }
 
@@ -98,7 +98,7 @@ TEST_F(PrinterTest, PipedJobsReachTheCommand) {
   HostPrinter printer("|cat >> " + Path("out"));
   EXPECT_EQ(Print(printer, "page one\r\n"), DosError::kNone);
   EXPECT_EQ(Print(printer, "page two\r\n"), DosError::kNone);
-  printer.EndJob();  // the command has read everything once the job ends
+  printer.EndJob(nullptr);  // the command has read everything once the job ends
   EXPECT_EQ(ReadFile(Path("out")), "page one\r\npage two\r\n");
   {
     HostPrinter other("|cat >> " + Path("out"));
@@ -116,7 +116,7 @@ TEST_F(PrinterTest, CommandThatStopsReadingIsAnErrorNotADeath) {
   sigset_t pending;
   sigpending(&pending);
   EXPECT_FALSE(sigismember(&pending, SIGPIPE));
-  printer.EndJob();
+  printer.EndJob(nullptr);
   EXPECT_EQ(Classify(printer.StatusByte()), 0);
 }
 

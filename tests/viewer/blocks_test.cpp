@@ -4,11 +4,13 @@
 // onto the console or the file being viewed) or to the printer.
 #include "viewer/blocks.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,11 @@ class RecordingDos final : public platform::HostDos {
     if (Failed(write_result)) return write_result;
     return HostDos::Write(handle, buffer, count, done);
   }
-  platform::DosError Close(int handle) override {
-    const platform::DosError rc = HostDos::Close(handle);
-    return Failed(close_result) ? close_result : rc;
+  // The close that puts a written block in place.
+  platform::DosError CommitReplacement(int handle) override {
+    if (!Failed(close_result)) return HostDos::CommitReplacement(handle);
+    (void)HostDos::Close(handle);  // a commit that fails leaves the target as it was
+    return close_result;
   }
   std::vector<size_t> writes;
   platform::DosError write_result = platform::DosError::kNone;
@@ -80,6 +84,19 @@ struct BlockFixture : BrowserFixture {
   std::string target = "OUT.TXT";
   int prompts = 0;
 };
+
+// The names in a host directory.
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
 
 TEST(Markers, SetClearAndGoTo) {
   BrowserFixture f(NumberedLines(100));
@@ -233,7 +250,6 @@ TEST(Blocks, WriteFailures) {
     platform::DosError close_result;
     int code;
     const char* message;
-    bool written;  // the target holds the block (or, with a failed write, nothing)
   };
   const std::string block = NumberedLines(2);
   constexpr platform::DosError kNone = platform::DosError::kNone;
@@ -241,16 +257,15 @@ TEST(Blocks, WriteFailures) {
   // DOS's "write fault", which the host layer never gives but a DOS may.
   constexpr auto kWriteFault = static_cast<platform::DosError>(29);
   const std::vector<Case> cases = {
-      {"the console", "CON", kNone, kNone, 17101, "Cannot write file to screen", false},
+      {"the console", "CON", kNone, kNone, 17101, "Cannot write file to screen"},
       {"the console with a path", "C:\\SUB\\con.txt", kNone, kNone, 17101,
-       "Cannot write file to screen", false},
-      {"a missing directory", "NOWHERE\\OUT.TXT", kNone, kNone, 10003, "Unable to open file",
-       false},
-      {"a directory", "SUB", kNone, kNone, 10005, "Unable to open file", false},
-      {"a failing write", "OUT.TXT", kWriteFault, kNone, 10029, "Error writing to file", false},
-      {"a failing close", "OUT.TXT", kNone, kFailure, 10031, "Error closing file", true},
+       "Cannot write file to screen"},
+      {"a missing directory", "NOWHERE\\OUT.TXT", kNone, kNone, 10003, "Unable to open file"},
+      {"a directory", "SUB", kNone, kNone, 10005, "Unable to open file"},
+      {"a failing write", "OUT.TXT", kWriteFault, kNone, 10029, "Error writing to file"},
+      {"a failing close", "OUT.TXT", kNone, kFailure, 10031, "Error closing file"},
       {"a failing write, then close", "OUT.TXT", kWriteFault, kFailure, 10029,
-       "Error writing to file", false},
+       "Error writing to file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,13 +277,8 @@ TEST(Blocks, WriteFailures) {
     f.MarkLines(1, 3);
     f.browser.WriteBlock(false);
     EXPECT_EQ(f.errors, (std::vector<ReportedError>{{c.code, c.message}}));
-    // A target created before its write failed stays, empty.
-    const std::string path = f.dir.path() + "/OUT.TXT";
-    const bool created = std::string(c.target) == "OUT.TXT";
-    EXPECT_EQ(access(path.c_str(), F_OK) == 0, created);
-    if (created) {
-      EXPECT_EQ(ReadFile(path), c.written ? block : "");
-    }
+    // Nothing of a block that failed is left, not even a part or a temporary.
+    EXPECT_EQ(Names(f.dir.path()), std::set<std::string>{"SUB"});
     EXPECT_EQ(f.browser.error_code(), 0);  // browsing goes on
   }
 }
