@@ -125,15 +125,11 @@ void FileBrowser::WriteBlock(bool to_printer) {
     ReportError(BlockError(kErrorAccessDenied), kMessageOpenFailed);
     return;
   }
-  // Truncating the file being viewed would destroy the bytes to be copied.
-  if (IsViewedFile(name)) {
-    ReportError(BlockError(kErrorAccessDenied), kMessageOpenFailed);
-    return;
-  }
   // The block goes to a file of its own that replaces the target only once
   // it is whole: a full disk or a failed read leaves the old file as it was.
   // Anything but a regular file or the console is refused here, before a
-  // FIFO could hang the write or a device swallow the block.
+  // FIFO could hang the write or a device swallow the block, and before
+  // the target is opened for the comparison below.
   int handle = -1;
   const ViewerStatus created = FromDos(dos_->CreateReplacement(name, handle));
   if (created != kOk) {
@@ -143,6 +139,13 @@ void FileBrowser::WriteBlock(bool to_printer) {
   if (dos_->IsConsole(handle)) {
     ReportError(kErrorWriteToScreen, kMessageWriteToScreen);
     (void)dos_->Close(handle);  // nothing was written; the console is what is reported
+    return;
+  }
+  // The file being viewed is not written over: the window would go on
+  // showing bytes that are no longer the file's.
+  if (IsViewedFile(name)) {
+    (void)dos_->Close(handle);  // nothing was written; the refusal is what is reported
+    ReportError(BlockError(kErrorAccessDenied), kMessageOpenFailed);
     return;
   }
   platform::Dos* dos = dos_;
