@@ -108,7 +108,6 @@ void EndCommand(pid_t pid, bool abort, const PrinterStopCheck& keep_going) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return;
   }
-  int waited_ms = 0;
   for (int busy_ms = 0; !abort; busy_ms += kPauseMs) {
     pid_t got = waitpid(pid, &status, WNOHANG);
     if (got == pid || (got < 0 && errno != EINTR)) return;
@@ -119,7 +118,7 @@ void EndCommand(pid_t pid, bool abort, const PrinterStopCheck& keep_going) {
     if (!abort) Pause();
   }
   kill(-pid, SIGTERM);
-  for (;; waited_ms += kPauseMs) {
+  for (int waited_ms = 0;; waited_ms += kPauseMs) {
     pid_t got = waitpid(pid, &status, WNOHANG);
     if (got == pid || (got < 0 && errno != EINTR)) break;
     if (got == 0) {
