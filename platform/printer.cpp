@@ -1,6 +1,7 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -89,20 +90,48 @@ std::string AbsolutePath(const std::string& path) {
   _exit(127);
 }
 
-// Waits for the job's command; when aborting, ends its process group, first
-// asking, then after a second forcing.
-void EndCommand(pid_t pid, bool abort) {
-  if (abort) kill(-pid, SIGTERM);
+// How long the printer may take no data before the stop check is asked.
+constexpr int kStallPollMs = 50;
+constexpr int kPauseMs = 10;
+
+void Pause() {
+  struct timespec pause = {0, kPauseMs * 1000 * 1000};
+  nanosleep(&pause, nullptr);
+}
+
+// Waits for the job's command while `keep_going` (if any) says so; when
+// aborting or stopped, ends its process group, first asking, then after a
+// second forcing.
+void EndCommand(pid_t pid, bool abort, const PrinterStopCheck& keep_going) {
   int status = 0;
-  for (int waited_ms = 0;; waited_ms += 10) {
-    pid_t got = waitpid(pid, &status, abort ? WNOHANG : 0);
+  if (!abort && !keep_going) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return;
+  }
+  for (int busy_ms = 0; !abort; busy_ms += kPauseMs) {
+    pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid || (got < 0 && errno != EINTR)) return;
+    if (busy_ms >= kStallPollMs) {
+      busy_ms = 0;
+      abort = !keep_going();
+    }
+    if (!abort) Pause();
+  }
+  kill(-pid, SIGTERM);
+  for (int waited_ms = 0;; waited_ms += kPauseMs) {
+    pid_t got = waitpid(pid, &status, WNOHANG);
     if (got == pid || (got < 0 && errno != EINTR)) break;
     if (got == 0) {
       if (waited_ms == 1000) kill(-pid, SIGKILL);
-      struct timespec pause = {0, 10 * 1000 * 1000};
-      nanosleep(&pause, nullptr);
+      Pause();
     }
   }
+}
+
+// Makes writes to `fd` give EAGAIN instead of waiting for the printer.
+void NoWaiting(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
 }  // namespace
@@ -116,7 +145,8 @@ HostPrinter::HostPrinter(std::string destination) {
   }
 }
 
-HostPrinter::~HostPrinter() { FinishJob(/*abort=*/false); }
+// A job still open when the printer goes is printed whole.
+HostPrinter::~HostPrinter() { FinishJob(/*abort=*/false, nullptr); }
 
 uint8_t HostPrinter::StatusByte() {
   if (job_fd_ >= 0) return job_failed_ ? kPrinterFailedStatus : kPrinterReadyStatus;
@@ -130,8 +160,7 @@ DosError HostPrinter::StartJob() {
     int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                   0666);
     if (fd < 0) return DosErrorFromErrno(errno);
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Kept: a FIFO as the printer file may stop taking data too.
     job_fd_ = fd;
     return DosError::kNone;
   }
@@ -150,12 +179,13 @@ DosError HostPrinter::StartJob() {
   }
   setpgid(pid, pid);  // also done by the child; whichever comes first
   close(pipe_fds[0]);
+  NoWaiting(pipe_fds[1]);  // the command's end stays blocking
   job_fd_ = pipe_fds[1];
   job_pid_ = pid;
   return DosError::kNone;
 }
 
-DosError HostPrinter::Write(const void* data, size_t n) {
+DosError HostPrinter::Write(const void* data, size_t n, const PrinterStopCheck& keep_going) {
   if (job_fd_ < 0) {
     if (DosError err = StartJob(); Failed(err)) return err;
   }
@@ -164,6 +194,16 @@ DosError HostPrinter::Write(const void* data, size_t n) {
   size_t done = 0;
   while (done < n) {
     ssize_t put = WriteNoSigpipe(job_fd_, bytes + done, n - done);
+    if (put < 0 && errno == EAGAIN) {
+      // The printer takes nothing for now: wait a little for room, then let
+      // the caller decide whether to go on waiting.
+      struct pollfd room = {job_fd_, POLLOUT, 0};
+      if (poll(&room, 1, kStallPollMs) == 0 && !keep_going()) {
+        Reset();
+        return DosError::kGeneralFailure;
+      }
+      continue;
+    }
     if (put <= 0) {
       int err = put < 0 ? errno : ENOSPC;
       job_failed_ = true;
@@ -174,17 +214,19 @@ DosError HostPrinter::Write(const void* data, size_t n) {
   return DosError::kNone;
 }
 
-void HostPrinter::FinishJob(bool abort) {
+void HostPrinter::FinishJob(bool abort, const PrinterStopCheck& keep_going) {
   if (job_fd_ >= 0) close(job_fd_);
   job_fd_ = -1;
-  if (job_pid_ > 0) EndCommand(job_pid_, abort);
+  if (job_pid_ > 0) EndCommand(job_pid_, abort, keep_going);
   job_pid_ = -1;
   job_failed_ = false;
 }
 
-void HostPrinter::EndJob() { FinishJob(/*abort=*/false); }
+void HostPrinter::EndJob(const PrinterStopCheck& keep_going) {
+  FinishJob(/*abort=*/false, keep_going);
+}
 
-void HostPrinter::Reset() { FinishJob(/*abort=*/true); }
+void HostPrinter::Reset() { FinishJob(/*abort=*/true, nullptr); }
 
 std::unique_ptr<Printer> MakeHostPrinter(const Settings& settings) {
   return std::make_unique<HostPrinter>(settings.printer);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,16 +27,23 @@ inline constexpr uint8_t kPrinterOffLineStatus = kPrinterNotBusy;
 inline constexpr uint8_t kPrinterFailedStatus =
     kPrinterNotBusy | kPrinterSelected | kPrinterIoError;
 
+// The stop check of a printout: asked while the printer takes no data (a
+// user's Esc, say); false stops the printout.
+using PrinterStopCheck = std::function<bool()>;
+
 class Printer {
  public:
   virtual ~Printer() = default;
   // The BIOS status byte of the printer port.
   virtual uint8_t StatusByte() = 0;
   // Appends to the current job, starting one if none is open. 31 when the
-  // printer cannot take the bytes.
-  virtual DosError Write(const void* data, size_t n) = 0;
-  // Ends the current job: what was written is printed.
-  virtual void EndJob() = 0;
+  // printer cannot take the bytes. Never waits on the printer alone: while
+  // it takes nothing, `keep_going` is asked every few hundredths of a
+  // second, and when it says stop the job is reset and 31 returned.
+  virtual DosError Write(const void* data, size_t n, const PrinterStopCheck& keep_going) = 0;
+  // Ends the current job: what was written is printed. While the printer is
+  // still busy with it `keep_going` is asked likewise; stop resets the job.
+  virtual void EndJob(const PrinterStopCheck& keep_going) = 0;
   // The reset of a stopped printout: the current job ends at once.
   virtual void Reset() = 0;
 };
@@ -54,13 +62,15 @@ class HostPrinter final : public Printer {
   // first word names a program (on PATH or as a path); else off line. While
   // a job that failed is open the status shows an I/O error.
   uint8_t StatusByte() override;
-  DosError Write(const void* data, size_t n) override;
-  void EndJob() override;
+  DosError Write(const void* data, size_t n, const PrinterStopCheck& keep_going) override;
+  void EndJob(const PrinterStopCheck& keep_going) override;
   void Reset() override;
 
  private:
   DosError StartJob();
-  void FinishJob(bool abort);
+  // Closes the job's output; waits for its command while `keep_going` says
+  // so (without one, until it ends), or ends the command's process group.
+  void FinishJob(bool abort, const PrinterStopCheck& keep_going);
 
   std::string path_;     // the file of a file printer
   std::string command_;  // the command of a piped printer
@@ -76,7 +86,7 @@ std::unique_ptr<Printer> MakeHostPrinter(const Settings& settings);
 class FakePrinter final : public Printer {
  public:
   uint8_t StatusByte() override { return status; }
-  DosError Write(const void* data, size_t n) override {
+  DosError Write(const void* data, size_t n, const PrinterStopCheck&) override {
     if (Failed(write_result)) return write_result;
     if (!in_job) job.clear();
     in_job = true;
@@ -84,7 +94,7 @@ class FakePrinter final : public Printer {
     printed.append(static_cast<const char*>(data), n);
     return DosError::kNone;
   }
-  void EndJob() override {
+  void EndJob(const PrinterStopCheck&) override {
     if (in_job) ++jobs_ended;
     in_job = false;
   }

@@ -51,6 +51,7 @@ ViewerStatus FileBrowser::CopyBlock(
     }
     for (size_t i = 0; i < n; ++i) chunk[i] &= mask;
     rc = write(chunk, n);
+    if (rc == kStopped) return rc;
     if (rc != kOk) {
       ReportError(BlockError(rc), kMessageWriteFailed);
       reported = true;
@@ -86,12 +87,23 @@ void FileBrowser::WriteBlock(bool to_printer) {
       if (!own_printer_) own_printer_ = platform::MakeHostPrinter(platform::LoadSettings());
       printer = own_printer_.get();
     }
+    // While the printer takes no data the user may stop the printout with
+    // Esc, which resets it; that is no error.
+    bool stopped = false;
+    const platform::PrinterStopCheck keep_going = [this, &stopped] {
+      buffer_.WorkingIndicator(/*force=*/true);
+      stopped = stopped || kit_.TakeStopKey();
+      return !stopped;
+    };
     // A failed read or write is reported inside.
     (void)CopyBlock(
-        [printer](const uint8_t* data, size_t n) { return FromDos(printer->Write(data, n)); },
+        [printer, &keep_going, &stopped](const uint8_t* data, size_t n) {
+          const ViewerStatus rc = FromDos(printer->Write(data, n, keep_going));
+          return stopped ? kStopped : rc;
+        },
         reported);
     // The job ends with the block; nothing is reported about its end.
-    printer->EndJob();
+    if (!stopped) printer->EndJob(keep_going);
     return;
   }
 
@@ -113,13 +125,13 @@ void FileBrowser::WriteBlock(bool to_printer) {
     ReportError(BlockError(kErrorAccessDenied), kMessageOpenFailed);
     return;
   }
-  // Truncating the file being viewed would destroy the bytes to be copied.
-  if (IsViewedFile(name)) {
-    ReportError(BlockError(kErrorAccessDenied), kMessageOpenFailed);
-    return;
-  }
+  // The block goes to a file of its own that replaces the target only once
+  // it is whole: a full disk or a failed read leaves the old file as it was.
+  // Anything but a regular file or the console is refused here, before a
+  // FIFO could hang the write or a device swallow the block, and before
+  // the target is opened for the comparison below.
   int handle = -1;
-  const ViewerStatus created = FromDos(dos_->Create(name, handle));
+  const ViewerStatus created = FromDos(dos_->CreateReplacement(name, handle));
   if (created != kOk) {
     ReportError(BlockError(created), kMessageOpenFailed);
     return;
@@ -127,6 +139,13 @@ void FileBrowser::WriteBlock(bool to_printer) {
   if (dos_->IsConsole(handle)) {
     ReportError(kErrorWriteToScreen, kMessageWriteToScreen);
     (void)dos_->Close(handle);  // nothing was written; the console is what is reported
+    return;
+  }
+  // The file being viewed is not written over: the window would go on
+  // showing bytes that are no longer the file's.
+  if (IsViewedFile(name)) {
+    (void)dos_->Close(handle);  // nothing was written; the refusal is what is reported
+    ReportError(BlockError(kErrorAccessDenied), kMessageOpenFailed);
     return;
   }
   platform::Dos* dos = dos_;
@@ -141,8 +160,12 @@ void FileBrowser::WriteBlock(bool to_printer) {
         return done < n ? FromDos(platform::DosError::kDiskFull) : kOk;
       },
       reported);
-  const ViewerStatus closed = FromDos(dos_->Close(handle));
-  if (closed != kOk && !reported) ReportError(BlockError(closed), kMessageCloseFailed);
+  if (reported) {
+    (void)dos_->Close(handle);  // drops the part written; the failure is reported
+    return;
+  }
+  const ViewerStatus closed = FromDos(dos_->CommitReplacement(handle));
+  if (closed != kOk) ReportError(BlockError(closed), kMessageCloseFailed);
 }
 
 }  // namespace lumapage

@@ -99,6 +99,15 @@ class Dos {
   virtual DosError Open(const std::string& path, OpenMode mode, int& handle) = 0;
   virtual DosError Create(const std::string& path, int& handle) = 0;     // truncates
   virtual DosError CreateNew(const std::string& path, int& handle) = 0;  // 80 when it exists
+  // A file written whole: the handle's bytes take the place of `path` (a new
+  // or existing regular file, which keeps its mode) only when
+  // CommitReplacement succeeds; until then no other name shows them. Closing
+  // the handle instead, or a failed commit, leaves the old file as it was and
+  // nothing behind. The console opens as it is (IsConsole tells); a FIFO,
+  // socket or other device is refused (5) without being opened.
+  virtual DosError CreateReplacement(const std::string& path, int& handle) = 0;
+  // Closes a handle of CreateReplacement, putting its file in place.
+  virtual DosError CommitReplacement(int handle) = 0;
   virtual DosError Read(int handle, void* buffer, size_t count, size_t& done) = 0;
   virtual DosError ReadAt(int handle, uint64_t offset, void* buffer, size_t count,
                           size_t& done) = 0;

@@ -306,6 +306,24 @@ DosError HostDos::CreateNew(const std::string& path, int& handle) {
   return err;
 }
 
+DosError HostDos::CreateReplacement(const std::string& path, int& handle) {
+  Location loc;
+  if (DosError err = Locate(path, loc); Failed(err)) return err;
+  if (loc.dos.IsRoot()) return DosError::kAccessDenied;
+  return files_.CreateReplacement(loc.host_path, handle);
+}
+
+DosError HostDos::CommitReplacement(int handle) {
+  std::string target;
+  DosError err = files_.CommitReplacement(handle, target);
+  // The directory changed even when only the inode behind a name did.
+  if (!target.empty()) {
+    const size_t slash = target.rfind('/');
+    names_.Invalidate(slash == 0 ? "/" : target.substr(0, slash));
+  }
+  return err;
+}
+
 DosError HostDos::Read(int handle, void* buffer, size_t count, size_t& done) {
   return files_.Read(handle, buffer, count, done);
 }

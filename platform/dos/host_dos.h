@@ -42,6 +42,8 @@ class HostDos : public Dos {
   DosError Open(const std::string& path, OpenMode mode, int& handle) override;
   DosError Create(const std::string& path, int& handle) override;
   DosError CreateNew(const std::string& path, int& handle) override;
+  DosError CreateReplacement(const std::string& path, int& handle) override;
+  DosError CommitReplacement(int handle) override;
   DosError Read(int handle, void* buffer, size_t count, size_t& done) override;
   DosError ReadAt(int handle, uint64_t offset, void* buffer, size_t count, size_t& done) override;
   DosError Write(int handle, const void* buffer, size_t count, size_t& done) override;

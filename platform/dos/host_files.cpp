@@ -5,13 +5,16 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <string>
 
+#include "platform/dos/attributes.h"
 #include "platform/dos/cross_device_move.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/exec.h"
@@ -58,12 +61,51 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to, bool 
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// The directory part of a host path: "/a/b" -> "/a", "/a" -> "/", "b" -> ".".
+std::string DirectoryOf(const std::string& host_path) {
+  size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+// What the replaced file had beyond its bytes. Each is kept where the host
+// allows it; a replacement that cannot take the owner or the DOS attributes
+// still holds the right bytes, so those failures are not reported.
+void TakeOver(int fd, const struct stat& old_file, const std::string& old_path) {
+  (void)fchown(fd, old_file.st_uid, old_file.st_gid);  // only root may give a file away
+  (void)fchmod(fd, old_file.st_mode & 07777);          // after the owner: chown clears set-id bits
+  char attr[64];
+  ssize_t n = getxattr(old_path.c_str(), kDosAttribXattr, attr, sizeof attr);
+  if (n > 0) (void)fsetxattr(fd, kDosAttribXattr, attr, static_cast<size_t>(n), 0);
+}
+
 }  // namespace
 
 HostFiles::~HostFiles() {
   for (OpenFile& file : files_) {
     if (file.fd >= 0) close(file.fd);
+    if (file.fd >= 0 && !file.temp.empty()) unlink(file.temp.c_str());
   }
+}
+
+int HostFiles::TemporaryFile(const std::string& dir, int& fd, std::string& temp) {
+  const std::string link_from = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = (dir == "/" ? "" : dir) + "/.dos-" + std::to_string(getpid()) + "-" +
+           std::to_string(temp_serial_++) + ".tmp";
+    if (fd >= 0) {
+      if (linkat(AT_FDCWD, link_from.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+      }
+    } else {
+      fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+      if (fd >= 0) return 0;
+    }
+    if (errno != EEXIST) break;
+  }
+  int err = errno;
+  temp.clear();
+  return err;
 }
 
 HostFiles::OpenFile* HostFiles::Lookup(int handle) {
@@ -84,7 +126,7 @@ DosError HostFiles::Adopt(int fd, int& handle) {
     close(fd);
     return DosError::kAccessDenied;
   }
-  OpenFile file{fd, S_ISREG(st.st_mode)};
+  OpenFile file{fd, S_ISREG(st.st_mode), {}, {}};
   auto free_slot =
       std::find_if(files_.begin(), files_.end(), [](const OpenFile& f) { return f.fd < 0; });
   if (free_slot == files_.end()) {
@@ -142,6 +184,79 @@ DosError HostFiles::CreateNew(const std::string& host_path, int& handle) {
   int fd = OpenNoWait(host_path, O_RDWR | O_CREAT | O_EXCL, 0666);
   if (fd < 0) return DosErrorForPath(errno, host_path, /*create_new=*/true);
   return Adopt(fd, handle);
+}
+
+DosError HostFiles::CreateReplacement(const std::string& host_path, int& handle) {
+  handle = -1;
+  struct stat lst;
+  struct stat st;
+  bool replaces_file = false;
+  if (lstat(host_path.c_str(), &lst) == 0) {
+    // A link counts as what it leads to; a dangling one as no file at all.
+    if (stat(host_path.c_str(), &st) == 0) {
+      if (S_ISCHR(st.st_mode)) {
+        // Only a terminal: a device that takes the block would swallow it.
+        // No wait for a device that is not ready.
+        int fd = OpenNoWait(host_path, O_WRONLY);
+        if (fd < 0) return DosErrorForPath(errno, host_path);
+        if (isatty(fd) != 1) {
+          close(fd);
+          return DosError::kAccessDenied;
+        }
+        return Adopt(fd, handle);
+      }
+      // A FIFO or socket would wait for a reader or lose the bytes.
+      if (!S_ISREG(st.st_mode) || IsReadOnlyFile(st)) return DosError::kAccessDenied;
+      replaces_file = true;
+    }
+  } else if (errno != ENOENT) {
+    return DosErrorForPath(errno, host_path);
+  }
+  const std::string dir = DirectoryOf(host_path);
+  std::string temp;
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | kOpenFlags, 0666);
+  if (fd < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return DosErrorForPath(errno, host_path);
+    }
+    // No file without a name here: a hidden temporary one, gone on Close.
+    if (int err = TemporaryFile(dir, fd, temp); err != 0) return DosErrorForPath(err, host_path);
+  }
+  if (replaces_file) TakeOver(fd, st, host_path);
+  if (DosError err = Adopt(fd, handle); Failed(err)) {
+    if (!temp.empty()) unlink(temp.c_str());
+    return err;
+  }
+  OpenFile& file = files_[static_cast<size_t>(handle - kFirstHandle)];
+  file.replaces = host_path;
+  file.temp = std::move(temp);
+  return DosError::kNone;
+}
+
+DosError HostFiles::CommitReplacement(int handle, std::string& target) {
+  target.clear();
+  OpenFile* file = Lookup(handle);
+  if (file == nullptr) return DosError::kInvalidHandle;
+  if (file->replaces.empty()) return Close(handle);
+  target = file->replaces;
+  std::string temp = std::move(file->temp);
+  const int fd = file->fd;
+  file->fd = -1;
+  file->replaces.clear();
+  file->temp.clear();
+  // A full disk may show only when the bytes reach it.
+  int err = fsync(fd) == 0 ? 0 : errno;
+  if (err == 0 && temp.empty()) {
+    int linked = fd;
+    err = TemporaryFile(DirectoryOf(target), linked, temp);
+  }
+  if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    if (!temp.empty()) unlink(temp.c_str());
+    return DosErrorForPath(err, target);
+  }
+  return DosError::kNone;
 }
 
 DosError HostFiles::Read(int handle, void* buf, size_t n, size_t& done) {
@@ -233,6 +348,10 @@ DosError HostFiles::Close(int handle) {
   if (file == nullptr) return DosError::kInvalidHandle;
   int fd = file->fd;
   file->fd = -1;
+  // A replacement closed without its commit goes; the target stays.
+  if (!file->temp.empty()) unlink(file->temp.c_str());
+  file->replaces.clear();
+  file->temp.clear();
   // The descriptor is gone after close(2) whatever it reports (EINTR too).
   if (close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
   return DosError::kNone;

@@ -30,6 +30,19 @@ class HostFiles {
   // is left as it was.
   DosError Create(const std::string& host_path, int& handle);
   DosError CreateNew(const std::string& host_path, int& handle);  // 80 when it exists
+  // A handle whose bytes take the place of the file at `host_path` (new or
+  // existing; a link is replaced itself) only through CommitReplacement.
+  // They are written to a file of no name in the same directory where the
+  // file system offers that, else under a fresh temporary name; Close
+  // instead leaves the old file as it was and nothing behind. A terminal is
+  // opened as it is (IsConsole tells); a FIFO, socket or other device, a
+  // directory and a read-only file are refused (5) without being opened.
+  DosError CreateReplacement(const std::string& host_path, int& handle);
+  // Flushes and closes a handle of CreateReplacement; the written file takes
+  // the target's place with the old file's mode, owner and DOS attributes.
+  // On failure the target stays as it was. `target` receives the host path
+  // replaced (empty for a terminal, which is only closed).
+  DosError CommitReplacement(int handle, std::string& target);
   DosError Read(int handle, void* buf, size_t n, size_t& done);
   DosError ReadAt(int handle, uint64_t offset, void* buf, size_t n, size_t& done);
   // A full disk is no error: the count written falls short of `n`.
@@ -65,13 +78,19 @@ class HostFiles {
   struct OpenFile {
     int fd = -1;
     bool regular = false;  // a regular file: no short reads, no SIGPIPE
+    std::string replaces;  // the target of a replacement
+    std::string temp;      // a replacement's temporary name, when it has one
   };
   static constexpr int kFirstHandle = 5;
 
   OpenFile* Lookup(int handle);
   DosError Adopt(int fd, int& handle);  // takes an open descriptor into the table
+  // A name in `dir` that no other file has: `fd` linked to it, or (fd < 0) a
+  // new file created under it and opened into `fd`. Returns 0 or an errno.
+  int TemporaryFile(const std::string& dir, int& fd, std::string& temp);
 
   std::vector<OpenFile> files_;
+  unsigned temp_serial_ = 0;  // numbers the temporary names of this process
 };
 
 }  // namespace platform

@@ -181,9 +181,17 @@ void DirList::DrawContents() {
     WriteAt(row, 1, line, on_bar ? bar_attr : text_attr);
   }
   // The frame texts: the listed directory and mask on top, cut to its room.
+  // The border under the title is drawn anew first, so that a shorter title
+  // (after going up a level) leaves nothing of the longer one behind.
   std::string title = Join(mask_);
   if (title.size() > title_room_) title = title.substr(title.size() - title_room_);
   const int frame_width = frame_x2() - frame_x1() + 1;
+  if (frame_width > 2) {
+    kit_.WriteText(
+        frame_x1() + 1, frame_y1(),
+        std::string(static_cast<size_t>(frame_width - 2), static_cast<char>(kFrameHorizontal)),
+        RoleAttr(colour_role::kFrame));
+  }
   auto centred = [&](const std::string& text, int row) {
     if (text.empty()) return;
     const std::string shown = " " + text + " ";

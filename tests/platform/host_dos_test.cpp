@@ -1,8 +1,14 @@
 #include "platform/dos/host_dos.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/dos/dos.h"
@@ -223,6 +229,96 @@ TEST_F(HostDosTest, CreatedNamesReadOnTheHostAsTheirDosNames) {
   EXPECT_EQ(std::string(buf, done), "notes");
   EXPECT_EQ(dos_->Close(h), DosError::kNone);
   EXPECT_EQ(dos_->Open("C:\\DOCS\\NONE.TXT", OpenMode::kRead, h), DosError::kFileNotFound);
+}
+
+TEST_F(HostDosTest, AReplacementShowsOnlyOnceCommitted) {
+  // Over an existing file (by its alias: the host name stays), and as a new
+  // one; each first closed without its commit, then committed.
+  struct Case {
+    const char* target;
+    const char* host_name;
+    const char* old_bytes;  // nullptr: no such file before
+  } cases[] = {
+      {"C:\\LONGFI~1.TXT", "long file name.txt", "long"},
+      {"C:\\readme.txt", "README.TXT", "readme"},
+      {"C:\\NEW.TXT", "NEW.TXT", nullptr},
+  };
+  ASSERT_EQ(chmod(tree_.Path("c/README.TXT").c_str(), 0604), 0);
+  const std::vector<std::string> names = Find("C:\\*.*", kAttrAll);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string host = "c/" + std::string(c.host_name);
+    struct stat before {};
+    if (c.old_bytes != nullptr) {
+      ASSERT_EQ(stat(tree_.Path(host).c_str(), &before), 0);
+    }
+    for (bool commit : {false, true}) {
+      int h = -1;
+      ASSERT_EQ(dos_->CreateReplacement(c.target, h), DosError::kNone);
+      size_t done = 0;
+      ASSERT_EQ(dos_->Write(h, "fresh", 5, done), DosError::kNone);
+      // While it is written no name shows it; the old file is whole.
+      EXPECT_EQ(Find("C:\\*.*", kAttrAll), names);
+      if (c.old_bytes != nullptr) {
+        EXPECT_EQ(tree_.Read(host), c.old_bytes);
+      }
+      EXPECT_EQ(commit ? dos_->CommitReplacement(h) : dos_->Close(h), DosError::kNone);
+      if (!commit) {
+        EXPECT_EQ(Find("C:\\*.*", kAttrAll), names);
+        EXPECT_EQ(tree_.Exists(host), c.old_bytes != nullptr);
+        if (c.old_bytes != nullptr) {
+          EXPECT_EQ(tree_.Read(host), c.old_bytes);
+        }
+      }
+    }
+    EXPECT_EQ(tree_.Read(host), "fresh");
+    if (c.old_bytes != nullptr) {
+      EXPECT_EQ(Find("C:\\*.*", kAttrAll), names);  // aliases as they were
+      struct stat after {};
+      ASSERT_EQ(stat(tree_.Path(host).c_str(), &after), 0);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+  }
+  std::vector<std::string> with_new = names;
+  with_new.push_back("NEW.TXT");
+  std::sort(with_new.begin(), with_new.end());
+  EXPECT_EQ(Find("C:\\*.*", kAttrAll), with_new);
+}
+
+TEST_F(HostDosTest, AReplacementIsARegularFileOrTheConsole) {
+  // None of these is opened, so none can wait for the other end.
+  ASSERT_EQ(mkfifo(tree_.Path("c/pipe").c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string sock_path = tree_.Path("c/sock");
+  ASSERT_LT(sock_path.size(), sizeof address.sun_path);
+  std::copy(sock_path.begin(), sock_path.end(), address.sun_path);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(symlink("/dev/zero", tree_.Path("c/zero").c_str()), 0);
+  tree_.File("c/locked", "kept");
+  ASSERT_EQ(chmod(tree_.Path("c/locked").c_str(), 0444), 0);
+  for (const char* target :
+       {"C:\\PIPE", "C:\\SOCK", "C:\\ZERO", "C:\\DOCS", "C:\\LOCKED", "C:\\", "C:\\PRN"}) {
+    int h = -1;
+    EXPECT_EQ(dos_->CreateReplacement(target, h), DosError::kAccessDenied) << target;
+  }
+  close(sock);
+  EXPECT_EQ(tree_.Read("c/locked"), "kept");
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  ASSERT_EQ(symlink(ptsname(master), tree_.Path("c/tty").c_str()), 0);
+  int h = -1;
+  ASSERT_EQ(dos_->CreateReplacement("C:\\TTY", h), DosError::kNone);
+  EXPECT_TRUE(dos_->IsConsole(h));
+  EXPECT_EQ(dos_->CommitReplacement(h), DosError::kNone);  // only closed
+  struct stat st {};
+  EXPECT_EQ(lstat(tree_.Path("c/tty").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  close(master);
 }
 
 TEST_F(HostDosTest, RenameAndMove) {

@@ -7,14 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "platform/settings.h"
 #include "support/scratch_dir.h"
+#include "support/time_limit.h"
 
 namespace platform {
 namespace {
 
+using test_support::EndsWithin;
 using test_support::Exists;
 using test_support::KeepWorkingDirectory;
 using test_support::ReadFile;
@@ -32,7 +35,7 @@ int Classify(uint8_t status) {
 }
 
 DosError Print(Printer& printer, const std::string& text) {
-  return printer.Write(text.data(), text.size());
+  return printer.Write(text.data(), text.size(), [] { return true; });
 }
 
 class PrinterTest : public ::testing::Test {
@@ -50,9 +53,9 @@ TEST_F(PrinterTest, FilePrinterAppendsEveryJob) {
   EXPECT_EQ(printer->StatusByte(), kPrinterReadyStatus);
   EXPECT_EQ(Print(*printer, "one\r\n"), DosError::kNone);
   EXPECT_EQ(Print(*printer, "two\r\n"), DosError::kNone);
-  printer->EndJob();
+  printer->EndJob(nullptr);
   EXPECT_EQ(Print(*printer, "three\r\n"), DosError::kNone);
-  printer->EndJob();
+  printer->EndJob(nullptr);
   EXPECT_EQ(ReadFile(Path("lpt1")), "earlier\r\none\r\ntwo\r\nthree\r\n");
 }
 
@@ -78,7 +81,7 @@ TEST_F(PrinterTest, ReadinessOfEachKindOfSpec) {
     EXPECT_EQ(Classify(printer.StatusByte()), c.status) << c.destination;
     if (c.status != 0) {
       EXPECT_NE(Print(printer, "x"), DosError::kNone) << c.destination;
-      printer.EndJob();
+      printer.EndJob(nullptr);
     }
   }
   EXPECT_FALSE(Exists(Path("new-file")));  // asking the status creates nothing
@@ -90,7 +93,7 @@ TEST_F(PrinterTest, RelativeFileIsTakenFromTheStartDirectory) {
   HostPrinter printer("lpt.txt");
   ASSERT_EQ(chdir("/"), 0);
   EXPECT_EQ(Print(printer, "abc"), DosError::kNone);
-  printer.EndJob();
+  printer.EndJob(nullptr);
   EXPECT_EQ(ReadFile(Path("lpt.txt")), "abc");
 }
 
@@ -98,7 +101,7 @@ TEST_F(PrinterTest, PipedJobsReachTheCommand) {
   HostPrinter printer("|cat >> " + Path("out"));
   EXPECT_EQ(Print(printer, "page one\r\n"), DosError::kNone);
   EXPECT_EQ(Print(printer, "page two\r\n"), DosError::kNone);
-  printer.EndJob();  // the command has read everything once the job ends
+  printer.EndJob(nullptr);  // the command has read everything once the job ends
   EXPECT_EQ(ReadFile(Path("out")), "page one\r\npage two\r\n");
   {
     HostPrinter other("|cat >> " + Path("out"));
@@ -116,7 +119,7 @@ TEST_F(PrinterTest, CommandThatStopsReadingIsAnErrorNotADeath) {
   sigset_t pending;
   sigpending(&pending);
   EXPECT_FALSE(sigismember(&pending, SIGPIPE));
-  printer.EndJob();
+  printer.EndJob(nullptr);
   EXPECT_EQ(Classify(printer.StatusByte()), 0);
 }
 
@@ -140,6 +143,75 @@ TEST_F(PrinterTest, ResetEndsAPipedJobAtOnce) {
   }
   EXPECT_TRUE(gone);
   EXPECT_EQ(Classify(printer.StatusByte()), 0);
+}
+
+// A piped printer whose command has told its process group (`pid` file).
+pid_t StartedGroup(HostPrinter& printer, const std::string& pid_file) {
+  EXPECT_EQ(printer.Write("", 0, [] { return true; }), DosError::kNone);  // starts the job
+  for (int i = 0; i < 500 && ReadFile(pid_file).empty(); ++i) {
+    struct timespec pause = {0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  return static_cast<pid_t>(std::stol("0" + ReadFile(pid_file)));
+}
+
+bool GroupGone(pid_t group) {
+  for (int i = 0; i < 500; ++i) {
+    if (kill(-group, 0) == -1 && errno == ESRCH) return true;
+    struct timespec pause = {0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  return false;
+}
+
+TEST_F(PrinterTest, PrinterThatTakesNothingIsLeftWhenTheStopCheckSaysSo) {
+  // A command that never reads: the bytes stall in the pipe once it is full
+  // (the write), or the job's end waits for a command that does not end.
+  struct Case {
+    const char* what;
+    size_t bytes;
+    DosError written;  // what the write gives back
+  } cases[] = {{"write", size_t{1} << 20, DosError::kGeneralFailure},
+               {"end of the job", 16, DosError::kNone}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string pid_file = Path(std::string("pid-") + c.what);
+    HostPrinter printer("|echo $$ > '" + pid_file + "'; exec sleep 1000");
+    const pid_t group = StartedGroup(printer, pid_file);
+    ASSERT_GT(group, 0);
+    int asked = 0;
+    const PrinterStopCheck stop_at_third = [&asked] { return ++asked < 3; };
+    const std::string bytes(c.bytes, 'p');
+    DosError written = DosError::kNone;
+    EndsWithin(
+        std::chrono::seconds(10),
+        [&] {
+          written = printer.Write(bytes.data(), bytes.size(), stop_at_third);
+          if (written == DosError::kNone) printer.EndJob(stop_at_third);
+        },
+        [group] { kill(-group, SIGKILL); });
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(written, c.written);
+    EXPECT_TRUE(GroupGone(group));                 // the job was reset
+    EXPECT_EQ(Classify(printer.StatusByte()), 0);  // and no job is open
+  }
+}
+
+TEST_F(PrinterTest, SlowPrinterGetsEveryByteWhileTheStopCheckIsAsked) {
+  HostPrinter printer("|sleep 0.3; cat > '" + Path("out") + "'");
+  int asked = 0;
+  const PrinterStopCheck keep_going = [&asked] { return ++asked > 0; };
+  std::string bytes;
+  for (int i = 0; bytes.size() < (size_t{1} << 20); ++i) bytes += std::to_string(i) + "\r\n";
+  EndsWithin(
+      std::chrono::seconds(10),
+      [&] {
+        EXPECT_EQ(printer.Write(bytes.data(), bytes.size(), keep_going), DosError::kNone);
+        printer.EndJob(keep_going);
+      },
+      [] {});
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(ReadFile(Path("out")), bytes);
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ class FakeDos : public platform::Dos {
     return platform::DosError::kNone;
   }
   platform::DosError CreateNew(const std::string&, int&) override { return kNo; }
+  platform::DosError CreateReplacement(const std::string&, int&) override { return kNo; }
+  platform::DosError CommitReplacement(int) override { return kNo; }
   platform::DosError Read(int handle, void* buffer, size_t count, size_t& done) override {
     done = 0;
     auto it = handles_.find(handle);

@@ -4,16 +4,28 @@
 // onto the console or the file being viewed) or to the printer.
 #include "viewer/blocks.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/dos/host_dos.h"
 #include "platform/printer.h"
+#include "support/time_limit.h"
 #include "viewer/key_table.h"
 #include "viewer_harness.h"
 
@@ -35,13 +47,21 @@ class RecordingDos final : public platform::HostDos {
   platform::DosError Write(int handle, const void* buffer, size_t count, size_t& done) override {
     writes.push_back(count);
     if (Failed(write_result)) return write_result;
-    return HostDos::Write(handle, buffer, count, done);
+    // A disk of `room` bytes: the write that reaches its end falls short.
+    const size_t taken = std::min(count, room - std::min(room, written));
+    const platform::DosError rc = HostDos::Write(handle, buffer, taken, done);
+    written += done;
+    return rc;
   }
-  platform::DosError Close(int handle) override {
-    const platform::DosError rc = HostDos::Close(handle);
-    return Failed(close_result) ? close_result : rc;
+  // The close that puts a written block in place.
+  platform::DosError CommitReplacement(int handle) override {
+    if (!Failed(close_result)) return HostDos::CommitReplacement(handle);
+    (void)HostDos::Close(handle);  // a commit that fails leaves the target as it was
+    return close_result;
   }
   std::vector<size_t> writes;
+  size_t room = SIZE_MAX;
+  size_t written = 0;
   platform::DosError write_result = platform::DosError::kNone;
   platform::DosError close_result = platform::DosError::kNone;
 };
@@ -80,6 +100,19 @@ struct BlockFixture : BrowserFixture {
   std::string target = "OUT.TXT";
   int prompts = 0;
 };
+
+// The names in a host directory.
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
 
 TEST(Markers, SetClearAndGoTo) {
   BrowserFixture f(NumberedLines(100));
@@ -233,7 +266,6 @@ TEST(Blocks, WriteFailures) {
     platform::DosError close_result;
     int code;
     const char* message;
-    bool written;  // the target holds the block (or, with a failed write, nothing)
   };
   const std::string block = NumberedLines(2);
   constexpr platform::DosError kNone = platform::DosError::kNone;
@@ -241,16 +273,15 @@ TEST(Blocks, WriteFailures) {
   // DOS's "write fault", which the host layer never gives but a DOS may.
   constexpr auto kWriteFault = static_cast<platform::DosError>(29);
   const std::vector<Case> cases = {
-      {"the console", "CON", kNone, kNone, 17101, "Cannot write file to screen", false},
+      {"the console", "CON", kNone, kNone, 17101, "Cannot write file to screen"},
       {"the console with a path", "C:\\SUB\\con.txt", kNone, kNone, 17101,
-       "Cannot write file to screen", false},
-      {"a missing directory", "NOWHERE\\OUT.TXT", kNone, kNone, 10003, "Unable to open file",
-       false},
-      {"a directory", "SUB", kNone, kNone, 10005, "Unable to open file", false},
-      {"a failing write", "OUT.TXT", kWriteFault, kNone, 10029, "Error writing to file", false},
-      {"a failing close", "OUT.TXT", kNone, kFailure, 10031, "Error closing file", true},
+       "Cannot write file to screen"},
+      {"a missing directory", "NOWHERE\\OUT.TXT", kNone, kNone, 10003, "Unable to open file"},
+      {"a directory", "SUB", kNone, kNone, 10005, "Unable to open file"},
+      {"a failing write", "OUT.TXT", kWriteFault, kNone, 10029, "Error writing to file"},
+      {"a failing close", "OUT.TXT", kNone, kFailure, 10031, "Error closing file"},
       {"a failing write, then close", "OUT.TXT", kWriteFault, kFailure, 10029,
-       "Error writing to file", false},
+       "Error writing to file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,14 +293,109 @@ TEST(Blocks, WriteFailures) {
     f.MarkLines(1, 3);
     f.browser.WriteBlock(false);
     EXPECT_EQ(f.errors, (std::vector<ReportedError>{{c.code, c.message}}));
-    // A target created before its write failed stays, empty.
-    const std::string path = f.dir.path() + "/OUT.TXT";
-    const bool created = std::string(c.target) == "OUT.TXT";
-    EXPECT_EQ(access(path.c_str(), F_OK) == 0, created);
-    if (created) {
-      EXPECT_EQ(ReadFile(path), c.written ? block : "");
-    }
+    // Nothing of a block that failed is left, not even a part or a temporary.
+    EXPECT_EQ(Names(f.dir.path()), std::set<std::string>{"SUB"});
     EXPECT_EQ(f.browser.error_code(), 0);  // browsing goes on
+  }
+}
+
+// A directory of the scratch drive that holds only 64 KiB: a small tmpfs
+// where one can be mounted (as root), else a disk of that size the DOS layer
+// plays.
+struct SmallDisk {
+  SmallDisk(const std::string& dir, RecordingDos& dos) : path(dir) {
+    EXPECT_EQ(mkdir(path.c_str(), 0755), 0);
+    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted) dos.room = 64 * 1024;
+  }
+  ~SmallDisk() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+  }
+  std::string path;
+  bool mounted = false;
+};
+
+TEST(Blocks, AFullDiskLeavesTheTargetAsItWas) {
+  struct Case {
+    const char* what;
+    const char* target;
+    int lines;  // of the block
+    bool fits;  // the block fits on the disk
+  };
+  const std::vector<Case> cases = {
+      {"a new file", "NEW.TXT", 20000, false},
+      {"over an old file", "OLD.TXT", 20000, false},
+      {"over an old file, fitting", "OLD.TXT", 50, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = NumberedLines(c.lines + 1);
+    BlockFixture f(text);
+    SmallDisk disk(f.dir.path() + "/SMALL", *f.dos);
+    const std::string old_path = disk.path + "/OLD.TXT";
+    test_support::WriteFile(old_path, "old contents\r\n");
+    ASSERT_EQ(chmod(old_path.c_str(), 0640), 0);
+    f.target = std::string("C:\\SMALL\\") + c.target;
+    f.MarkLines(1, c.lines + 1);
+    f.browser.WriteBlock(false);
+    const std::string block = text.substr(0, text.rfind("Line "));
+    if (c.fits) {
+      EXPECT_TRUE(f.errors.empty());
+      EXPECT_EQ(ReadFile(old_path), block);
+    } else {
+      EXPECT_EQ(f.errors, (std::vector<ReportedError>{{10004, "Error writing to file"}}));
+      EXPECT_EQ(ReadFile(old_path), "old contents\r\n");
+    }
+    // No part of a block and no temporary is left; the old file keeps its mode.
+    EXPECT_EQ(Names(disk.path), std::set<std::string>{"OLD.TXT"});
+    struct stat st;
+    ASSERT_EQ(stat(old_path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+}
+
+// The block's target is a FIFO, a socket or a device: each is refused before
+// a byte is written, with no wait for a reader. A block larger than a pipe
+// holds would hang a write to the FIFO; a small one would vanish in it.
+TEST(Blocks, OnlyAFileOrTheConsoleTakesABlock) {
+  struct Case {
+    const char* what;
+    const char* target;
+    int lines;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO, small block", "PIPE", 3},
+      {"a FIFO, large block", "PIPE", 20000},
+      {"a socket", "SOCKET", 3},
+      {"a device", "D:\\ZERO", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlockFixture f(NumberedLines(c.lines + 1), "D=/dev");
+    const std::string fifo = f.dir.path() + "/PIPE";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string sock_path = f.dir.path() + "/SOCKET";
+    ASSERT_LT(sock_path.size(), sizeof address.sun_path);
+    std::copy(sock_path.begin(), sock_path.end(), address.sun_path);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    f.target = c.target;
+    f.MarkLines(1, c.lines + 1);
+    // A write that waits on the FIFO is freed by a reader draining it.
+    int reader = -1;
+    test_support::EndsWithin(
+        std::chrono::seconds(10), [&] { f.browser.WriteBlock(false); },
+        [&] {
+          if (reader < 0) reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+          char drain[4096];
+          while (read(reader, drain, sizeof drain) > 0) {}
+        });
+    if (reader >= 0) close(reader);
+    close(sock);
+    EXPECT_EQ(f.errors, (std::vector<ReportedError>{{10005, "Unable to open file"}}));
+    EXPECT_TRUE(f.dos->writes.empty());
   }
 }
 
@@ -299,6 +425,33 @@ TEST(Blocks, PrinterFailure) {
   f.browser.WriteBlock(true);
   EXPECT_EQ(f.errors, (std::vector<ReportedError>{{10031, "Error writing to file"}}));
   EXPECT_EQ(f.prompts, 0);
+}
+
+// Esc while the printer takes nothing ends the printout quietly and the
+// job's process group with it.
+TEST(Blocks, EscStopsAPrinterThatTakesNothing) {
+  BlockFixture f(NumberedLines(20001));
+  const std::string pid_file = f.dir.path() + "/pid";
+  platform::HostPrinter printer("|echo $$ > '" + pid_file + "'; exec sleep 1000");
+  f.browser.SetPrinter(&printer);
+  // The job open and its command started before the block joins it.
+  ASSERT_EQ(printer.Write("", 0, [] { return true; }), platform::DosError::kNone);
+  for (int i = 0; i < 500 && ReadFile(pid_file).empty(); ++i) usleep(10 * 1000);
+  const pid_t group = static_cast<pid_t>(std::stol("0" + ReadFile(pid_file)));
+  ASSERT_GT(group, 0);
+  f.MarkLines(1, 20001);  // far more than a pipe holds
+  f.console.Wait(0).Key(keys::kEsc);
+  test_support::EndsWithin(
+      std::chrono::seconds(10), [&] { f.browser.WriteBlock(true); },
+      [group] { kill(-group, SIGKILL); });
+  EXPECT_TRUE(f.errors.empty());
+  EXPECT_TRUE(f.browser.WorkingShown());
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = kill(-group, 0) == -1 && errno == ESRCH;
+    if (!gone) usleep(10 * 1000);
+  }
+  EXPECT_TRUE(gone);
 }
 
 // Row 1 as the program shows an error.

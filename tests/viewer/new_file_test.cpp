@@ -87,13 +87,25 @@ TEST(NewFile, TheListAndItsEntries) {
 
 TEST(NewFile, EnteringADirectory) {
   NewFileFixture f;
-  f.console.Key(keys::kF3).Key(keys::kEnter).Snap().Key(keys::kDown).Key(keys::kEnter).Snap();
+  // Into SUB, up again through "..", into SUB once more and open its file.
+  f.console.Key(keys::kF3)
+      .Key(keys::kEnter)
+      .Snap()
+      .Key(keys::kEnter)
+      .Snap()
+      .Key(keys::kEnter)
+      .Key(keys::kDown)
+      .Key(keys::kEnter)
+      .Snap();
   EXPECT_EQ(f.Run({"B.TXT"}), 0);
   const Screen& s = f.console.snaps().at(0);
   EXPECT_NE(s.RowText(2, 19, 60).find(" C:\\SUB\\*.* "), std::string::npos);
   EXPECT_EQ(s.RowText(3, 21, 58), Entry("..", "<dir>"));
   EXPECT_EQ(s.RowText(4, 21, 58), Entry("INNER.TXT", "7"));
-  const Screen& opened = f.console.snaps().at(1);
+  // The shorter title of the level above leaves no trace of the longer one.
+  EXPECT_EQ(f.console.snaps().at(1).RowText(2, 19, 60),
+            "\xD5" + std::string(16, '\xCD') + " C:\\*.* " + std::string(16, '\xCD') + "\xB8");
+  const Screen& opened = f.console.snaps().at(2);
   EXPECT_EQ(Trimmed(opened.RowText(1, 2, 20)), "INNER.TXT");
   EXPECT_EQ(Trimmed(opened.RowText(3, 2, 79)), "inner");
 }
