@@ -49,6 +49,16 @@ HeadlessConsole& HeadlessConsole::Keys(std::initializer_list<uint16_t> key_words
   return *this;
 }
 
+HeadlessConsole& HeadlessConsole::Burst(std::initializer_list<uint16_t> key_words) {
+  bool first = true;
+  for (uint16_t k : key_words) {
+    Key(k);
+    steps_.back().with_previous = !first;
+    first = false;
+  }
+  return *this;
+}
+
 HeadlessConsole& HeadlessConsole::Type(std::string_view text) {
   for (char c : text) Key(KeyWordFor(c));
   return *this;
@@ -125,6 +135,7 @@ bool HeadlessConsole::Poll(platform::InputEvent& event, int timeout_ms) {
           event = s.event;
         }
         steps_.pop_front();
+        event_due_ = !steps_.empty() && steps_.front().with_previous;
         return true;
       case StepKind::kWait: {
         const int64_t deadline = anchor_ms_ + s.wait_ms;

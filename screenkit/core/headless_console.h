@@ -6,7 +6,9 @@
 // keyboard flush does not swallow the rest of the script. A wait step lets
 // the injected clock run for its time, counted from the previous event; an
 // event right after a wait arrives at that moment even while the program
-// does not wait (it is then "typed ahead" and a look sees it). Snapshot and
+// does not wait (it is then "typed ahead" and a look sees it); so do the
+// keys of a burst (a paste, keys over a slow link) once its first key has
+// been handed out, since they all arrived together. Snapshot and
 // call steps run, when the program next waits, against the screen as last
 // presented. When the script is used up the user presses Esc, again and
 // again, so that every loop of the program finds its way out; a program that
@@ -34,6 +36,8 @@ class HeadlessConsole final : public Console {
   HeadlessConsole& Keys(std::initializer_list<uint16_t> key_words);
   // Plain characters typed as their BIOS words (scan codes of a US keyboard).
   HeadlessConsole& Type(std::string_view text);
+  // Keys that arrive together: the first as Key, the others with it.
+  HeadlessConsole& Burst(std::initializer_list<uint16_t> key_words);
   HeadlessConsole& Mouse(int col, int row, uint8_t buttons, int wheel = 0);
   HeadlessConsole& Hold(platform::ShiftState state);
   HeadlessConsole& Wait(int ms);
@@ -70,6 +74,7 @@ class HeadlessConsole final : public Console {
     platform::InputEvent event{};
     platform::ShiftState shift{};
     int64_t wait_ms = 0;
+    bool with_previous = false;  // arrives together with the event before
     std::function<void(const Screen&)> fn;
   };
 
@@ -85,7 +90,7 @@ class HeadlessConsole final : public Console {
   int suspends_ = 0;
   int polls_after_end_ = 0;
   int64_t anchor_ms_ = 0;   // when the previous event came (or the script began)
-  bool event_due_ = false;  // the front event follows a wait that has passed
+  bool event_due_ = false;  // the front event has arrived: after a passed wait, or in a burst
 };
 
 // BIOS key word of a plain character as a US keyboard produces it.

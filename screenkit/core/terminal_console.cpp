@@ -234,7 +234,14 @@ bool TerminalConsole::Poll(platform::InputEvent& event, int timeout_ms) {
       event.kind = platform::EventKind::kResize;
       return true;
     }
-    if (decoder_.Next(event)) return true;
+    if (decoder_.Next(event)) {
+      // The program cannot be seen behind the notice of a small terminal:
+      // a key or a click there would act unseen (an Esc would even end it).
+      const bool acts =
+          event.kind == platform::EventKind::kKey || event.kind == platform::EventKind::kMouse;
+      if (acts && !suspended_ && output_->too_small()) continue;
+      return true;
+    }
     if (hung_up_) {
       // The terminal is gone: Esc, so that every loop finds its way out.
       usleep(10000);

@@ -137,7 +137,12 @@ class ShelfKit {
   // Key reader.
   uint8_t ReadKey();
   bool KeyPressed();
+  // Drops the keys that arrived while the key last read was being handled,
+  // when that took longer than kSlowKeyMs (a held key's repeats during a
+  // slow redraw). Keys already waiting when it was read (a paste, a burst
+  // over a slow link) are kept, in their order.
   void FlushKeyboard();
+  static constexpr int64_t kSlowKeyMs = 100;
   // Waits at most timeout_ms for input without reading a key: keys queue up
   // for ReadKey, mouse and modifier reports update the state.
   void WaitInput(int timeout_ms) { Pump(timeout_ms); }
@@ -188,6 +193,9 @@ class ShelfKit {
 
   // Waits at most timeout_ms for one event and turns it into key codes.
   void Pump(int timeout_ms);
+  void Take(const platform::InputEvent& event);
+  // Takes in every event already waiting, without waiting for more.
+  void TakeWaiting();
   void OnMouse(const platform::InputEvent& event);
   void FinishMouseButtons();
   void QueueCode(uint8_t code) { queue_.push_back(code); }
@@ -205,6 +213,10 @@ class ShelfKit {
   std::vector<uint8_t> line_end_keys_;
 
   std::vector<uint8_t> queue_;
+  // When ReadKey last handed out a key, and how many codes at the front of
+  // the queue were already waiting then: the keyboard flush keeps those.
+  int64_t key_taken_ms_;
+  size_t waiting_at_take_ = 0;
   IdleHook idle_hook_;
   KeyHook key_hook_;
   bool key_click_ = false;

@@ -1,6 +1,7 @@
 // The key reader of the file manager's kit: key words become key codes,
 // mouse reports become pointer moves and button codes, and the idle and key
 // hooks run around them.
+#include <algorithm>
 #include <cstdlib>
 
 #include "screenkit/shelf/kit.h"
@@ -12,6 +13,9 @@ namespace {
 constexpr int kPollMs = 20;
 // A click is read 200 ms after its first button went down, once released.
 constexpr int kClickPauseMs = 200;
+// The most events taken in at one time without waiting: a terminal that
+// keeps sending must not hold the program there.
+constexpr int kTakeLimit = 4096;
 
 uint8_t ButtonCode(uint8_t buttons) {
   switch (buttons & 7) {
@@ -47,18 +51,29 @@ void ShelfKit::PlaySound(std::initializer_list<platform::Tone> tones) {
 void ShelfKit::Pump(int timeout_ms) {
   if (timeout_ms > 0) Present();
   platform::InputEvent event;
-  if (console_.Poll(event, timeout_ms)) {
-    switch (event.kind) {
-      case platform::EventKind::kKey:
-        if (auto code = KeyCodeOf(event.key)) QueueCode(*code);
-        break;
-      case platform::EventKind::kMouse:
-        OnMouse(event);
-        break;
-      case platform::EventKind::kModifiers:
-      case platform::EventKind::kResize:
-        break;
-    }
+  if (console_.Poll(event, timeout_ms)) Take(event);
+  FinishMouseButtons();
+}
+
+void ShelfKit::Take(const platform::InputEvent& event) {
+  switch (event.kind) {
+    case platform::EventKind::kKey:
+      if (auto code = KeyCodeOf(event.key)) QueueCode(*code);
+      break;
+    case platform::EventKind::kMouse:
+      OnMouse(event);
+      break;
+    case platform::EventKind::kModifiers:
+    case platform::EventKind::kResize:
+      break;
+  }
+}
+
+void ShelfKit::TakeWaiting() {
+  for (int i = 0; i < kTakeLimit; ++i) {
+    platform::InputEvent event;
+    if (!console_.Poll(event, 0)) break;
+    Take(event);
   }
   FinishMouseButtons();
 }
@@ -109,6 +124,11 @@ uint8_t ShelfKit::ReadKey() {
     if (!queue_.empty()) {
       uint8_t code = queue_.front();
       queue_.erase(queue_.begin());
+      // What is waiting now came before this key was handled: the flush
+      // after it keeps that.
+      TakeWaiting();
+      waiting_at_take_ = queue_.size();
+      key_taken_ms_ = clock_.MonotonicMs();
       if (key_click_) PlaySound({{1000, 5}, {50, 5}});
       if (key_hook_) {
         KeyHook hook = key_hook_;  // the hook may replace itself
@@ -131,13 +151,14 @@ bool ShelfKit::KeyPressed() {
 }
 
 void ShelfKit::FlushKeyboard() {
-  // Bounded: a terminal that keeps sending must not hold the program here.
-  for (int i = 0; i < 256; ++i) {
+  if (clock_.MonotonicMs() - key_taken_ms_ <= kSlowKeyMs) return;
+  // The pointer still follows what came meanwhile; its codes go with the keys.
+  for (int i = 0; i < kTakeLimit; ++i) {
     platform::InputEvent event;
     if (!console_.Poll(event, 0)) break;
     if (event.kind == platform::EventKind::kMouse) OnMouse(event);
   }
-  queue_.clear();
+  queue_.resize(std::min(queue_.size(), waiting_at_take_));
 }
 
 }  // namespace screenkit

@@ -19,7 +19,7 @@ constexpr FrameChars kFrames[] = {
 }  // namespace
 
 ShelfKit::ShelfKit(Console& console, platform::Clock& clock, platform::Speaker& speaker)
-    : console_(console), clock_(clock), speaker_(speaker) {}
+    : console_(console), clock_(clock), speaker_(speaker), key_taken_ms_(clock.MonotonicMs()) {}
 
 void ShelfKit::PutText(int col, int row, int fg, int bg, std::string_view text) {
   screen_.PutString(col, row, text, Attr(fg, bg));

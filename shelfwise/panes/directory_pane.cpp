@@ -73,12 +73,25 @@ void ScanDrive(ShelfState& s) {
   if (const platform::DosError err = WriteTreeCache(s.machine.dos, TreeCacheFile(s), tree);
       Failed(err)) {
     ShowError(s, "", platform::Code(err));
+    // The old file no longer shows the drive: this walk stands in for it.
+    DriveTreeRecord& kept = s.UnwrittenTrees[letter];
+    kept.TreePaths = tree.TreePaths;
+    kept.TreeLines = tree.TreeLines;
+  } else {
+    s.UnwrittenTrees.erase(letter);
   }
   kit.CloseWindow();
 }
 
 void ReadTreeCache(ShelfState& s) {
-  if (ReadTreeCache(s.machine.dos, TreeCacheFile(s), s.DriveTree) != TreeCacheRead::kLoaded) {
+  DriveTreeRecord& tree = s.DriveTree;
+  const char letter = tree.TreeDrive.empty() ? 'C' : tree.TreeDrive[0];
+  if (const auto kept = s.UnwrittenTrees.find(letter); kept != s.UnwrittenTrees.end()) {
+    tree.TreePaths = kept->second.TreePaths;
+    tree.TreeLines = kept->second.TreeLines;
+    return;
+  }
+  if (ReadTreeCache(s.machine.dos, TreeCacheFile(s), tree) != TreeCacheRead::kLoaded) {
     ScanDrive(s);
   }
 }
@@ -88,7 +101,7 @@ void LoadTree(ShelfState& s, const std::string& path) {
   std::string drive = platform::DosUpper(path.substr(0, 3));
   if (drive.size() < 3) drive = std::string(1, drive.empty() ? 'C' : drive[0]) + ":\\";
   tree.TreeDrive = drive;
-  if (!s.RescanWanted && FileExists(s, TreeCacheFile(s))) {
+  if (!s.RescanWanted && (s.UnwrittenTrees.contains(drive[0]) || FileExists(s, TreeCacheFile(s)))) {
     ReadTreeCache(s);
   } else {
     ScanDrive(s);

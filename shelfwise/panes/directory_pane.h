@@ -12,16 +12,18 @@ namespace shelfwise {
 std::string TreeCacheFile(const ShelfState& s);
 
 // Sets TreeDrive from the path's first three characters; reads the drive's
-// cache unless a rescan is wanted or there is none, else walks the drive.
-// Clears RescanWanted.
+// cache (or the walk that could not be written to it) unless a rescan is
+// wanted or there is none, else walks the drive. Clears RescanWanted.
 void LoadTree(ShelfState& s, const std::string& path);
 
 // Walks TreeDrive with the "Reading Disk..." window and its live counts,
-// sorts and draws the tree and writes the cache file.
+// sorts and draws the tree and writes the cache file; a tree that cannot be
+// written is kept in UnwrittenTrees instead.
 void ScanDrive(ShelfState& s);
 
-// Loads the tree from the cache file; walks the drive when the file cannot
-// be opened or holds no usable tree.
+// Loads the tree from the cache file, or from UnwrittenTrees when the last
+// walk of the drive could not be written to it; walks the drive when the
+// file cannot be opened or holds no usable tree.
 void ReadTreeCache(ShelfState& s);
 
 // Puts the tree highlight on the entry of `path` (a trailing backslash is

@@ -1,12 +1,17 @@
 #include "shelfwise/panes/tree_cache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -19,17 +24,6 @@ namespace shelfwise {
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
-
-// The next line of `text` from `pos`, without its line end; false at the end.
-bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
-  if (pos >= text.size()) return false;
-  size_t end = text.find('\n', pos);
-  if (end == std::string_view::npos) end = text.size();
-  line = text.substr(pos, end - pos);
-  pos = end + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return true;
-}
 
 // A directory of the drive `root` ("C:\"): the root itself for the first
 // entry, else the root followed by DOS names separated by single backslashes.
@@ -69,6 +63,49 @@ DosError WriteAll(int fd, std::string_view bytes) {
 std::string TemporaryName(const std::string& host_path) {
   static std::atomic<unsigned> counter{0};
   return host_path + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+}
+
+// The process that wrote a temporary file of TemporaryName beside a cache
+// file ("DRIVEC.LOG.1234-0.tmp", the cache's name in any case); 0 for every
+// other name.
+pid_t TemporaryWriter(std::string_view name) {
+  constexpr std::string_view kSuffix = ".tmp";
+  constexpr std::string_view kCacheName = "DRIVE?.LOG";
+  if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) return 0;
+  name.remove_suffix(kSuffix.size());
+  if (name.size() <= kCacheName.size() + 1 || name[kCacheName.size()] != '.') return 0;
+  for (size_t i = 0; i < kCacheName.size(); ++i) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    if (kCacheName[i] == '?' ? (c < 'A' || c > 'Z') : c != kCacheName[i]) return 0;
+  }
+  const std::string_view tag = name.substr(kCacheName.size() + 1);  // "1234-0"
+  const size_t dash = tag.find('-');
+  if (dash == std::string_view::npos || dash + 1 == tag.size()) return 0;
+  for (const char c : tag.substr(dash + 1)) {
+    if (c < '0' || c > '9') return 0;
+  }
+  pid_t pid = 0;
+  const auto [end, ec] = std::from_chars(tag.data(), tag.data() + dash, pid);
+  if (ec != std::errc() || end != tag.data() + dash || pid <= 0) return 0;
+  return pid;
+}
+
+bool SameProgram(pid_t pid) {
+  char mine[4096];
+  char theirs[4096];
+  const ssize_t a = readlink("/proc/self/exe", mine, sizeof mine);
+  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  const ssize_t b = readlink(link.c_str(), theirs, sizeof theirs);
+  return a > 0 && a == b && std::memcmp(mine, theirs, static_cast<size_t>(a)) == 0;
+}
+
+// Whether the writer of a temporary file may still be about to rename it:
+// another run of this program, alive. This run has written nothing yet, and
+// a number taken over by another program says the writer is gone.
+bool MayStillBeWriting(pid_t pid) {
+  if (pid == getpid()) return false;
+  if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+  return SameProgram(pid);
 }
 
 DosError WriteAndSync(int fd, std::string_view bytes) {
@@ -185,27 +222,67 @@ std::string FormatTreeCache(const DriveTreeRecord& tree) {
   return text;
 }
 
-bool ParseTreeCache(std::string_view text, DriveTreeRecord& tree) {
-  const std::string_view root = tree.TreeDrive;
-  if (root.size() != 3 || root[1] != ':' || root[2] != '\\') return false;
-  size_t pos = 0;
-  std::string_view line;
-  if (!NextLine(text, pos, line) || line.size() > kMaxTreeCacheLine) return false;  // the count
+TreeCacheReader::TreeCacheReader(std::string_view root) : root_(root) {
+  failed_ = root_.size() != 3 || root_[1] != ':' || root_[2] != '\\';
+}
 
-  std::vector<std::string> lines;
-  std::vector<std::string> paths;
-  std::string_view drawn;
-  std::string_view path;
-  while (NextLine(text, pos, drawn) && NextLine(text, pos, path)) {
-    if (drawn.size() > kMaxTreeCacheLine || path.size() > kMaxTreeCacheLine) return false;
-    if (!IsTreePath(path, root, paths.empty())) return false;
-    lines.emplace_back(drawn.substr(0, kTreeLineWidth));
-    paths.emplace_back(path);
+bool TreeCacheReader::Feed(std::string_view bytes) {
+  while (!failed_ && !bytes.empty()) {
+    if (after_cr_) {
+      after_cr_ = false;
+      if (bytes[0] == '\n') {
+        bytes.remove_prefix(1);
+        continue;
+      }
+    }
+    const size_t end = bytes.find_first_of("\r\n");
+    const std::string_view part = bytes.substr(0, end);
+    // An overlong line is given up before it ends: a file of zeros has none.
+    if (line_.size() + part.size() > kMaxTreeCacheLine) {
+      failed_ = true;
+      break;
+    }
+    line_.append(part);
+    if (end == std::string_view::npos) break;
+    after_cr_ = bytes[end] == '\r';
+    bytes.remove_prefix(end + 1);
+    failed_ = !EndLine();
   }
-  if (paths.empty()) return false;
-  tree.TreeLines = std::move(lines);
-  tree.TreePaths = std::move(paths);
+  return !failed_;
+}
+
+bool TreeCacheReader::EndLine() {
+  std::string line = std::move(line_);
+  line_.clear();
+  if (!count_read_) {
+    count_read_ = true;
+    return true;
+  }
+  if (!have_drawn_) {
+    line.resize(std::min(line.size(), kTreeLineWidth));
+    drawn_ = std::move(line);
+    have_drawn_ = true;
+    return true;
+  }
+  have_drawn_ = false;
+  if (!IsTreePath(line, root_, paths_.empty())) return false;
+  lines_.push_back(std::move(drawn_));
+  paths_.push_back(std::move(line));
   return true;
+}
+
+bool TreeCacheReader::Finish(DriveTreeRecord& tree) {
+  if (!failed_ && !line_.empty()) failed_ = !EndLine();
+  if (failed_ || paths_.empty()) return false;
+  tree.TreeLines = std::move(lines_);
+  tree.TreePaths = std::move(paths_);
+  failed_ = true;  // what it held has been handed over
+  return true;
+}
+
+bool ParseTreeCache(std::string_view text, DriveTreeRecord& tree) {
+  TreeCacheReader reader(tree.TreeDrive);
+  return reader.Feed(text) && reader.Finish(tree);
 }
 
 DosError WriteTreeCache(platform::Dos& dos, const std::string& cache_path,
@@ -229,25 +306,42 @@ TreeCacheRead ReadTreeCache(platform::Dos& dos, const std::string& cache_path,
   if (Failed(dos.Open(cache_path, platform::OpenMode::kRead, handle))) {
     return TreeCacheRead::kNotOpened;
   }
-  std::string text;
+  TreeCacheReader reader(tree.TreeDrive);
   std::vector<char> chunk(kReadChunk);
+  size_t total = 0;
   bool ok = true;
-  for (;;) {
+  while (ok) {
     size_t done = 0;
     if (Failed(dos.Read(handle, chunk.data(), chunk.size(), done))) {
       ok = false;
       break;
     }
     if (done == 0) break;
-    if (text.size() + done > kMaxTreeCacheBytes) {
-      ok = false;
-      break;
-    }
-    text.append(chunk.data(), done);
+    total += done;
+    ok = total <= kMaxTreeCacheBytes && reader.Feed(std::string_view(chunk.data(), done));
   }
   (void)dos.Close(handle);  // read only: what was read is all there is to judge
-  if (!ok || !ParseTreeCache(text, tree)) return TreeCacheRead::kUnusable;
+  if (!ok || !reader.Finish(tree)) return TreeCacheRead::kUnusable;
   return TreeCacheRead::kLoaded;
+}
+
+void RemoveLeftoverTreeCacheFiles(platform::Dos& dos, const std::string& menu_directory) {
+  std::string host_path;
+  const DosError err = dos.ResolvePath(TreeCacheName(menu_directory, 'C'), host_path);
+  // DOS services without host paths write over their temporary name anyway.
+  if (err != DosError::kNone && err != DosError::kFileNotFound) return;
+  const std::string directory = HostDirectoryOf(host_path);
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t writer = TemporaryWriter(entry->d_name);
+    if (writer != 0 && !MayStillBeWriting(writer)) leftovers.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  for (const std::string& name : leftovers) {
+    (void)unlink((directory + "/" + name).c_str());  // one gone meanwhile is as good
+  }
 }
 
 }  // namespace shelfwise

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/errors.h"
 #include "shelfwise/state/drive_tree.h"
@@ -42,13 +43,46 @@ std::string TreeCacheName(std::string_view menu_directory, char letter);
 // The cache file's bytes for a tree.
 std::string FormatTreeCache(const DriveTreeRecord& tree);
 
-// Takes the tree from a cache file's bytes; CR LF or LF line ends, with or
-// without one after the last line. The count on line 1 is not used: every
-// complete pair of lines is taken (a last line without its pair is dropped),
-// tree lines cut to 26 characters. False, with `tree` unchanged, when the
-// bytes hold no usable tree of tree.TreeDrive: no entry, a first path other
-// than the drive root, a path that is not a directory of that drive in DOS
-// names, or an overlong line.
+// Takes the tree from a cache file's bytes as they are read, judging each
+// line as it ends, so that a damaged file is given up at its first bad line
+// without reading (or holding) the rest. Lines end in LF, CR LF or a CR that
+// no LF follows, with or without one after the last line. The count on line 1
+// is not used: every complete pair of lines is taken (a last line without
+// its pair is dropped), tree lines cut to 26 characters. The file is not
+// usable when it holds no entry, a first path other than the drive root, a
+// path that is not a directory of the drive in DOS names, or an overlong line.
+//
+//   TreeCacheReader reader(tree.TreeDrive);
+//   while (more bytes && reader.Feed(bytes)) {}
+//   if (reader.Finish(tree)) { loaded }
+class TreeCacheReader {
+ public:
+  explicit TreeCacheReader(std::string_view root);
+
+  // Takes the next bytes of the file; false once it is known to be unusable
+  // (what follows need not be read).
+  bool Feed(std::string_view bytes);
+  // After the last bytes: true with the tree's paths and lines set when the
+  // file is usable; false with `tree` unchanged.
+  bool Finish(DriveTreeRecord& tree);
+
+ private:
+  bool EndLine();
+
+  std::string root_;
+  bool failed_ = false;
+  std::string line_;       // the line being read, without its end
+  bool after_cr_ = false;  // the last byte ended a line with CR: an LF now is part of it
+  bool count_read_ = false;
+  bool have_drawn_ = false;  // a tree line waits for its path
+  std::string drawn_;
+  std::vector<std::string> lines_;
+  std::vector<std::string> paths_;
+};
+
+// The tree of a whole cache file's bytes, as TreeCacheReader takes it.
+// False, with `tree` unchanged, when the bytes hold no usable tree of
+// tree.TreeDrive.
 bool ParseTreeCache(std::string_view text, DriveTreeRecord& tree);
 
 // Writes the cache file of `tree` to the DOS path `cache_path`. On the host it
@@ -64,9 +98,13 @@ enum class TreeCacheRead {
   kUnusable,   // the file is damaged or too large: walk the drive
 };
 
-// Loads the tree of tree.TreeDrive from the cache file `cache_path`. Only
-// kLoaded changes `tree`.
+// Loads the tree of tree.TreeDrive from the cache file `cache_path`, reading
+// no further than its first bad line. Only kLoaded changes `tree`.
 TreeCacheRead ReadTreeCache(platform::Dos& dos, const std::string& cache_path,
                             DriveTreeRecord& tree);
+
+// Removes the temporary files that runs killed while writing a cache left in
+// the menu directory (a run still writing keeps its own). Called at start.
+void RemoveLeftoverTreeCacheFiles(platform::Dos& dos, const std::string& menu_directory);
 
 }  // namespace shelfwise

@@ -13,6 +13,7 @@
 
 #include "platform/dos/dos.h"
 #include "shelfwise/commands/services.h"
+#include "shelfwise/state/default_menu_sys.h"
 
 namespace shelfwise {
 namespace {
@@ -83,8 +84,7 @@ bool ParseReal(std::string_view token, double& value) {
 class TextReader {
  public:
   // The data end at the first Ctrl+Z.
-  TextReader(std::string_view data, int error)
-      : data_(data.substr(0, data.find(kCtrlZ))), error_(error) {}
+  explicit TextReader(std::string_view data) : data_(data.substr(0, data.find(kCtrlZ))) {}
 
   // A real number: blanks and line ends first, then the characters up to
   // the next blank or control character. Nothing left gives 0.
@@ -168,7 +168,7 @@ class TextReader {
 
   std::string_view data_;
   size_t pos_ = 0;
-  int error_;
+  int error_ = 0;
 };
 
 constexpr int64_t kInt16Min = std::numeric_limits<int16_t>::min();
@@ -218,7 +218,12 @@ platform::DosError LoadMenuSys(platform::Dos& dos, std::string& bytes) {
 MenuSettingsRecord ParseMenuSettings(std::string_view bytes, const platform::ClockReading& now,
                                      platform::DosError open_error) {
   MenuSettingsRecord r;
-  TextReader in(Failed(open_error) ? std::string_view() : bytes, platform::Code(open_error));
+  // Without a readable file the screen would be black and the saver would
+  // start at once: the values of the file the build installs stand in, and
+  // the error still gives the alarm its fallback.
+  const bool unreadable = Failed(open_error);
+  const std::string shipped = unreadable ? DefaultMenuSys() : std::string();
+  TextReader in(unreadable ? std::string_view(shipped) : bytes);
 
   // Line 1: the screen saver's idle time, then optionally its step time.
   r.SaverIdleSeconds = in.ReadReal();
@@ -247,7 +252,7 @@ MenuSettingsRecord ParseMenuSettings(std::string_view bytes, const platform::Clo
     r.AlarmText = in.ReadText(kAlarmTextLength);
     in.SkipLine();
   }
-  if (in.TakeError() != 0 || r.AlarmMonth > 12) SetFallbackAlarm(r);
+  if (in.TakeError() != 0 || unreadable || r.AlarmMonth > 12) SetFallbackAlarm(r);
 
   // Line 4 (or the rest of the line where a malformed number stopped the reading).
   r.SaverText = in.ReadText(kSaverTextLength);

@@ -18,8 +18,9 @@ inline constexpr size_t kMenuSysReadLimit = 64 * 1024;
 
 // The settings of the file's bytes, read at the clock reading `now`.
 // `open_error` is the DOS error of opening or reading the file (kNone when
-// the bytes are the file's); with an error, every read gives 0 or "".
-// Never fails: malformed data give the fallback values of the alarm.
+// the bytes are the file's); with an error, the values are those of the
+// shipped file (DefaultMenuSys) with the fallback alarm. Never fails:
+// malformed data give the fallback values of the alarm.
 MenuSettingsRecord ParseMenuSettings(std::string_view bytes, const platform::ClockReading& now,
                                      platform::DosError open_error = platform::DosError::kNone);
 

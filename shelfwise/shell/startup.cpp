@@ -2,6 +2,7 @@
 #include "platform/dos/dos.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/services.h"
+#include "shelfwise/panes/tree_cache.h"
 #include "shelfwise/shell/main_screen.h"
 #include "shelfwise/shell/menu_settings.h"
 
@@ -14,6 +15,8 @@ int StartUp(ShelfState& s) {
   kit.SetIdleHook(nullptr);
   ReadMenuSettings(s);
   InitDefaults(s);
+  // A run killed while writing a tree cache left its temporary copy behind.
+  RemoveLeftoverTreeCacheFiles(s.machine.dos, s.MenuDirectory);
   s.shell.install_hooks = [&s] { InstallHooks(s); };
   kit.SetIdleHook([&s] { IdleRoutine(s); });
   SetBrightBackgrounds(s, false);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,10 @@ struct ShelfState {
   // Panes: the drive tree, the file list, and the pane list's positions and
   // tags. Entry numbers count from 1.
   DriveTreeRecord DriveTree;
+  // The walked trees whose cache file could not be written, by drive letter:
+  // each stands in for its drive's (stale) cache file until a later walk
+  // writes one.
+  std::map<char, DriveTreeRecord> UnwrittenTrees;
   std::vector<FileEntry> FileEntries;
   int FileCount = 0;
   uint64_t ListedBytes = 0;

@@ -1,7 +1,8 @@
 // DRIVEx.LOG as a damaged or hostile file might hold it. A tree taken from
 // it is whole (a line per path, the root first, lines cut, every path a
-// directory of the drive), reads the same written back, with another count or
-// with CR LF for LF; a file that is refused leaves the tree as it was.
+// directory of the drive), reads the same written back, in two chunks, with
+// another count or with CR LF for LF; a file that is refused leaves the tree
+// as it was.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,14 @@ bool ReadsAs(std::string_view text, const DriveTreeRecord& tree) {
          again.TreeLines == tree.TreeLines;
 }
 
+// The file as it is read: in two chunks, cut anywhere (between CR and LF
+// too), where the first byte says.
+bool ReadInTwoChunks(std::string_view text, DriveTreeRecord& tree) {
+  const size_t cut = text.empty() ? 0 : static_cast<unsigned char>(text[0]) % (text.size() + 1);
+  shelfwise::TreeCacheReader reader(tree.TreeDrive);
+  return reader.Feed(text.substr(0, cut)) && reader.Feed(text.substr(cut)) && reader.Finish(tree);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,14 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const DriveTreeRecord before = EmptyTree();
     Require(tree.TreePaths == before.TreePaths && tree.TreeLines == before.TreeLines,
             "a refused file changed the tree");
+    Require(!ReadInTwoChunks(text, tree), "a refused file is taken in two chunks");
     return 0;
   }
   CheckTree(tree);
 
+  DriveTreeRecord pieces = EmptyTree();
+  Require(ReadInTwoChunks(text, pieces) && pieces.TreePaths == tree.TreePaths &&
+              pieces.TreeLines == tree.TreeLines,
+          "the file read in two chunks reads otherwise");
+
   Require(ReadsAs(shelfwise::FormatTreeCache(tree), tree), "the tree written back reads otherwise");
 
   // The count on line 1 is not used.
-  const size_t count_end = text.find('\n');
+  const size_t count_end = text.find_first_of("\r\n");  // LF, CR LF or CR ends it
   if (count_end != std::string_view::npos) {
     Require(ReadsAs("1" + std::string(text.substr(count_end)), tree), "the count is used");
   }

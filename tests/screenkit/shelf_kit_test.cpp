@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "screenkit/core/headless_console.h"
@@ -202,10 +203,44 @@ TEST_F(KitFixture, TimedMessageClosesAfterThreeSecondsOrAtAKey) {
 
 TEST_F(KitFixture, FlushDropsTypedAheadKeysOnly) {
   console.Wait(10).Type("a").Wait(0).Type("b");
-  clock.Advance(50);  // both keys were typed while the program was busy
+  clock.Advance(150);  // both keys were typed while the program was busy, for long
   kit.FlushKeyboard();
   console.Type("c");
   EXPECT_EQ(kit.ReadKey(), 'c');
+}
+
+// After a key, the flush drops only the keys that came while it was being
+// handled, and only when that took longer than 0.1 s; keys that were already
+// waiting when it was read stay, in their order.
+TEST(KitFlush, KeepsWaitingKeysAndDropsOnlyWhatCameDuringASlowKey) {
+  struct Case {
+    bool b_with_a;    // b arrives together with a; c always comes 50 ms after a
+    int handling_ms;  // a's handling, before the flush
+    std::string read_after;
+  } cases[] = {
+      {true, 0, "bc"},  {true, 100, "bc"}, {true, 101, "b"},
+      {true, 900, "b"}, {false, 80, "c"},  {false, 500, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.b_with_a ? "a b together" : "a alone") + ", handled in " +
+                 std::to_string(c.handling_ms) + " ms");
+    platform::FakeClock clock;
+    HeadlessConsole console{clock};
+    RecordingSpeaker speaker{clock};
+    ShelfKit kit{console, clock, speaker};
+    if (c.b_with_a) {
+      console.Burst({KeyWordFor('a'), KeyWordFor('b')});
+    } else {
+      console.Type("a");
+    }
+    console.Wait(50).Type("c");
+    ASSERT_EQ(kit.ReadKey(), 'a');
+    clock.Advance(c.handling_ms);
+    kit.FlushKeyboard();
+    std::string read;
+    for (uint8_t k; (k = kit.ReadKey()) != key::kEsc;) read += static_cast<char>(k);
+    EXPECT_EQ(read, c.read_after);
+  }
 }
 
 }  // namespace

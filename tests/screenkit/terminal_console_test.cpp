@@ -216,6 +216,30 @@ TEST_F(ConsoleOnPty, ResizeRedrawsAndTooSmallShowsTheNotice) {
   EXPECT_TRUE(pty.WaitFor("HELLO")) << "the screen again, drawn before the resize is reported";
 }
 
+// Behind the notice nothing can be seen, so keys and clicks there do
+// nothing, and none of them is held back for later.
+TEST_F(ConsoleOnPty, KeysDoNothingWhileTheTooSmallNoticeIsShown) {
+  Screen screen;
+  console->Present(screen);
+  platform::InputEvent e;
+  pty.SetSize(60, 20);
+  raise(SIGWINCH);
+  ASSERT_TRUE(console->Poll(e, 1000));
+  ASSERT_EQ(e.kind, platform::EventKind::kResize);
+
+  pty.Type("\x1b[Bq\x1b[<0;5;5M\x1b[<0;5;5m\x1b");
+  EXPECT_FALSE(console->Poll(e, 400)) << "an event of kind " << static_cast<int>(e.kind);
+
+  pty.SetSize(80, 25);
+  raise(SIGWINCH);
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.kind, platform::EventKind::kResize);
+  pty.Type("x");
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.kind, platform::EventKind::kKey);
+  EXPECT_EQ(e.key & 0xFF, 'x');
+}
+
 TEST_F(ConsoleOnPty, SuspendHandsTheTerminalOverAndResumeTakesItBack) {
   Screen screen;
   screen.PutString(1, 1, "PROGRAM", 0x07);

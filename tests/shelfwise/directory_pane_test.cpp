@@ -110,6 +110,36 @@ TEST_F(LoadTreeTest, ACacheThatCannotBeWrittenIsReportedAndTheTreeKept) {
   EXPECT_EQ(dos.files.count(kCache), 0u);
 }
 
+// A walk whose cache cannot be written (a full menu directory) stays what
+// the drive shows for the rest of the run: the stale file is never loaded
+// over it. Once a later walk writes the cache, the file is trusted again.
+TEST_F(LoadTreeTest, AWalkThatCannotBeWrittenIsNotReplacedByTheStaleCache) {
+  const std::string stale =
+      "3\r\nC:\\\r\nC:\\\r\n\xC0\xC4"
+      "GONE\r\nC:\\GONE\r\n";
+  const std::vector<std::string> walked{"C:\\"};
+  dos.files[kCache] = stale;
+  dos.create_error = platform::DosError::kDiskFull;
+  console.Key(0x1C0D);  // takes the error message away
+  state.RescanWanted = true;
+  LoadTree(state, "C:\\");
+  EXPECT_EQ(dos.files[kCache], stale);
+  for (int load = 0; load < 2; ++load) {
+    state.RescanWanted = false;
+    LoadTree(state, "C:\\");
+    EXPECT_EQ(state.DriveTree.TreePaths, walked) << "load " << load;
+  }
+
+  dos.create_error = platform::DosError::kNone;
+  state.RescanWanted = true;
+  LoadTree(state, "C:\\");
+  EXPECT_EQ(dos.files[kCache].substr(0, 3), "2\r\n");
+  dos.files[kCache] = stale;
+  state.RescanWanted = false;
+  LoadTree(state, "C:\\");
+  EXPECT_EQ(state.DriveTree.TreePaths, (std::vector<std::string>{"C:\\", "C:\\GONE"}));
+}
+
 // Each round of the pane's key loop ends with the shell's hooks put back, so
 // that a command run from the loop cannot leave the keys without dispatch.
 TEST_F(LoadTreeTest, EveryKeyLoopOfThePaneAsksTheShellForItsHooks) {

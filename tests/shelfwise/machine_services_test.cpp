@@ -157,21 +157,22 @@ TEST_F(MachineServices, ReadMenuSettingsWithoutTheFile) {
     if (failure == 1) {
       dos.open_error = platform::DosError::kAccessDenied;  // present but not to be opened
     } else if (failure == 2) {
-      dos.files["C:\\MENU\\MENU.SYS"] = "300 200\r\n7 15 14 11 1 0 4\r\n1\r\nSAVER\r\n";
+      dos.files["C:\\MENU\\MENU.SYS"] = "90 20\r\n1 2 3 4 5 6 7\r\n1\r\nSAVER\r\n";
       dos.read_error = platform::DosError::kGeneralFailure;
     }
     ReadMenuSettings(state);
     const MenuSettingsRecord& r = state.MenuSettings;
-    EXPECT_EQ(r.SaverIdleSeconds, 0) << failure;
-    EXPECT_EQ(r.SaverStepMs, 0) << failure;
-    EXPECT_EQ(r.Colours, (std::array<int, 7>{})) << failure;
+    // The values of the file the build installs, never those read before the failure.
+    EXPECT_EQ(r.SaverIdleSeconds, 300) << failure;
+    EXPECT_EQ(r.SaverStepMs, 200) << failure;
+    EXPECT_EQ(r.Colours, kDefaultColours) << failure;
     EXPECT_EQ(r.AlarmMonth, 12) << failure;
     EXPECT_EQ(r.AlarmDay, 25) << failure;
     EXPECT_EQ(r.AlarmYear, 1993) << failure;
     EXPECT_EQ(r.AlarmHour, 23) << failure;
     EXPECT_EQ(r.AlarmMinute, 59) << failure;
     EXPECT_EQ(r.AlarmText, "Merry Christmas") << failure;
-    EXPECT_EQ(r.SaverText, "") << failure;
+    EXPECT_EQ(r.SaverText, "SHELFWISE") << failure;
     EXPECT_FALSE(r.AlarmArmed) << failure;
     EXPECT_EQ(dos.open_handles, 0) << failure;
   }

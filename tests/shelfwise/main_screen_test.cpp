@@ -226,12 +226,14 @@ TEST(MainScreen, AlarmMarkStaysOnTheDateLine) {
   EXPECT_EQ(h.console.snaps()[0].AttrAt(37, 6), 0x0E);
 }
 
-TEST(MainScreen, MissingMenuSysGivesBlackColoursAndStillRuns) {
+// Without Menu.sys the screen has the shipped colours, and the screen saver
+// waits its shipped time instead of starting at once.
+TEST(MainScreen, MissingMenuSysGivesTheShippedColoursAndSaverTime) {
   ShelfHarness h({2026, 12, 20, 0, 10, 30, 0, 0}, nullptr);
-  h.console.Snap().Key(kEsc);
+  h.console.Wait(5000).Snap().Key(kEsc);
   EXPECT_EQ(h.Run(), 0);
   ASSERT_EQ(h.console.snaps().size(), 1u);
-  EXPECT_EQ(h.console.snaps()[0].AttrAt(31, 2), 0x00);
+  EXPECT_EQ(h.console.snaps()[0].AttrAt(31, 2), kText);
   EXPECT_EQ(h.console.snaps()[0].RowText(2, 31, 49), " S H E L F W I S E ");
 }
 

@@ -46,11 +46,18 @@ TEST_F(HostMenuDirectory, ReadsTheFileOfTheStartDirectory) {
   }
 }
 
-TEST_F(HostMenuDirectory, MissingFileGivesTheFallbackAlarm) {
-  const MenuSettingsRecord r = ReadThroughHostDos();
-  EXPECT_EQ(r.SaverIdleSeconds, 0);
-  EXPECT_EQ(r.AlarmText, "Merry Christmas");
-  EXPECT_EQ(r.AlarmYear, 1993);
+TEST_F(HostMenuDirectory, MissingOrUnreadableFileGivesTheShippedValues) {
+  for (const bool present : {false, true}) {
+    SCOPED_TRACE(present ? "a directory named Menu.sys" : "no Menu.sys");
+    if (present) dir_.Dir("Menu.sys");
+    const MenuSettingsRecord r = ReadThroughHostDos();
+    EXPECT_EQ(r.SaverIdleSeconds, 300);
+    EXPECT_EQ(r.SaverStepMs, 200);
+    EXPECT_EQ(r.Colours, kDefaultColours);
+    EXPECT_EQ(r.SaverText, "SHELFWISE");
+    EXPECT_EQ(r.AlarmText, "Merry Christmas");
+    EXPECT_EQ(r.AlarmYear, 1993);
+  }
 }
 
 }  // namespace

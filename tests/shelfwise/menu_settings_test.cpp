@@ -178,19 +178,22 @@ TEST(ParseMenuSettings, ReadingRules) {
   for (const Case& c : cases) ExpectSettings(ParseMenuSettings(c.bytes, kNow), c.want, c.name);
 }
 
-TEST(ParseMenuSettings, MissingFileGivesZerosAndTheFallbackAlarm) {
-  const MenuSettingsRecord r =
-      ParseMenuSettings("ignored 1 2 3", kNow, platform::DosError::kFileNotFound);
-  ExpectSettings(r,
-                 {.idle = 0,
-                  .step = 0,
-                  .colours = kBlack,
-                  .alarm = kFallbackAlarm,
-                  .alarm_text = "Merry Christmas",
-                  .saver_text = ""},
-                 "missing");
-  EXPECT_FALSE(r.AlarmArmed);
-  EXPECT_EQ(r.TodayText, "Sunday December 20, 2026");
+// Without the file the program must still be usable: the values of the file
+// the build installs, and the alarm that a failed read gives.
+TEST(ParseMenuSettings, MissingOrUnreadableFileGivesTheShippedValuesAndTheFallbackAlarm) {
+  for (const platform::DosError error :
+       {platform::DosError::kFileNotFound, platform::DosError::kAccessDenied,
+        platform::DosError::kGeneralFailure}) {
+    const MenuSettingsRecord r = ParseMenuSettings("1 2 3", kNow, error);
+    ExpectSettings(r,
+                   {.colours = kDefaultColours,
+                    .alarm = kFallbackAlarm,
+                    .alarm_text = "Merry Christmas",
+                    .saver_text = "SHELFWISE"},
+                   "DOS error " + std::to_string(platform::Code(error)));
+    EXPECT_FALSE(r.AlarmArmed);
+    EXPECT_EQ(r.TodayText, "Sunday December 20, 2026");
+  }
 }
 
 TEST(ParseMenuSettings, TodayAndTheAlarmTest) {

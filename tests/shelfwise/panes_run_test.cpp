@@ -2,6 +2,7 @@
 // cache, the file pane following the tree, focus changes with their marker
 // lines, sorting, tagging, filtering and the quick search.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -100,6 +101,21 @@ TEST_F(PanesRun, WalkDrawsTheTreeWritesTheCacheAndTheFilePaneFollows) {
                 kBranch + "DATA\r\nC:\\DATA\r\n" + kBranch + "DOS\r\nC:\\DOS\r\n" + kBar + " " +
                 kLast + "BIN\r\nC:\\DOS\\BIN\r\n" + kBranch + "MENU\r\nC:\\MENU\r\n" + kLast +
                 "UTIL\r\nC:\\UTIL\r\n");
+}
+
+// A run killed while writing the cache left its temporary copy: the next
+// start removes it.
+TEST_F(PanesRun, AStartRemovesTheTemporaryCacheOfAKilledRun) {
+  const pid_t killed = fork();
+  if (killed == 0) _exit(0);
+  ASSERT_GT(killed, 0);
+  ASSERT_EQ(waitpid(killed, nullptr, 0), killed);
+  const std::string leftover = "MENU/DRIVEC.LOG." + std::to_string(killed) + "-0.tmp";
+  h.File(leftover, "2\r\nC:\\\r\nC:\\\r\n");
+  h.console.Key(kEsc);
+  EXPECT_EQ(h.Run(), 0);
+  EXPECT_NE(access(h.Host(leftover).c_str(), F_OK), 0);
+  EXPECT_EQ(access(h.Host("MENU/DRIVEC.LOG").c_str(), F_OK), 0);
 }
 
 TEST_F(PanesRun, FocusChangesLeaveMarkerLines) {

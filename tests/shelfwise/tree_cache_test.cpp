@@ -2,8 +2,12 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +77,9 @@ TEST(TreeCacheParseTest, DamagedAndHostileFiles) {
       {"wrong count", "999\r\n" + two, 2},
       {"count not a number", "many\r\n" + two, 2},
       {"line feeds only, no end", "3\nC:\\\nC:\\\nx\nC:\\DOS", 2},
+      {"carriage returns only", "3\rC:\\\rC:\\\rx\rC:\\DOS\r", 2},
+      {"CR then CR LF: two line ends", "3\r\nC:\\\rC:\\\nx\r\r\nC:\\DOS", -1},
+      {"a CR LF split only by the line", "3\r\nC:\\\rC:\\\nx\rC:\\DOS\r\n", 2},
       {"a last line without its path", "3\r\n" + two + "orphan\r\n", 2},
       {"empty", "", -1},
       {"only the count", "1\r\n", -1},
@@ -101,6 +108,27 @@ TEST(TreeCacheParseTest, DamagedAndHostileFiles) {
       ASSERT_TRUE(ok) << c.what;
       EXPECT_EQ(tree.TreeCount(), c.entries) << c.what;
       EXPECT_EQ(tree.TreePaths.back(), "C:\\DOS") << c.what;
+    }
+  }
+}
+
+// The file comes in chunks: a line, or a CR LF, cut between two chunks
+// reads as in one piece.
+TEST(TreeCacheParseTest, BytesFedInPiecesReadAsAWhole) {
+  for (const std::string& text : {kExampleFile, std::string("3\rC:\\\rC:\\\rx\rC:\\DOS\r\n"),
+                                  std::string("3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A B\r\n")}) {
+    DriveTreeRecord whole;
+    whole.TreeDrive = "C:\\";
+    const bool usable = ParseTreeCache(text, whole);
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + text);
+      DriveTreeRecord pieces;
+      pieces.TreeDrive = "C:\\";
+      TreeCacheReader reader(pieces.TreeDrive);
+      const bool fed = reader.Feed(text.substr(0, cut)) && reader.Feed(text.substr(cut));
+      ASSERT_EQ(fed && reader.Finish(pieces), usable);
+      EXPECT_EQ(pieces.TreePaths, whole.TreePaths);
+      EXPECT_EQ(pieces.TreeLines, whole.TreeLines);
     }
   }
 }
@@ -209,6 +237,96 @@ TEST_F(TreeCacheHostTest, MissingAndDamagedCachesAreWalkedAgain) {
   tree.TreeDrive = "D:\\";
   EXPECT_EQ(ReadTreeCache(*dos_, name_, tree), TreeCacheRead::kUnusable);
   EXPECT_EQ(tree.TreeCount(), 0);
+}
+
+// A cache file that would be huge to read: it is given up at its first bad
+// line, after reading no more than that line, however large the file.
+class EndlessDos : public fakes::FakeDos {
+ public:
+  EndlessDos(std::string head, std::string repeated)
+      : head_(std::move(head)), repeated_(std::move(repeated)) {
+    files["C:\\MENU\\DRIVEC.LOG"] = "";
+  }
+  platform::DosError Read(int, void* buffer, size_t count, size_t& done) override {
+    char* out = static_cast<char*>(buffer);
+    for (done = 0; done < count && bytes_read < kSize; ++done, ++bytes_read) {
+      out[done] = bytes_read < head_.size()
+                      ? head_[bytes_read]
+                      : repeated_[(bytes_read - head_.size()) % repeated_.size()];
+    }
+    return platform::DosError::kNone;
+  }
+  static constexpr size_t kSize = size_t{600} << 20;
+
+ private:
+  std::string head_;
+  std::string repeated_;
+};
+
+TEST(TreeCacheReadTest, AHugeDamagedFileIsGivenUpAtItsFirstBadLine) {
+  struct Case {
+    const char* what;
+    std::string head;
+    std::string repeated;
+  } cases[] = {
+      {"a sparse file: zeros, no line end", "", std::string(4096, '\0')},
+      {"a bad path early, good pairs after it", "3\r\nC:\\\r\nC:\\\r\nx\r\nC:\\A B\r\n",
+       "\xC0\xC4X\r\nC:\\X\r\n"},
+      {"a good start, then a line without end", "3\r\nC:\\\r\nC:\\\r\n", "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EndlessDos dos(c.head, c.repeated);
+    DriveTreeRecord tree;
+    tree.TreeDrive = "C:\\";
+    EXPECT_EQ(ReadTreeCache(dos, "C:\\MENU\\DRIVEC.LOG", tree), TreeCacheRead::kUnusable);
+    EXPECT_EQ(tree.TreeCount(), 0);
+    EXPECT_LE(dos.bytes_read, 2 * kMaxTreeCacheLine + c.head.size());
+    EXPECT_EQ(dos.open_handles, 0);
+  }
+}
+
+// Files that runs killed while writing a cache left behind go at the next
+// start; a file that another run of this program is writing stays.
+TEST_F(TreeCacheHostTest, LeftoversOfKilledRunsAreRemoved) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const pid_t running = fork();
+  if (running == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(running, 0);
+  auto tmp = [](const char* cache, pid_t pid, int n) {
+    return std::string(cache) + "." + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+  };
+  const std::vector<std::string> removed = {
+      tmp("DRIVEC.LOG", gone, 0),      // its writer is gone
+      tmp("drived.log", gone, 7),      // in the case of the host file
+      tmp("DRIVEC.LOG", getpid(), 0),  // an earlier run's number, now this run's
+      tmp("DRIVEE.LOG", 1, 0),         // a number another program has now
+  };
+  const std::vector<std::string> kept = {
+      "DRIVEC.LOG",
+      tmp("DRIVEC.LOG", running, 0),  // being written by a run still alive
+      tmp("NOTES.LOG", gone, 0),
+      "DRIVEC.LOG." + std::to_string(gone) + ".tmp",
+      tmp("DRIVEC.LOG", gone, 0) + ".keep",
+  };
+  for (const auto& name : removed) t_.File("MENU/" + name, kExampleFile);
+  for (const auto& name : kept) t_.File("MENU/" + name, kExampleFile);
+
+  RemoveLeftoverTreeCacheFiles(*dos_, "C:\\MENU");
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+
+  std::vector<std::string> left = Names(t_.Path("MENU"));
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> want = kept;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(left, want);
 }
 
 // DOS services without host paths: the file is written whole under a
