@@ -7,12 +7,12 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/commands/services.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/tree_cache.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "shelfwise/panes/tree_walk.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {

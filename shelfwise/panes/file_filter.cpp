@@ -1,7 +1,7 @@
 // The file filter: option Filter of the option bar.
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/commands/services.h"
 #include "shelfwise/panes/file_list.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/commands/services.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {

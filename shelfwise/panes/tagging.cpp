@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/commands/services.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {

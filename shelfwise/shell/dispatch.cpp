@@ -2,12 +2,12 @@
 #include <cctype>
 
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/commands/services.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/quick_search.h"
 #include "shelfwise/panes/sort.h"
 #include "shelfwise/panes/tagging.h"
+#include "shelfwise/services/services.h"
 #include "shelfwise/shell/main_screen.h"
 
 namespace shelfwise {

@@ -1,7 +1,7 @@
 // The idle hook: runs between keys while the key reader waits.
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/commands/services.h"
 #include "shelfwise/panes/file_list.h"
+#include "shelfwise/services/services.h"
 #include "shelfwise/shell/main_screen.h"
 
 namespace shelfwise {

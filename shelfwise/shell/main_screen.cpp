@@ -4,8 +4,8 @@
 #include <string>
 
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/commands/services.h"
 #include "shelfwise/panes/file_list.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {

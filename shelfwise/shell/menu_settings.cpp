@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
-#include "shelfwise/commands/services.h"
+#include "shelfwise/services/services.h"
 #include "shelfwise/state/default_menu_sys.h"
 
 namespace shelfwise {

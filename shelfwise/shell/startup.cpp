@@ -1,8 +1,8 @@
 // Start and end of a run of the file manager.
 #include "platform/dos/dos.h"
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/commands/services.h"
 #include "shelfwise/panes/tree_cache.h"
+#include "shelfwise/services/services.h"
 #include "shelfwise/shell/main_screen.h"
 #include "shelfwise/shell/menu_settings.h"
 

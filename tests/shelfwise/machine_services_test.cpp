@@ -5,7 +5,7 @@
 #include <string>
 
 #include "services_fixture.h"
-#include "shelfwise/commands/services.h"
+#include "shelfwise/services/services.h"
 #include "shelfwise/shell/menu_settings.h"
 
 namespace shelfwise::fakes {

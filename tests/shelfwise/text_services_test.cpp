@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "shelfwise/commands/services.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "shelfwise/commands/services.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {

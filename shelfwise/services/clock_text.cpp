@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "shelfwise/commands/services.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/printer.h"
-#include "shelfwise/commands/services.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/commands/services.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/dos/dos.h"
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/commands/services.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shelfwise/commands/services.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
-#include "shelfwise/commands/services.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {
