@@ -131,8 +131,17 @@ TEST(RowColours, HitBlockAndMarker) {
   }
 }
 
+void ScrollsToTheLimitsAndToTheLongestLine(const std::string& text);
+
 TEST(Sideways, ScrollsToTheLimitsAndToTheLongestLine) {
-  std::string text = "short\r\n" + std::string(150, 'a') + "Z\r\nx\tmid\r\n";
+  for (const std::string end : {"\r\n", "\n"}) {
+    SCOPED_TRACE(end == "\n" ? "LF lines" : "CR LF lines");
+    ScrollsToTheLimitsAndToTheLongestLine("short" + end + std::string(150, 'a') + "Z" + end +
+                                          "x\tmid" + end);
+  }
+}
+
+void ScrollsToTheLimitsAndToTheLongestLine(const std::string& text) {
   BrowserFixture f(text);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(f.browser.ScrollRight(1), kOk);
   EXPECT_EQ(f.browser.HorizOffset(), 999);

@@ -94,7 +94,12 @@ TEST(Navigation, EveryMoveKeepsThePlaceAndTheScreenTrue) {
     const int kind = static_cast<int>(random() % 30);
     const size_t length = kind == 0 ? 5000 + random() % 3000 : random() % 120;
     for (size_t i = 0; i < length; ++i) text += static_cast<char>('a' + random() % 26);
-    text += kind == 1 ? "\r" : kind == 2 ? "\t\r\n" : "\r\n";
+    // CR, CR LF and LF ends; LF CR is a LF and an empty line ended by CR.
+    text += kind == 1                 ? "\r"
+            : kind == 2               ? "\t\r\n"
+            : kind == 3               ? "\n\r"
+            : kind >= 4 && kind <= 13 ? "\n"
+                                      : "\r\n";
   }
   text += "tail";
   const std::vector<int64_t> starts = LineStarts(text);
