@@ -37,13 +37,17 @@ inline unsigned BreakBits(const uint8_t* p, __m128i mask, __m128i lf, __m128i cr
       _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
 }
 
-// All FFh in the lanes whose byte of `here` ends a line, `after` holding the
-// bytes one further on.
-inline __m128i EndLanes(__m128i here, __m128i after, __m128i lf, __m128i cr) {
-  return _mm_or_si128(_mm_cmpeq_epi8(here, lf),
-                      _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(here, cr)));
-}
 #endif
+
+// The counting steps count, for each byte, whether it is a CR or the byte
+// behind it is a LF, which takes two tests a byte where the line-end rule
+// takes three. Over bytes [a, b) the two counts differ by the LF at a less
+// the LF at b: a LF is counted at the byte before it, and a CR LF pair once
+// either way. So a run of steps over [a, b) adds this to its count.
+inline uint64_t StepsCorrection(const uint8_t* p, size_t a, size_t b, uint8_t mask) {
+  if (a == b) return 0;
+  return static_cast<uint64_t>((p[a] & mask) == kLf) - static_cast<uint64_t>((p[b] & mask) == kLf);
+}
 
 #if defined(LUMAPAGE_HAVE_AVX2_PATH)
 bool HasAvx2() {
@@ -90,29 +94,40 @@ __attribute__((target("avx2"))) size_t FindLastBreakAvx2(const uint8_t* p, size_
   return n;
 }
 
-// Line ends among the first `done` bytes of p, 32 a step; each step reads
-// one byte beyond the 32 it counts, so p[done] is the byte behind them.
-__attribute__((target("avx2"))) uint64_t CountLineEndsAvx2(const uint8_t* p, size_t n, uint8_t mask,
-                                                           size_t& done) {
+// The CRs and the bytes before a LF among the first `done` bytes of p, 64 a
+// step; each step reads one byte beyond the 64 it tests, so p[done] is the
+// byte behind them. Two steps of 32 bytes a round, and the mask left out
+// while it keeps every bit, keep the round short enough to run at the speed
+// of the loads.
+template <bool kMasked>
+__attribute__((target("avx2"))) uint64_t CountStepsAvx2(const uint8_t* p, size_t n, uint8_t mask,
+                                                        size_t& done) {
   const __m256i vmask = _mm256_set1_epi8(static_cast<char>(mask));
   const __m256i vlf = _mm256_set1_epi8(static_cast<char>(kLf));
   const __m256i vcr = _mm256_set1_epi8(static_cast<char>(kCr));
   const __m256i zero = _mm256_setzero_si256();
+
   uint64_t total = 0;
   size_t i = 0;
-  while (i + 33 <= n) {
-    // Byte lanes count up to 255 line ends before they are summed.
-    const size_t blocks = std::min<size_t>((n - 1 - i) / 32, 255);
+  while (i + 65 <= n) {
+    // Byte lanes count up to 255 (two a round) before they are summed.
+    const size_t rounds = std::min<size_t>((n - 1 - i) / 64, 127);
     __m256i acc = zero;
-    for (size_t b = 0; b < blocks; ++b, i += 32) {
-      const __m256i here =
-          _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), vmask);
-      const __m256i after =
-          _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1)), vmask);
-      const __m256i ends = _mm256_or_si256(
-          _mm256_cmpeq_epi8(here, vlf),
-          _mm256_andnot_si256(_mm256_cmpeq_epi8(after, vlf), _mm256_cmpeq_epi8(here, vcr)));
-      acc = _mm256_sub_epi8(acc, ends);
+    for (size_t r = 0; r < rounds; ++r, i += 64) {
+      __m256i here0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+      __m256i after0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+      __m256i here1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+      __m256i after1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 33));
+      if constexpr (kMasked) {
+        here0 = _mm256_and_si256(here0, vmask);
+        after0 = _mm256_and_si256(after0, vmask);
+        here1 = _mm256_and_si256(here1, vmask);
+        after1 = _mm256_and_si256(after1, vmask);
+      }
+      acc = _mm256_sub_epi8(
+          acc, _mm256_or_si256(_mm256_cmpeq_epi8(here0, vcr), _mm256_cmpeq_epi8(after0, vlf)));
+      acc = _mm256_sub_epi8(
+          acc, _mm256_or_si256(_mm256_cmpeq_epi8(here1, vcr), _mm256_cmpeq_epi8(after1, vlf)));
     }
     const __m256i sums = _mm256_sad_epu8(acc, zero);
     total += static_cast<uint64_t>(_mm256_extract_epi64(sums, 0)) +
@@ -178,15 +193,20 @@ uint64_t CountLineEnds(const uint8_t* p, size_t n, uint8_t mask, uint8_t next) {
   uint64_t total = 0;
   size_t i = 0;
 #if defined(LUMAPAGE_HAVE_AVX2_PATH)
-  if (HasAvx2()) total = CountLineEndsAvx2(p, n, mask, i);
+  if (HasAvx2()) {
+    total =
+        mask == 0xFF ? CountStepsAvx2<false>(p, n, mask, i) : CountStepsAvx2<true>(p, n, mask, i);
+    total += StepsCorrection(p, 0, i, mask);
+  }
 #endif
 #if defined(__SSE2__)
   const __m128i vmask = _mm_set1_epi8(static_cast<char>(mask));
   const __m128i vlf = _mm_set1_epi8(static_cast<char>(kLf));
   const __m128i vcr = _mm_set1_epi8(static_cast<char>(kCr));
   const __m128i zero = _mm_setzero_si128();
+  const size_t start = i;
   while (i + 17 <= n) {
-    // As in the wide steps: one byte read beyond, 255 line ends a lane.
+    // As in the wide steps: one byte read beyond, 255 a lane.
     const size_t blocks = std::min<size_t>((n - 1 - i) / 16, 255);
     __m128i acc = zero;
     for (size_t b = 0; b < blocks; ++b, i += 16) {
@@ -194,12 +214,13 @@ uint64_t CountLineEnds(const uint8_t* p, size_t n, uint8_t mask, uint8_t next) {
           _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), vmask);
       const __m128i after =
           _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), vmask);
-      acc = _mm_sub_epi8(acc, EndLanes(here, after, vlf, vcr));
+      acc = _mm_sub_epi8(acc, _mm_or_si128(_mm_cmpeq_epi8(here, vcr), _mm_cmpeq_epi8(after, vlf)));
     }
     const __m128i sums = _mm_sad_epu8(acc, zero);
     total += static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
              static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
   }
+  total += StepsCorrection(p, start, i, mask);
 #endif
   for (; i < n; ++i) total += EndsLine(p, i, n, mask, next) ? 1 : 0;
   return total;
