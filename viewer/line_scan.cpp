@@ -36,14 +36,14 @@ inline unsigned BreakBits(const uint8_t* p, __m128i mask, __m128i lf, __m128i cr
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
 }
-
 #endif
 
 // The counting steps count, for each byte, whether it is a CR or the byte
 // behind it is a LF, which takes two tests a byte where the line-end rule
 // takes three. Over bytes [a, b) the two counts differ by the LF at a less
 // the LF at b: a LF is counted at the byte before it, and a CR LF pair once
-// either way. So a run of steps over [a, b) adds this to its count.
+// either way. So a run of steps over [a, b) adds this to its count (-1 as
+// its unsigned wrap, the sum never being below 0).
 inline uint64_t StepsCorrection(const uint8_t* p, size_t a, size_t b, uint8_t mask) {
   if (a == b) return 0;
   return static_cast<uint64_t>((p[a] & mask) == kLf) - static_cast<uint64_t>((p[b] & mask) == kLf);
