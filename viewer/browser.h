@@ -238,9 +238,8 @@ class FileBrowser : public screenkit::CommandWindow {
   ViewerStatus PlaceHitSideways(const SearchResult& result, int64_t m);
   ViewerStatus ByteAt(int64_t p, uint8_t& byte);
   ViewerStatus IsLineStart(int64_t p, bool& start);
-  ViewerStatus LineOfHit(int64_t p, int64_t& line_start, int64_t& lf_behind_cr);
+  ViewerStatus LineOfHit(int64_t p, int64_t& line_start);
   // Line walks of GoToLine (goto_line.cpp).
-  ViewerStatus AfterLineEnd(int64_t cr, int64_t& start);
   ViewerStatus WalkLinesDown(int64_t n, int64_t& pos, int64_t& line);
   ViewerStatus WalkLinesUp(int64_t n, int64_t& pos, int64_t& line);
   // Block output (blocks.cpp).

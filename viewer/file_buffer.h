@@ -104,7 +104,8 @@ class FileBuffer {
 
   // The characters of the row that starts at the cursor, `Width` of them,
   // with the first `horiz_offset` columns scrolled off. The cursor moves
-  // behind the bytes used: in text mode to the line's CR, the end of the
+  // behind the bytes used: in text mode to the line end (the CR of a CR LF
+  // pair), the end of the
   // file or behind the last column shown; in hexadecimal mode behind the
   // row's bytes (also when the row is scrolled out of sight).
   ViewerStatus FormatRowAtCursor(int64_t horiz_offset, RowText& row);

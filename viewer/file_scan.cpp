@@ -20,8 +20,7 @@ ViewerStatus FileScanner::Forward(const SearchPattern& pattern, int64_t from, bo
   if (!pattern.possible) return kOk;
   const int64_t end = reader_.last_pos() + 1;
   const int64_t m = static_cast<int64_t>(pattern.length);
-  const uint8_t mask = reader_.char_mask();
-  int64_t lines = 0;
+  LineEndTally lines(reader_.char_mask());
   // Each chunk tests the starts [pos, pos + starts); the next one begins
   // behind them, m - 1 bytes being read again.
   for (int64_t pos = std::max<int64_t>(from, 0); pos + m <= end;) {
@@ -32,12 +31,13 @@ ViewerStatus FileScanner::Forward(const SearchPattern& pattern, int64_t from, bo
     const uint8_t* p = chunk_.data();
     const size_t i = FindFirstMatch(p, starts, pattern);
     if (i < starts) {
-      if (count_lines) lines += static_cast<int64_t>(lumapage::CountLineEnds(p, i, mask));
+      // The hit's first byte tells whether a CR just before it ends a line.
+      if (count_lines) lines.Add(p, i);
       hit.pos = pos + static_cast<int64_t>(i);
-      hit.line_ends = lines;
+      hit.line_ends = static_cast<int64_t>(lines.Total(p[i]));
       return kOk;
     }
-    if (count_lines) lines += static_cast<int64_t>(lumapage::CountLineEnds(p, starts, mask));
+    if (count_lines) lines.Add(p, starts);
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
     pos += static_cast<int64_t>(starts);
@@ -53,6 +53,10 @@ ViewerStatus FileScanner::Backward(const SearchPattern& pattern, int64_t before,
   const uint8_t mask = reader_.char_mask();
   before = std::min(before, reader_.last_pos() + 1);
   int64_t lines = 0;
+  // The byte at `top`, behind the bytes counted from a chunk. At first that
+  // is the byte at `before`, a line start (the top line's or the end of the
+  // file), so no CR before it is the first of a pair: a 0 stands for it.
+  uint8_t next = 0;
   // The starts below `top` are still to test; a chunk [a, b) holds them from
   // a on, with the m - 1 bytes above `top` that they reach into.
   for (int64_t top = before; top > 0;) {
@@ -68,15 +72,17 @@ ViewerStatus FileScanner::Backward(const SearchPattern& pattern, int64_t before,
     if (i < starts) {
       if (count_lines) {
         lines += static_cast<int64_t>(
-            lumapage::CountLineEnds(p + i, static_cast<size_t>(top - a) - i, mask));
+            lumapage::CountLineEnds(p + i, static_cast<size_t>(top - a) - i, mask, next));
       }
       hit.pos = a + static_cast<int64_t>(i);
       hit.line_ends = lines;
       return kOk;
     }
     if (count_lines) {
-      lines += static_cast<int64_t>(lumapage::CountLineEnds(p, static_cast<size_t>(top - a), mask));
+      lines += static_cast<int64_t>(
+          lumapage::CountLineEnds(p, static_cast<size_t>(top - a), mask, next));
     }
+    next = p[0];
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
     top = a;
@@ -84,15 +90,23 @@ ViewerStatus FileScanner::Backward(const SearchPattern& pattern, int64_t before,
   return kOk;
 }
 
+ViewerStatus FileScanner::ReadLineSpan(int64_t pos, size_t n, uint8_t& next) {
+  const bool more = pos + static_cast<int64_t>(n) <= reader_.last_pos();
+  ViewerStatus rc = Read(pos, n + (more ? 1 : 0));
+  next = more && rc == kOk ? chunk_[n] : 0;
+  return rc;
+}
+
 ViewerStatus FileScanner::CountLineEnds(int64_t from, int64_t to, int64_t& count) {
   count = 0;
   const uint8_t mask = reader_.char_mask();
   to = std::min(to, reader_.last_pos() + 1);
   for (int64_t pos = std::max<int64_t>(from, 0); pos < to;) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(LineReader::kChunkSize, to - pos));
-    ViewerStatus rc = Read(pos, n);
+    const size_t n = static_cast<size_t>(std::min<int64_t>(kLineSpan, to - pos));
+    uint8_t next = 0;
+    ViewerStatus rc = ReadLineSpan(pos, n, next);
     if (rc != kOk) return rc;
-    count += static_cast<int64_t>(lumapage::CountLineEnds(chunk_.data(), n, mask));
+    count += static_cast<int64_t>(lumapage::CountLineEnds(chunk_.data(), n, mask, next));
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
     pos += static_cast<int64_t>(n);
@@ -108,18 +122,19 @@ ViewerStatus FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool 
   from = std::max<int64_t>(from, 0);
   to = std::min(to, reader_.last_pos() + 1);
   while (from < to && count < k) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(LineReader::kChunkSize, to - from));
+    const size_t n = static_cast<size_t>(std::min<int64_t>(kLineSpan, to - from));
     const int64_t a = downwards ? to - static_cast<int64_t>(n) : from;
-    ViewerStatus rc = Read(a, n);
+    uint8_t next = 0;
+    ViewerStatus rc = ReadLineSpan(a, n, next);
     if (rc != kOk) return rc;
     const uint8_t* p = chunk_.data();
-    const int64_t here = static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask));
+    const int64_t here = static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask, next));
     if (count + here < k) {
       // All of this chunk's line ends are passed; the last one passed is
       // the one farthest along the walk.
       if (here > 0) {
-        found = a + static_cast<int64_t>(downwards ? lumapage::FindLineEnd(p, n, mask)
-                                                   : FindLastLineEnd(p, n, mask));
+        found = a + static_cast<int64_t>(downwards ? lumapage::FindLineEnd(p, n, mask, next)
+                                                   : FindLastLineEnd(p, n, mask, next));
       }
       count += here;
     } else {
@@ -128,10 +143,10 @@ ViewerStatus FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool 
       size_t hi = n;  // line ends in [lo, hi) are not yet passed
       while (count < k) {
         if (downwards) {
-          hi = FindLastLineEnd(p + lo, hi - lo, mask) + lo;
+          hi = FindLastLineEnd(p, hi, mask, hi < n ? p[hi] : next);
           found = a + static_cast<int64_t>(hi);
         } else {
-          lo = lumapage::FindLineEnd(p + lo, hi - lo, mask) + lo;
+          lo = lumapage::FindLineEnd(p + lo, n - lo, mask, next) + lo;
           found = a + static_cast<int64_t>(lo);
           ++lo;
         }

@@ -4,7 +4,8 @@
 // line numbers stay known without a second pass. Each pass asks the reader's
 // progress hook now and then and stops with kStopped when told to.
 //
-// Line ends are the masked CRs of the reader's character mask.
+// Line ends are those of viewer/line_scan.h, tested with the reader's
+// character mask: one byte each, the LF of a CR LF pair.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +44,15 @@ class FileScanner {
                            int64_t& count);
 
  private:
+  // Bytes a line pass takes at a time: a chunk but one, so that the byte
+  // behind them fits too.
+  static constexpr size_t kLineSpan = LineReader::kChunkSize - 1;
+
   // Reads [pos, pos + n) into the chunk buffer.
   ViewerStatus Read(int64_t pos, size_t n);
+  // The same, and `next` := the byte behind them (0 at the end of the file),
+  // which tells whether a CR at the end ends a line.
+  ViewerStatus ReadLineSpan(int64_t pos, size_t n, uint8_t& next);
 
   LineReader& reader_;
   std::vector<uint8_t> chunk_;

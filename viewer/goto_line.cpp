@@ -34,27 +34,19 @@ ViewerStatus FileBrowser::AskLineNumber() {
   }
 }
 
-ViewerStatus FileBrowser::AfterLineEnd(int64_t cr, int64_t& start) {
-  uint8_t next = 0;
-  const ViewerStatus rc = ByteAt(cr + 1, next);
-  start = next == kLf ? cr + 2 : cr + 1;
-  return rc;
-}
-
 ViewerStatus FileBrowser::WalkLinesDown(int64_t n, int64_t& pos, int64_t& line) {
   LineReader& cursor = Cursor();
   ViewerStatus rc = kOk;
-  // Line ends below LastPos - 2 lead to line starts below LastPos, where a
+  // Line ends below LastPos - 1 lead to line starts below LastPos, where a
   // walk never stops early: they are passed in bulk, all but the last step.
-  if (n - line > 1 && pos < LastPos() - 2) {
+  if (n - line > 1 && pos < LastPos() - 1) {
     FileScanner scanner(cursor);
     int64_t found = -1;
     int64_t passed = 0;
-    rc = scanner.FindLineEnd(pos, LastPos() - 2, n - line - 1, false, found, passed);
+    rc = scanner.FindLineEnd(pos, LastPos() - 1, n - line - 1, false, found, passed);
     if (rc != kOk) return rc;
     if (passed > 0) {
-      rc = AfterLineEnd(found, pos);
-      if (rc != kOk) return rc;
+      pos = found + 1;
       line += passed;
     }
   }
@@ -81,22 +73,17 @@ ViewerStatus FileBrowser::WalkLinesUp(int64_t n, int64_t& pos, int64_t& line) {
     if (line - n > 1 && start > 0) {
       // The line end just before `start` ends the line above it; the line
       // ends below it each begin one more line.
-      uint8_t before = 0;
-      rc = ByteAt(start - 1, before);
-      if (rc != kOk) return rc;
-      const int64_t limit = before == kCr ? start - 1 : start - 2;
       FileScanner scanner(cursor);
       int64_t found = -1;
       int64_t passed = 0;
-      rc = scanner.FindLineEnd(0, limit, line - n - 1, true, found, passed);
+      rc = scanner.FindLineEnd(0, start - 1, line - n - 1, true, found, passed);
       if (rc != kOk) return rc;
-      int64_t at = start;
       if (passed > 0) {
-        rc = AfterLineEnd(found, at);
-        if (rc != kOk) return rc;
+        cursor.MoveTo(found + 1);
         line -= passed;
+      } else {
+        cursor.MoveTo(start);
       }
-      cursor.MoveTo(at);
     }
   }
   while (line > n && cursor.cur_pos() > 0) {

@@ -39,7 +39,7 @@ ViewerStatus LineReader::ScanForward(int64_t from, int64_t& found) {
     size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, last_pos_ + 1 - pos));
     ViewerStatus rc = ReadChunk(pos, n);
     if (rc != kOk) return rc;
-    size_t k = FindLineEnd(chunk_.get(), n, mask_);
+    size_t k = FindLineBreak(chunk_.get(), n, mask_);
     if (k < n) {
       found = pos + static_cast<int64_t>(k);
       return kOk;
@@ -58,7 +58,7 @@ ViewerStatus LineReader::ScanBackward(int64_t from, int64_t& found) {
     int64_t pos = end - static_cast<int64_t>(n);
     ViewerStatus rc = ReadChunk(pos, n);
     if (rc != kOk) return rc;
-    size_t k = FindLastLineEnd(chunk_.get(), n, mask_);
+    size_t k = FindLastLineBreak(chunk_.get(), n, mask_);
     if (k < n) {
       found = pos + static_cast<int64_t>(k);
       return kOk;
@@ -71,31 +71,28 @@ ViewerStatus LineReader::ScanBackward(int64_t from, int64_t& found) {
 }
 
 // A walk from offset 0 steps from every line start below `LastPos`. Line
-// starts are offset 0 and the offset behind each line end (behind its LF when
-// one follows), and every CR is one line end. So the total is 1, plus 1 when
-// `LastPos` > 0 (the step from offset 0), plus the CRs whose line start lies
-// below `LastPos`: every CR up to `LastPos` - 3, and a CR at `LastPos` - 2
-// unless a LF follows it.
+// starts are offset 0 and the offset behind each line end, every line end
+// being one byte. So the total is 1, plus 1 when `LastPos` > 0 (the step
+// from offset 0), plus the line ends below `LastPos` - 1, whose line starts
+// lie below `LastPos`. Whether a CR at `LastPos` - 2 ends a line is told by
+// the byte at `LastPos` - 1, the last one read.
 ViewerStatus LineReader::CountLineTotal(int64_t& total) {
   total = 0;
   if (source_ == nullptr || last_pos_ < 0) return kOk;
-  int64_t count = 0;
-  int64_t end = last_pos_ - 2;  // the CRs in [0, end) all count
+  LineEndTally ends(mask_);
+  uint8_t next = 0;
+  const int64_t end = last_pos_;  // the bytes read: [0, end)
   for (int64_t pos = 0; pos < end;) {
     size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end - pos));
     ViewerStatus rc = ReadChunk(pos, n);
     if (rc != kOk) return rc;
-    count += static_cast<int64_t>(CountLineEnds(chunk_.get(), n, mask_));
     pos += static_cast<int64_t>(n);
+    if (pos == end) next = chunk_[--n];
+    ends.Add(chunk_.get(), n);
     rc = Charge(n);
     if (rc != kOk) return rc;
   }
-  if (last_pos_ >= 2) {
-    ViewerStatus rc = ReadChunk(last_pos_ - 2, 2);
-    if (rc != kOk) return rc;
-    if ((chunk_[0] & mask_) == kCr && (chunk_[1] & mask_) != kLf) ++count;
-  }
-  total = 1 + (last_pos_ > 0 ? 1 : 0) + count;
+  total = 1 + (last_pos_ > 0 ? 1 : 0) + static_cast<int64_t>(ends.Total(next));
   return kOk;
 }
 

@@ -111,13 +111,15 @@ ViewerStatus LineReader::NextTextLine() {
     if (rc != kOk) return rc;
     size_t index = static_cast<size_t>(cur_pos_ - page_base_);
     size_t avail = static_cast<size_t>(page_count_) - index;
-    size_t k = FindLineEnd(page_data_ + index, avail, mask_);
+    size_t k = FindLineBreak(page_data_ + index, avail, mask_);
     if (k < avail) {
+      const bool cr = (page_data_[index + k] & mask_) == kCr;
       cur_pos_ += static_cast<int64_t>(k);
       Advance();
       rc = Fetch();
       if (rc != kOk) return rc;
-      if (cur_char_ == kLf) Advance();
+      // The LF of a CR LF pair, maybe on the next page, ends the line.
+      if (cr && cur_char_ == kLf) Advance();
       return Charge(k + 1);
     }
     cur_pos_ += static_cast<int64_t>(avail);
@@ -128,7 +130,7 @@ ViewerStatus LineReader::NextTextLine() {
       int64_t found = -1;
       rc = ScanForward(cur_pos_, found);
       if (rc != kOk) return rc;
-      cur_pos_ = found < 0 ? last_pos_ + 1 : found;  // the next round meets the CR at once
+      cur_pos_ = found < 0 ? last_pos_ + 1 : found;  // the next round meets the CR or LF at once
       passed = 0;
     }
   }
@@ -155,35 +157,35 @@ ViewerStatus LineReader::PrevTextLine() {
     cur_pos_ = 0;
     return kOk;
   }
-  // Step back over the line end just before the cursor (LF, then CR).
+  // Step back over the line end just before the cursor: a LF (with the CR
+  // of a CR LF pair before it) or a CR. From inside a line the byte before
+  // may be an ordinary one, which stays; from the LF of a CR LF pair it is
+  // that CR, which goes with the LF.
   Retreat();
   ViewerStatus rc = Fetch();
   if (rc != kOk) return rc;
   if (cur_char_ == kLf) {
+    if (cur_pos_ > 0) {
+      Retreat();
+      rc = Fetch();
+      if (rc != kOk) return rc;
+      if (cur_char_ != kCr) Advance();
+    }
     Retreat();
-    rc = Fetch();
-    if (rc != kOk) return rc;
+  } else if (cur_char_ == kCr) {
+    Retreat();
   }
-  if (cur_pos_ <= 0) {
+  if (cur_pos_ < 0) {
     cur_pos_ = 0;
     return kOk;
   }
-  if (cur_char_ == kCr) Retreat();
+  // Every CR or LF from here back ends a line: a CR that a LF follows
+  // cannot lie below the cursor, as that LF would be met first.
   int64_t found = -1;
   rc = FindLineEndBackward(cur_pos_, found);
   if (rc != kOk) return rc;
-  if (found < 0) {
-    // No line end before: the line starts the file. A LF at offset 0
-    // follows no CR and belongs to the line.
-    cur_pos_ = 0;
-    return kOk;
-  }
-  cur_pos_ = found;
-  Advance();
-  rc = Fetch();
-  if (rc != kOk) return rc;
-  if (cur_char_ == kLf) Advance();
-  return kOk;
+  cur_pos_ = found + 1;  // offset 0 when no line end lies before
+  return Fetch();
 }
 
 ViewerStatus LineReader::FindLineEndBackward(int64_t from, int64_t& found) {
@@ -195,7 +197,7 @@ ViewerStatus LineReader::FindLineEndBackward(int64_t from, int64_t& found) {
     ViewerStatus rc = Fetch();
     if (rc != kOk) return rc;
     size_t index = static_cast<size_t>(pos - page_base_);
-    size_t k = FindLastLineEnd(page_data_, index + 1, mask_);
+    size_t k = FindLastLineBreak(page_data_, index + 1, mask_);
     rc = Charge(k <= index ? index + 1 - k : index + 1);
     if (k <= index) {
       found = page_base_ + static_cast<int64_t>(k);
@@ -214,7 +216,7 @@ ViewerStatus LineReader::LineLength(bool expand_tabs, int64_t limit, int64_t& le
   while (length < limit) {
     ViewerStatus rc = Fetch();
     if (rc != kOk) return rc;
-    if (cur_pos_ > last_pos_ || cur_char_ == kCr) break;
+    if (cur_pos_ > last_pos_ || cur_char_ == kCr || cur_char_ == kLf) break;
     if (cur_char_ == kTab && expand_tabs) {
       length = (length + 8) / 8 * 8;
     } else {
@@ -238,7 +240,7 @@ ViewerStatus LineReader::CopyBytes(uint8_t* out, size_t max, bool to_line_end, s
     size_t index = static_cast<size_t>(cur_pos_ - page_base_);
     size_t n = std::min(want - got, static_cast<size_t>(page_count_) - index);
     if (to_line_end) {
-      size_t k = FindLineEnd(page_data_ + index, n, mask_);
+      size_t k = FindLineBreak(page_data_ + index, n, mask_);
       if (k < n) {
         std::memcpy(out + got, page_data_ + index, k + 1);
         got += k + 1;

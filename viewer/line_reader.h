@@ -4,10 +4,11 @@
 // row start (hexadecimal mode), the display length of a line, and the line
 // total of the whole file.
 //
-// Text lines: a line ends with a CR (the masked byte, so 8Dh too while high
-// bits are stripped); a LF directly behind that CR belongs to the line end,
-// also when the two lie on different pages. A LF anywhere else is an
-// ordinary character. The file's last line runs to `LastPos` + 1.
+// Text lines: a line ends with a LF, with a CR LF pair, or with a CR that no
+// LF follows (the masked bytes, so 8Ah and 8Dh too while high bits are
+// stripped); a CR LF pair is one line end also when the two lie on
+// different pages. Text files of this system end their lines with LF alone;
+// those of DOS with CR LF. The file's last line runs to `LastPos` + 1.
 //
 // Long walks test bytes in bulk inside the loaded page; a walk that has
 // crossed many pages without meeting a line end goes on reading large chunks
@@ -89,10 +90,10 @@ class LineReader {
   // From the start of a line (row) to the start of the one before it; from
   // any other offset to the start of its own line. Nothing at offset 0.
   ViewerStatus PrevLine();
-  // Display columns of the line from `CurPos` to its CR or the end of the
-  // file, a TAB moving on to the next multiple of 8 when `expand_tabs` is
-  // set. Counting stops once `limit` columns are reached. The cursor is left
-  // where counting stopped.
+  // Display columns of the line from `CurPos` to its line end (the CR of a
+  // CR LF pair) or the end of the file, a TAB moving on to the next multiple of 8 when
+  // `expand_tabs` is set. Counting stops once `limit` columns are reached. The cursor is left where
+  // counting stopped.
   ViewerStatus LineLength(bool expand_tabs, int64_t limit, int64_t& length);
   // The number of text lines as a walk with NextLine from offset 0 counts
   // them: one more than the walk's steps while `CurPos` < `LastPos`.
@@ -101,7 +102,7 @@ class LineReader {
   ViewerStatus CountLineTotal(int64_t& total);
   // Copies up to `max` raw bytes from `CurPos` on (fewer at the end of the
   // file) through the cache; with `to_line_end`, no further than the first
-  // line end, which is copied. The cursor does not move.
+  // CR or LF, which is copied. The cursor does not move.
   ViewerStatus CopyBytes(uint8_t* out, size_t max, bool to_line_end, size_t& got);
   // Reads the file bytes [pos, pos + n) straight from the source into `out`,
   // past the page cache, for the bulk passes of searches and line jumps.

@@ -48,28 +48,15 @@ ViewerStatus FileBrowser::IsLineStart(int64_t p, bool& start) {
   if (p <= 0) return kOk;
   uint8_t before = 0;
   uint8_t here = 0;
-  uint8_t two_before = 0;
   ViewerStatus rc = ByteAt(p - 1, before);
   if (rc == kOk) rc = ByteAt(p, here);
-  if (rc == kOk && p >= 2) rc = ByteAt(p - 2, two_before);
-  start = (before == kCr && here != kLf) || (before == kLf && p >= 2 && two_before == kCr);
+  start = before == kLf || (before == kCr && here != kLf);
   return rc;
 }
 
-ViewerStatus FileBrowser::LineOfHit(int64_t p, int64_t& line_start, int64_t& lf_behind_cr) {
-  // A LF directly behind a CR belongs to the line that the CR ends.
-  uint8_t before = 0;
-  uint8_t here = 0;
-  ViewerStatus rc = kOk;
-  lf_behind_cr = 0;
-  if (p > 0) {
-    rc = ByteAt(p - 1, before);
-    if (rc == kOk) rc = ByteAt(p, here);
-    if (rc != kOk) return rc;
-    if (before == kCr && here == kLf) lf_behind_cr = 1;
-  }
+ViewerStatus FileBrowser::LineOfHit(int64_t p, int64_t& line_start) {
   bool start = false;
-  rc = IsLineStart(p, start);
+  ViewerStatus rc = IsLineStart(p, start);
   if (rc != kOk) return rc;
   if (start) {
     line_start = p;
@@ -135,10 +122,8 @@ ViewerStatus FileBrowser::FindText(const SearchPattern& pattern, const SearchFla
     result.line = buffer_.RowNumber(hit.pos);
     return kOk;
   }
-  int64_t lf_behind_cr = 0;
-  rc = LineOfHit(hit.pos, result.line_start, lf_behind_cr);
-  result.line = line - lf_behind_cr;
-  return rc;
+  result.line = line;
+  return LineOfHit(hit.pos, result.line_start);
 }
 
 ViewerStatus FileBrowser::DisplayColumn(int64_t n, int64_t& column) {

@@ -17,7 +17,7 @@ size_t FormatTextRow(const uint8_t* bytes, size_t n, uint8_t char_mask, bool exp
   size_t used = 0;
   while (column <= last_column && used < n) {
     uint8_t byte = bytes[used] & char_mask;
-    if (byte == kCr) break;
+    if (byte == kCr || byte == kLf) break;  // the line end, not drawn
     ++used;
     if (byte == kTab && expand_tabs) {
       // The next stop, but no further than just behind the last column, so

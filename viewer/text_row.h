@@ -33,11 +33,12 @@ inline constexpr HexLayout kNarrowHexLayout{8, 5, 8, 33, 40};
 const HexLayout& HexLayoutFor(int width, int64_t last_pos);
 
 // A text row of `width` cells from `bytes` (the line from the row's start
-// on; fewer than asked for only where the file ends). Masked bytes: CR ends
-// the row and is not shown; TAB moves to the next tab stop (columns 9, 17,
+// on; fewer than asked for only where the file ends). Masked bytes: a CR or
+// LF ends the row and is not shown (a line end, or the CR of a CR LF pair); TAB moves to the next
+// tab stop (columns 9, 17,
 // ...) when `expand_tabs` is set; 1Ah shows as a blank; every other value as
 // its CP437 character. The first `horiz_offset` columns are scrolled off.
-// Returns the number of bytes used: the row stops at the CR, at the end of
+// Returns the number of bytes used: the row stops at the CR or LF, at the end of
 // the bytes, or behind the last column shown (horiz_offset + width).
 size_t FormatTextRow(const uint8_t* bytes, size_t n, uint8_t char_mask, bool expand_tabs,
                      int horiz_offset, int width, uint8_t* cells);

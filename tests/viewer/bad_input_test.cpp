@@ -1,17 +1,20 @@
 // Bad input for the whole viewer: files that fail or shrink while viewed,
-// long walks (the working text, Esc to stop them), a line of a gigabyte
+// long walks (the working text, Esc to stop them), odd line ends, a line of a gigabyte
 // without a line end, and random bytes under random keys.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "viewer/key_table.h"
+#include "viewer/line_scan.h"
 #include "viewer_harness.h"
 
 namespace lumapage {
@@ -19,6 +22,7 @@ namespace {
 
 using screenkit::Screen;
 using testing::BorrowedSource;
+using testing::BrowserFixture;
 using testing::NumberedLines;
 using testing::ProgramFixture;
 using testing::Trimmed;
@@ -152,6 +156,80 @@ TEST(BadInput, GigabyteLineWithoutALineEnd) {
   EXPECT_EQ(snaps.at(2).RowText(1, 56, 75), "Row: 67108844 Col: 1");
   EXPECT_EQ(snaps.at(2).RowText(3, 2, 10), "FFFEB0   ");
   EXPECT_EQ(snaps.at(3).RowText(1, 58, 63), "Row: 1");
+}
+
+// Lines as `wc -l` counts them: the LFs of the file.
+int64_t WcLines(const std::string& text) {
+  test_support::ScratchDir dir;
+  dir.File("lines.txt", text);
+  const std::string command = "wc -l < '" + dir.Path("lines.txt") + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  long long lines = -1;
+  if (fscanf(pipe, "%lld", &lines) != 1) lines = -1;
+  pclose(pipe);
+  return lines;
+}
+
+// Files of odd line ends: the total of Ctrl+PgDn, the rows of the window
+// and the rows after a step down and back, against a reference walk; where
+// every line end is a LF, the reference and the bulk count against wc -l.
+TEST(BadInput, OddLineEndsGiveTheLinesOfAReferenceWalk) {
+  auto pages_with = [](const char* end) {
+    std::string text;
+    for (size_t boundary = kPageSize; boundary <= 5 * kPageSize; boundary += kPageSize) {
+      const size_t line_start = text.size();
+      text.resize(boundary - 1, static_cast<char>('a' + line_start % 26));
+      text += end;
+    }
+    return text + "tail";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool lf_only;
+  };
+  const std::vector<Case> cases = {
+      {"LF only", "one\ntwo\n\nfour\n", true},
+      {"CR only", "one\rtwo\r\rfour\r", false},
+      {"LF CR pairs", "one\n\rtwo\n\rthree\n\r", false},
+      {"CR LF over every page boundary", pages_with("\r\n"), false},
+      {"LF at every page's last byte", pages_with("\n"), true},
+      {"a line of pages, no line end", std::string(3 * kPageSize + 7, 'x'), true},
+      {"last byte LF", "a\nb\n", true},
+      {"one LF", "\n", true},
+      {"LF runs", "\n\n\na\n\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int64_t> every = testing::EveryLineStart(c.text);
+    const std::vector<int64_t> starts = testing::LineStarts(c.text);
+    auto line_text = [&](size_t i) {
+      if (i >= starts.size() || starts[i] >= static_cast<int64_t>(c.text.size()))
+        return std::string();
+      const size_t from = static_cast<size_t>(starts[i]);
+      const size_t to = c.text.find_first_of("\r\n", from);
+      return Trimmed(c.text.substr(from, std::min<size_t>(to, c.text.size()) - from).substr(0, 78));
+    };
+    if (c.lf_only) {
+      const int64_t wc = WcLines(c.text);
+      EXPECT_EQ(static_cast<int64_t>(every.size()) - 1, wc);
+      EXPECT_EQ(static_cast<int64_t>(CountLineEnds(reinterpret_cast<const uint8_t*>(c.text.data()),
+                                                   c.text.size(), 0xFF, 0)),
+                wc);
+    }
+    BrowserFixture f(c.text);
+    for (int row = 1; row <= 21; ++row) {
+      EXPECT_EQ(Trimmed(f.Row(row)), line_text(static_cast<size_t>(row - 1))) << "row " << row;
+    }
+    ASSERT_EQ(f.browser.LineDown(), kOk);
+    EXPECT_EQ(Trimmed(f.Row(1)), line_text(starts.size() > 1 ? 1 : 0));
+    ASSERT_EQ(f.browser.LineUp(), kOk);
+    EXPECT_EQ(Trimmed(f.Row(1)), line_text(0));
+    ASSERT_EQ(f.browser.buffer().CountLines(), kOk);
+    EXPECT_EQ(f.browser.LineTotal(), static_cast<int64_t>(starts.size()));
+    EXPECT_TRUE(f.errors.empty());
+  }
 }
 
 TEST(BadInput, RandomBytesUnderRandomKeys) {

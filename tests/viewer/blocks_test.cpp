@@ -181,20 +181,26 @@ TEST(Blocks, BeginAndEndMarks) {
        3,
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    BrowserFixture f(NumberedLines(100));
-    for (size_t i = 0; i < c.steps.size(); ++i) {
-      ASSERT_EQ(f.browser.GoToLine(c.lines[i]), kOk);
-      ASSERT_EQ((f.browser.*c.steps[i])(), kOk);
-    }
-    EXPECT_EQ(f.browser.BlockBegin().line, c.begin_line);
-    EXPECT_EQ(f.browser.BlockEnd().line, c.end_line);
-    ASSERT_EQ(f.browser.ToTop(), kOk);
-    for (int row = 1; row <= 21; ++row) {
-      const bool in =
-          std::find(c.block_rows.begin(), c.block_rows.end(), row) != c.block_rows.end();
-      EXPECT_EQ(f.RowAttr(row), in ? 0x4F : 0x30) << row;
+  for (const char* line_end : {"\r\n", "\n"}) {
+    const std::string text = NumberedLines(100, line_end);
+    const std::vector<int64_t> starts = testing::LineStarts(text);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (line_end[0] == '\n' ? ", LF lines" : ""));
+      BrowserFixture f(text);
+      for (size_t i = 0; i < c.steps.size(); ++i) {
+        ASSERT_EQ(f.browser.GoToLine(c.lines[i]), kOk);
+        ASSERT_EQ((f.browser.*c.steps[i])(), kOk);
+      }
+      EXPECT_EQ(f.browser.BlockBegin().line, c.begin_line);
+      EXPECT_EQ(f.browser.BlockEnd().line, c.end_line);
+      EXPECT_EQ(f.browser.BlockBegin().pos, starts[static_cast<size_t>(c.begin_line - 1)]);
+      EXPECT_EQ(f.browser.BlockEnd().pos, starts[static_cast<size_t>(c.end_line - 1)]);
+      ASSERT_EQ(f.browser.ToTop(), kOk);
+      for (int row = 1; row <= 21; ++row) {
+        const bool in =
+            std::find(c.block_rows.begin(), c.block_rows.end(), row) != c.block_rows.end();
+        EXPECT_EQ(f.RowAttr(row), in ? 0x4F : 0x30) << row;
+      }
     }
   }
 }
@@ -250,12 +256,20 @@ TEST(Blocks, WrittenInChunksOf1024) {
 }
 
 TEST(Blocks, StrippedBytesAreWrittenMasked) {
-  BlockFixture f("caf\xE9\t\x8D\r\nnext\r\n");
-  f.browser.OptionsOn(kOptionStripHighBit);
-  ASSERT_EQ(f.browser.BlockBeginAtTop(), kOk);
-  ASSERT_EQ(f.browser.BlockEndAtTop(), kOk);  // 8Dh ends the line while stripping
-  f.browser.WriteBlock(false);
-  EXPECT_EQ(ReadFile(f.dir.path() + "/OUT.TXT"), "cafi\t\r");
+  // 8Dh and 8Ah end the line while stripping, as CR and LF do.
+  const std::pair<std::string, std::string> cases[] = {
+      {"caf\xE9\t\x8D\r\nnext\r\n", "cafi\t\r"},
+      {"caf\xE9\x8A\nnext\n", "cafi\n"},
+      {"caf\xE9\x8D\x8Anext\n", "cafi\r\n"},
+  };
+  for (const auto& [text, written] : cases) {
+    BlockFixture f(text);
+    f.browser.OptionsOn(kOptionStripHighBit);
+    ASSERT_EQ(f.browser.BlockBeginAtTop(), kOk);
+    ASSERT_EQ(f.browser.BlockEndAtTop(), kOk);
+    f.browser.WriteBlock(false);
+    EXPECT_EQ(ReadFile(f.dir.path() + "/OUT.TXT"), written);
+  }
 }
 
 TEST(Blocks, WriteFailures) {

@@ -33,7 +33,12 @@ TEST(TextRows, BytesBecomeCells) {
        "ab\x8D"
        "cd",
        0, kOptionStripHighBit, 0, "ab"},
-      {"LF alone is a character", "a\nb", 0, 0, 0, "a\nb"},
+      {"8Ah ends a stripped line",
+       "ab\x8A"
+       "cd",
+       0, kOptionStripHighBit, 0, "ab"},
+      {"LF ends the line, not drawn", "a\nb", 0, 0, 0, "a"},
+      {"CR LF ends the line, neither drawn", "a\r\nb", 0, 0, 0, "a"},
       {"control codes as glyphs", std::string("\x00\x01\x1B\x7F\xFF", 5), 0, 0, 0,
        std::string("\x00\x01\x1B\x7F\xFF", 5)},
   };
@@ -52,14 +57,14 @@ TEST(TextRows, EveryByteValue) {
   std::string bytes;
   for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
   BrowserFixture f(bytes);
-  // 00-08, the TAB up to column 17, 0A-0C, then the CR ends the line.
-  std::string first(bytes.substr(0, 9));
-  first += std::string(7, ' ') + "\x0A\x0B\x0C";
-  EXPECT_EQ(Trimmed(f.Row(1)), first);
-  // The next line starts behind the CR (0Eh is no LF); 1Ah shows as a blank.
-  std::string second = bytes.substr(14, 78);
-  second[0x1A - 14] = ' ';
-  EXPECT_EQ(f.Row(2), second);
+  // 00-08 and the TAB, then the LF ends the line; 0B-0C, then the CR ends
+  // the next one, as 0Eh is no LF.
+  EXPECT_EQ(Trimmed(f.Row(1)), bytes.substr(0, 9));
+  EXPECT_EQ(Trimmed(f.Row(2)), "\x0B\x0C");
+  // 1Ah shows as a blank.
+  std::string third = bytes.substr(14, 78);
+  third[0x1A - 14] = ' ';
+  EXPECT_EQ(f.Row(3), third);
   ASSERT_EQ(f.browser.ToggleHexMode(), kOk);
   EXPECT_EQ(f.Row(1), "000000   00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F   " +
                           bytes.substr(0, 16) + "   ");
@@ -126,8 +131,17 @@ TEST(RowColours, HitBlockAndMarker) {
   }
 }
 
+void ScrollsToTheLimitsAndToTheLongestLine(const std::string& text);
+
 TEST(Sideways, ScrollsToTheLimitsAndToTheLongestLine) {
-  std::string text = "short\r\n" + std::string(150, 'a') + "Z\r\nx\tmid\r\n";
+  for (const std::string end : {"\r\n", "\n"}) {
+    SCOPED_TRACE(end == "\n" ? "LF lines" : "CR LF lines");
+    ScrollsToTheLimitsAndToTheLongestLine("short" + end + std::string(150, 'a') + "Z" + end +
+                                          "x\tmid" + end);
+  }
+}
+
+void ScrollsToTheLimitsAndToTheLongestLine(const std::string& text) {
   BrowserFixture f(text);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(f.browser.ScrollRight(1), kOk);
   EXPECT_EQ(f.browser.HorizOffset(), 999);

@@ -21,6 +21,21 @@ inline void PrintTo(ViewerStatus status, std::ostream* out) { *out << Code(statu
 
 namespace lumapage::testing {
 
+// The line rule read one byte at a time, as the reference the walks are
+// checked against: the line starts of `text` are offset 0 and the offset
+// behind every line end, a line ending at a LF, at a CR LF pair, or at a CR
+// that no LF follows (masked bytes).
+inline std::vector<int64_t> EveryLineStart(const std::string& text, uint8_t mask = 0xFF) {
+  auto at = [&](size_t i) { return static_cast<uint8_t>(static_cast<uint8_t>(text[i]) & mask); };
+  std::vector<int64_t> starts{0};
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (at(i) == kLf || (at(i) == kCr && (i + 1 == text.size() || at(i + 1) != kLf))) {
+      starts.push_back(static_cast<int64_t>(i + 1));
+    }
+  }
+  return starts;
+}
+
 // Hands the buffer a source that stays the test's.
 class BorrowedSource final : public PageSource {
  public:

@@ -70,9 +70,23 @@ void CheckEveryJump(const std::string& text) {
 
 TEST(GoToLine, EveryJumpInSmallFiles) {
   const std::vector<std::string> texts = {
-      "A",           "A\r\n",           "A\r\nB",          "AB",
-      "\r",          "\r\r\r",          "\r\n\r\n",        "ab\r\r",
-      "a\n\nb\r\nc", "x\r\n\ny\r\r\nz", NumberedLines(50), NumberedLines(50, "\r"),
+      "A",
+      "A\r\n",
+      "A\r\nB",
+      "AB",
+      "\r",
+      "\r\r\r",
+      "\r\n\r\n",
+      "ab\r\r",
+      "a\n\nb\r\nc",
+      "x\r\n\ny\r\r\nz",
+      NumberedLines(50),
+      NumberedLines(50, "\r"),
+      "\n",
+      "\n\n\n",
+      "a\nb\n",
+      "a\n\rb\n\r",
+      NumberedLines(50, "\n"),
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(::testing::PrintToString(text.substr(0, 20)));
@@ -91,7 +105,10 @@ TEST(GoToLine, JumpsOverManyChunks) {
   for (int per_mille : {20, 1}) {
     SCOPED_TRACE(per_mille);
     std::string text = RandomText(random, size_t{3} << 20, per_mille);
-    text.replace(262143, 2, "\r\n");  // a line end across a chunk boundary
+    // Line ends across chunk boundaries.
+    text.replace(262143, 2, "\r\n");
+    text.replace(524285, 2, "\r\n");
+    text[786431] = '\n';
     const std::vector<int64_t> starts = LineStarts(text);
     const int64_t lines = static_cast<int64_t>(starts.size());
     BrowserFixture f(text);

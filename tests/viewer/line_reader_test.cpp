@@ -14,19 +14,7 @@ namespace lumapage {
 namespace {
 
 using testing::EngineFixture;
-
-// The line starts of `text` as the line rules define them: offset 0 and the
-// offset behind every CR (behind its LF when one follows).
-std::vector<int64_t> LineStarts(const std::string& text, uint8_t mask) {
-  std::vector<int64_t> starts{0};
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<uint8_t>(text[i]) & mask) != kCr) continue;
-    size_t next = i + 1;
-    if (next < text.size() && (static_cast<uint8_t>(text[next]) & mask) == kLf) ++next;
-    starts.push_back(static_cast<int64_t>(next));
-  }
-  return starts;
-}
+using testing::EveryLineStart;
 
 // What a NextLine walk from offset 0 counts: one more than its steps while
 // the cursor is below the last offset.
@@ -67,16 +55,24 @@ TEST(LineTotal, SmallFiles) {
       {"no final line end", "A\r\nB", 2},
       {"two letters, no line end", "AB", 2},
       {"CR only", "A\rB\rC\r", 4},
-      {"LF only is one line", "A\nB\nC\n", 2},
+      {"LF only", "A\nB\nC\n", 4},
       {"CR LF", "one\r\ntwo\r\nthree\r\n", 4},
-      {"mixed", "a\rb\r\nc\nd\r\r\n", 5},
+      {"mixed", "a\rb\r\nc\nd\r\r\n", 6},
       {"CR LF LF", "a\r\n\nb", 3},
+      {"LF LF run", "a\n\n\nb", 4},
+      {"LF CR pairs", "a\n\rb\n\r", 4},
       {"lone CR", "\r", 1},
+      {"lone LF", "\n", 1},
       {"two CRs", "\r\r", 2},
-      {"LF at start", "\nA\r\nB", 2},
+      {"two LFs", "\n\n", 2},
+      {"LF at start", "\nA\r\nB", 3},
+      {"last byte LF", "a\nb\n", 3},
       {"CR LF split at 4096", Page(4095) + "\r\n" + "tail", 3},
       {"CR at 4095, no LF", Page(4095) + "\rtail", 3},
+      {"LF at 4095", Page(4095) + "\ntail", 3},
+      {"LF LF at 4095", Page(4095) + "\n\ntail", 4},
       {"CR LF split at 8192", Page(8191) + "\r\n", 2},
+      {"LF at 8191, the end", Page(8191) + "\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,24 +80,31 @@ TEST(LineTotal, SmallFiles) {
     ASSERT_EQ(f.Open(c.text), kOk);
     EXPECT_EQ(Counted(f), c.total);
     EXPECT_EQ(Walk(f), c.total);
-    EXPECT_EQ(WalkTotal(LineStarts(c.text, 0xFF), f.buffer.last_pos()), c.total);
+    EXPECT_EQ(WalkTotal(EveryLineStart(c.text), f.buffer.last_pos()), c.total);
   }
 }
 
-TEST(LineTotal, StrippedHighBitMakes8DhALineEnd) {
+TEST(LineTotal, StrippedHighBitMakes8DhAnd8AhLineEnds) {
   EngineFixture f;
   std::string text =
       "a\x8D\x8A"
       "b\x8D"
-      "c";
+      "c\x8A"
+      "d";
   ASSERT_EQ(f.Open(text), kOk);
-  EXPECT_EQ(Counted(f), 2);  // 8Dh is an ordinary character
+  EXPECT_EQ(Counted(f), 2);  // 8Dh and 8Ah are ordinary characters
   f.buffer.OptionsOn(kOptionStripHighBit);
-  EXPECT_EQ(Counted(f), 3);
-  EXPECT_EQ(Walk(f), 3);
-  f.cursor().MoveTo(0);
-  ASSERT_EQ(f.cursor().NextLine(), kOk);
-  EXPECT_EQ(f.cursor().cur_pos(), 3);  // 8Ah after 8Dh belongs to the line end
+  EXPECT_EQ(Counted(f), 4);
+  EXPECT_EQ(Walk(f), 4);
+  LineReader& c = f.cursor();
+  c.MoveTo(0);
+  ASSERT_EQ(c.NextLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 3);  // 8Ah after 8Dh belongs to the line end
+  c.MoveTo(5);
+  ASSERT_EQ(c.NextLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 7);  // 8Ah alone ends a line as LF does
+  ASSERT_EQ(c.PrevLine(), kOk);
+  EXPECT_EQ(c.cur_pos(), 5);
 }
 
 // Random files of a few pages, full of line ends near the page boundaries:
@@ -128,7 +131,7 @@ TEST(LineWalk, MatchesLineRulesAroundPageBoundaries) {
     ASSERT_EQ(f.Open(text), kOk);
     if (mask == 0x7F) f.buffer.OptionsOn(kOptionStripHighBit);
     const int64_t last = f.buffer.last_pos();
-    std::vector<int64_t> starts = LineStarts(text, mask);
+    std::vector<int64_t> starts = EveryLineStart(text, mask);
     LineReader& c = f.cursor();
 
     for (size_t i = 0; i < starts.size(); ++i) {
@@ -163,17 +166,26 @@ TEST(LineWalk, PrevLineAtStartAndNextLineAtEndStay) {
   EXPECT_EQ(c.cur_pos(), 6);
 }
 
-// A LF at offset 0 follows no CR: it is the first character of line 1.
-TEST(LineWalk, LeadingLfBelongsToTheFirstLine) {
-  EngineFixture f;
-  ASSERT_EQ(f.Open("\nA\rB"), kOk);
-  LineReader& c = f.cursor();
-  c.MoveTo(3);
-  ASSERT_EQ(c.PrevLine(), kOk);
-  EXPECT_EQ(c.cur_pos(), 0);
-  c.MoveTo(1);
-  ASSERT_EQ(c.PrevLine(), kOk);
-  EXPECT_EQ(c.cur_pos(), 0);
+// A LF at offset 0 ends an empty first line; PrevLine over a run of LFs
+// stops at each of them.
+TEST(LineWalk, LeadingLfAndLfRunsAreEmptyLines) {
+  struct Case {
+    const char* text;
+    int64_t from;
+    int64_t to;
+  };
+  const Case cases[] = {
+      {"\nA\rB", 3, 1},  {"\nA\rB", 1, 0},   {"\n\n\nA", 3, 2},  {"\n\n\nA", 2, 1},
+      {"\n\n\nA", 1, 0}, {"A\r\n\nB", 4, 3}, {"A\r\n\nB", 3, 0}, {"A\n\r\nB", 4, 2},
+  };
+  for (const Case& k : cases) {
+    EngineFixture f;
+    ASSERT_EQ(f.Open(k.text), kOk);
+    LineReader& c = f.cursor();
+    c.MoveTo(k.from);
+    ASSERT_EQ(c.PrevLine(), kOk);
+    EXPECT_EQ(c.cur_pos(), k.to) << "PrevLine from " << k.from;
+  }
 }
 
 TEST(LineWalk, HexRowsStepByRowLengthWithinTheFile) {
@@ -229,7 +241,7 @@ TEST(LongLine, IsPassedInChunksBothWays) {
 TEST(LongLine, WithoutLineEndRunsToTheEndOfTheFile) {
   EngineFixture f;
   std::string text(size_t{2} << 20, '\0');
-  text[1000] = '\n';  // a LF alone ends nothing
+  text[1000] = '\x8A';  // ends nothing while high bits are kept
   ASSERT_EQ(f.Open(text), kOk);
   LineReader& c = f.cursor();
   c.MoveTo(0);
@@ -267,7 +279,7 @@ TEST(LongLine, StopsWhenTheProgressHookSaysSo) {
 
 TEST(LineLength, CountsColumnsToTheLineEnd) {
   EngineFixture f;
-  ASSERT_EQ(f.Open("a\tbc\r\n" + Page(5000)), kOk);
+  ASSERT_EQ(f.Open("a\tbc\r\nd\te\n" + Page(5000)), kOk);
   LineReader& c = f.cursor();
   int64_t n = 0;
   c.MoveTo(0);
@@ -278,6 +290,10 @@ TEST(LineLength, CountsColumnsToTheLineEnd) {
   ASSERT_EQ(c.LineLength(false, 10000, n), kOk);
   EXPECT_EQ(n, 4);
   c.MoveTo(6);
+  ASSERT_EQ(c.LineLength(true, 10000, n), kOk);
+  EXPECT_EQ(n, 9);
+  EXPECT_EQ(c.cur_pos(), 9);  // at the LF
+  c.MoveTo(10);
   ASSERT_EQ(c.LineLength(true, 1077, n), kOk);
   EXPECT_EQ(n, 1077);  // counting stops at the limit
 }

@@ -54,15 +54,11 @@ TEST(Navigation, MovesStopAtTheEdgesOfTheFile) {
       {"one letter", "A", {down, pg_dn, to_end}, 1, "A", 1},
       {"A CR LF", "A\r\n", {pg_dn}, 2, "", 2},
       {"A CR LF B", "A\r\nB", {down, down}, 2, "B", 2},
-      {"LF alone is no line end",
-       "a\nb\nc",
-       {to_end},
-       1,
-       "a\x0A"
-       "b\x0A"
-       "c",
-       2},
+      {"Ctrl+PgDn, LF lines", NumberedLines(100, "\n"), {to_end}, 81, "Line 81", 101},
+      {"Ctrl+PgDn, short LF file", "a\nb\nc", {to_end}, 1, "a", 3},
+      {"LF alone ends a line", "a\nb\nc", {down, down, down}, 3, "c", 3},
       {"CR alone ends a line", "a\rb\rc", {down, down, down}, 3, "c", 3},
+      {"LF LF run", "a\n\n\nb", {down, down, down, down}, 4, "b", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,7 +94,12 @@ TEST(Navigation, EveryMoveKeepsThePlaceAndTheScreenTrue) {
     const int kind = static_cast<int>(random() % 30);
     const size_t length = kind == 0 ? 5000 + random() % 3000 : random() % 120;
     for (size_t i = 0; i < length; ++i) text += static_cast<char>('a' + random() % 26);
-    text += kind == 1 ? "\r" : kind == 2 ? "\t\r\n" : "\r\n";
+    // CR, CR LF and LF ends; LF CR is a LF and an empty line ended by CR.
+    text += kind == 1                 ? "\r"
+            : kind == 2               ? "\t\r\n"
+            : kind == 3               ? "\n\r"
+            : kind >= 4 && kind <= 13 ? "\n"
+                                      : "\r\n";
   }
   text += "tail";
   const std::vector<int64_t> starts = LineStarts(text);

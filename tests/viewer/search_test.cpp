@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <random>
@@ -78,7 +79,10 @@ TEST(Search, StartsHitsAndLineNumbers) {
       {"aab in aaab", "x\r\naaab\r\n", 1, "aab", "", 2, 3},
       {"self-similar abab in ababab", "x\r\nababab\r\n", 1, "abab", "", 2, 3},
       {"empty lines of CRs", "x\r\r\rneedle", 1, "needle", "", 4, 4},
-      {"a lone LF is no line end", "a\nb\nneedle\r\nz", 2, "needle", "GB", 1, 0},
+      {"a lone LF ends a line", "a\nb\nneedle\r\nz", 2, "needle", "GB", 3, 4},
+      {"forward over LF lines", "a\nb\nneedle\nz", 1, "needle", "", 3, 4},
+      {"backward over LF lines", "needle\nb\n\nc\n", 4, "needle", "B", 1, 0},
+      {"LF CR is two line ends", "a\n\rneedle", 1, "needle", "", 3, 3},
       {"GB without a final line end", "abc\r\nxbc", 1, "bc", "GB", 2, 5},
       {"backward from past a last line without a line end", "abc\r\nxbc", 3, "bc", "B", 2, 5},
       {"and from past a final line end", "abc\r\nxbc\r\n", 3, "a", "B", 1, 0},
@@ -346,26 +350,35 @@ std::set<int64_t> GrepLines(const std::string& path, const std::string& pattern,
   return lines;
 }
 
+void CheckHitsAgainstGrep(const std::string& text, const std::string& what);
+
 TEST(Search, EveryHitOfAFileAsGrepFindsThem) {
-  // Words of a small alphabet, lines ending in CR LF, some of them long, some
-  // empty: every hit line is visited once forwards and once backwards.
-  std::mt19937 random(3);
-  std::string text;
-  for (int line = 0; line < 3000; ++line) {
-    const int words = random() % 50 == 0 ? 2000 : static_cast<int>(random() % 12);
-    for (int w = 0; w < words; ++w) {
-      const int length = 1 + static_cast<int>(random() % 4);
-      for (int k = 0; k < length; ++k) text += "abAB"[random() % 4];
-      text += ' ';
+  // Words of a small alphabet, lines ending in CR LF or in LF, some of them
+  // long, some empty: every hit line is visited once forwards and once
+  // backwards.
+  for (const std::string line_end : {"\r\n", "\n"}) {
+    std::mt19937 random(3);
+    std::string text;
+    for (int line = 0; line < 3000; ++line) {
+      const int words = random() % 50 == 0 ? 2000 : static_cast<int>(random() % 12);
+      for (int w = 0; w < words; ++w) {
+        const int length = 1 + static_cast<int>(random() % 4);
+        for (int k = 0; k < length; ++k) text += "abAB"[random() % 4];
+        text += ' ';
+      }
+      text += line_end;
     }
-    text += "\r\n";
+    CheckHitsAgainstGrep(text, line_end == "\n" ? "LF lines" : "CR LF lines");
   }
+}
+
+void CheckHitsAgainstGrep(const std::string& text, const std::string& what) {
   test_support::ScratchDir dir;
   dir.File("words.txt", text);
   const std::string path = dir.Path("words.txt");
   for (const std::string pattern : {"aab", "abab", "b a", "aaaa", "BaB"}) {
     for (bool fold : {false, true}) {
-      SCOPED_TRACE(pattern + (fold ? " with U" : ""));
+      SCOPED_TRACE(what + ": " + pattern + (fold ? " with U" : ""));
       const std::set<int64_t> expected = GrepLines(path, pattern, fold);
       ASSERT_FALSE(expected.empty());
       SearchFixture f(text);
@@ -384,6 +397,60 @@ TEST(Search, EveryHitOfAFileAsGrepFindsThem) {
         EXPECT_EQ(f.browser.Search(false), kOk);
       }
       EXPECT_EQ(backward, expected);
+    }
+  }
+}
+
+// Lines of LF, CR LF, lone CR and LF CR ends, some empty, each other line
+// holding a word of its own: going to each line and finding its word from
+// every start point lands on the line start and number of a reference walk.
+TEST(Search, LineNumbersOnMixedLineEndsMatchAReferenceWalk) {
+  const char* const ends[] = {"\n", "\r\n", "\r", "\n\r", "\n\n"};
+  std::mt19937 random(11);
+  std::vector<std::string> texts;
+  for (int t = 0; t < 6; ++t) {
+    std::string text;
+    for (int k = 0; k < 40; ++k) {
+      text += "w" + std::to_string(k) + ";" + std::string(random() % 9, '-');
+      text += ends[random() % 5];
+    }
+    if (t % 2) text.pop_back();  // no final line end
+    texts.push_back(text);
+  }
+  // A CR LF pair split over a page boundary, and a LF there.
+  texts.push_back(std::string(4094, '-') + "w0;\r\nw1;\nw2;");
+  texts.push_back(std::string(4092, '-') + "w0;\nw1;\r\nw2;\n");
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(text.substr(0, 40)));
+    const std::vector<int64_t> starts = testing::LineStarts(text);
+    auto line_of = [&](int64_t p) {
+      return std::upper_bound(starts.begin(), starts.end(), p) - starts.begin();
+    };
+    SearchFixture f(text);
+    const int64_t last_line = static_cast<int64_t>(starts.size());
+    for (int k = 0;; ++k) {
+      const std::string word = "w" + std::to_string(k) + ";";
+      const size_t at = text.find(word);
+      if (at == std::string::npos) break;
+      const int64_t line = line_of(static_cast<int64_t>(at));
+      const int64_t start = starts[static_cast<size_t>(line - 1)];
+      ASSERT_EQ(f.browser.GoToLine(line), kOk);
+      EXPECT_EQ(f.browser.TopPos(), start) << "go to line " << line;
+      struct From {
+        const char* options;
+        int64_t top_line;
+      };
+      std::vector<From> froms = {{"G", line}, {"GB", 1}};
+      if (line > 1) froms.push_back({"", 1});
+      if (line < last_line) froms.push_back({"B", last_line});
+      for (const From& from : froms) {
+        ASSERT_EQ(f.browser.GoToLine(from.top_line), kOk);
+        EXPECT_EQ(f.Ask(word, from.options), kOk);
+        EXPECT_TRUE(f.errors.empty()) << word << " with '" << from.options << "'";
+        EXPECT_EQ(f.browser.TopLine(), line) << word << " with '" << from.options << "'";
+        EXPECT_EQ(f.browser.TopPos(), start) << word << " with '" << from.options << "'";
+      }
+      f.errors.clear();
     }
   }
 }

@@ -51,20 +51,17 @@ inline std::string NumberedLines(int count, const char* line_end = "\r\n") {
 }
 
 // The line starts as a walk from offset 0 numbers them: start k+1 follows
-// start k while start k lies before the last byte.
+// start k while start k lies before the last byte; from the last line the
+// walk goes to the end of the file.
 inline std::vector<int64_t> LineStarts(const std::string& text) {
   const int64_t last = static_cast<int64_t>(text.size()) - 1;
-  std::vector<int64_t> starts = {0};
-  while (starts.back() < last) {
-    int64_t p = starts.back();
-    while (p <= last && text[static_cast<size_t>(p)] != '\r') ++p;
-    if (p <= last) {
-      ++p;
-      if (p <= last && text[static_cast<size_t>(p)] == '\n') ++p;
-    }
-    starts.push_back(p);
+  std::vector<int64_t> walk;
+  for (int64_t s : EveryLineStart(text)) {
+    walk.push_back(s);
+    if (s >= last) break;
   }
-  return starts;
+  if (walk.back() < last) walk.push_back(last + 1);
+  return walk;
 }
 
 // The kit on a scripted console.
