@@ -6,12 +6,13 @@
 
 namespace lumapage {
 
-ViewerStatus FileScanner::Read(int64_t pos, size_t n) {
+template <class F>
+ViewerStatus FileScanner::Scan(int64_t pos, size_t n, F&& f) {
   // Only as large as the reads ask for: small files take small buffers.
   if (chunk_.size() < n) {
     chunk_.resize(std::min(std::max(n, chunk_.size() * 2), LineReader::kChunkSize));
   }
-  return reader_.ReadDirect(pos, chunk_.data(), n);
+  return reader_.ScanDirect(pos, n, chunk_.data(), UseOf(f));
 }
 
 ViewerStatus FileScanner::Forward(const SearchPattern& pattern, int64_t from, bool count_lines,
@@ -26,18 +27,18 @@ ViewerStatus FileScanner::Forward(const SearchPattern& pattern, int64_t from, bo
   // behind them, m - 1 bytes being read again.
   for (int64_t pos = std::max<int64_t>(from, 0); pos + m <= end;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(LineReader::kChunkSize, end - pos));
-    ViewerStatus rc = Read(pos, n);
-    if (rc != kOk) return rc;
     const size_t starts = n - static_cast<size_t>(m) + 1;
-    const uint8_t* p = chunk_.data();
-    const size_t i = FindFirstMatch(p, starts, pattern);
-    if (i < starts) {
+    size_t i = starts;
+    ViewerStatus rc = Scan(pos, n, [&](const uint8_t* p, size_t) {
+      i = FindFirstMatch(p, starts, pattern);
       if (count_lines) lines += static_cast<int64_t>(lumapage::CountLineEnds(p, i, mask));
+    });
+    if (rc != kOk) return rc;
+    if (i < starts) {
       hit.pos = pos + static_cast<int64_t>(i);
       hit.line_ends = lines;
       return kOk;
     }
-    if (count_lines) lines += static_cast<int64_t>(lumapage::CountLineEnds(p, starts, mask));
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
     pos += static_cast<int64_t>(starts);
@@ -60,22 +61,22 @@ ViewerStatus FileScanner::Backward(const SearchPattern& pattern, int64_t before,
     const int64_t a = std::max<int64_t>(0, b - static_cast<int64_t>(LineReader::kChunkSize));
     if (b - a < m) break;
     const size_t n = static_cast<size_t>(b - a);
-    ViewerStatus rc = Read(a, n);
-    if (rc != kOk) return rc;
     const size_t starts = n - static_cast<size_t>(m) + 1;
-    const uint8_t* p = chunk_.data();
-    const size_t i = FindLastMatch(p, starts, pattern);
-    if (i < starts) {
+    const size_t below_top = static_cast<size_t>(top - a);
+    size_t i = starts;
+    ViewerStatus rc = Scan(a, n, [&](const uint8_t* p, size_t) {
+      i = FindLastMatch(p, starts, pattern);
+      // Line ends from the hit (or the chunk's start) up to `top`.
+      const size_t from = i < starts ? i : 0;
       if (count_lines) {
-        lines += static_cast<int64_t>(
-            lumapage::CountLineEnds(p + i, static_cast<size_t>(top - a) - i, mask));
+        lines += static_cast<int64_t>(lumapage::CountLineEnds(p + from, below_top - from, mask));
       }
+    });
+    if (rc != kOk) return rc;
+    if (i < starts) {
       hit.pos = a + static_cast<int64_t>(i);
       hit.line_ends = lines;
       return kOk;
-    }
-    if (count_lines) {
-      lines += static_cast<int64_t>(lumapage::CountLineEnds(p, static_cast<size_t>(top - a), mask));
     }
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
@@ -90,9 +91,10 @@ ViewerStatus FileScanner::CountLineEnds(int64_t from, int64_t to, int64_t& count
   to = std::min(to, reader_.last_pos() + 1);
   for (int64_t pos = std::max<int64_t>(from, 0); pos < to;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(LineReader::kChunkSize, to - pos));
-    ViewerStatus rc = Read(pos, n);
+    ViewerStatus rc = Scan(pos, n, [&count, mask](const uint8_t* p, size_t bytes) {
+      count += static_cast<int64_t>(lumapage::CountLineEnds(p, bytes, mask));
+    });
     if (rc != kOk) return rc;
-    count += static_cast<int64_t>(lumapage::CountLineEnds(chunk_.data(), n, mask));
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
     pos += static_cast<int64_t>(n);
@@ -110,20 +112,21 @@ ViewerStatus FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool 
   while (from < to && count < k) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(LineReader::kChunkSize, to - from));
     const int64_t a = downwards ? to - static_cast<int64_t>(n) : from;
-    ViewerStatus rc = Read(a, n);
-    if (rc != kOk) return rc;
-    const uint8_t* p = chunk_.data();
-    const int64_t here = static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask));
-    if (count + here < k) {
-      // All of this chunk's line ends are passed; the last one passed is
-      // the one farthest along the walk.
-      if (here > 0) {
-        found = a + static_cast<int64_t>(downwards ? lumapage::FindLineEnd(p, n, mask)
-                                                   : FindLastLineEnd(p, n, mask));
+    bool reached = false;  // the k-th line end is in this chunk
+    ViewerStatus rc = Scan(a, n, [&](const uint8_t* p, size_t) {
+      const int64_t here = static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask));
+      if (count + here < k) {
+        // All of this chunk's line ends are passed; the last one passed is
+        // the one farthest along the walk.
+        if (here > 0) {
+          found = a + static_cast<int64_t>(downwards ? lumapage::FindLineEnd(p, n, mask)
+                                                     : FindLastLineEnd(p, n, mask));
+        }
+        count += here;
+        return;
       }
-      count += here;
-    } else {
       // The k-th lies in this chunk: step to it one line end at a time.
+      reached = true;
       size_t lo = 0;
       size_t hi = n;  // line ends in [lo, hi) are not yet passed
       while (count < k) {
@@ -137,8 +140,8 @@ ViewerStatus FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool 
         }
         ++count;
       }
-      return kOk;
-    }
+    });
+    if (rc != kOk || reached) return rc;
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
     if (downwards) {

@@ -43,8 +43,11 @@ class FileScanner {
                            int64_t& count);
 
  private:
-  // Reads [pos, pos + n) into the chunk buffer.
-  ViewerStatus Read(int64_t pos, size_t n);
+  // Hands the file bytes [pos, pos + n) to f(bytes, n): mapped, or read into
+  // the chunk buffer. `f` only tests bytes and sets plain values (see
+  // BulkUse).
+  template <class F>
+  ViewerStatus Scan(int64_t pos, size_t n, F&& f);
 
   LineReader& reader_;
   std::vector<uint8_t> chunk_;

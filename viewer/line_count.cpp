@@ -8,11 +8,16 @@
 
 namespace lumapage {
 
-ViewerStatus LineReader::ReadChunk(int64_t pos, size_t n) {
+ViewerStatus LineReader::MakeChunk() {
   if (!chunk_) {
     chunk_.reset(new (std::nothrow) uint8_t[kChunkSize]);
     if (!chunk_) return ReadError(kErrorNoMemory);
   }
+  return kOk;
+}
+
+ViewerStatus LineReader::ReadChunk(int64_t pos, size_t n) {
+  if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
   WorkingIndicator(false);
   size_t done = 0;
   ViewerStatus rc = source_->ReadAt(static_cast<uint64_t>(pos), chunk_.get(), n, done);
@@ -21,16 +26,13 @@ ViewerStatus LineReader::ReadChunk(int64_t pos, size_t n) {
   return kOk;
 }
 
-ViewerStatus LineReader::ReadDirect(int64_t pos, void* out, size_t n) {
+ViewerStatus LineReader::ScanDirect(int64_t pos, size_t n, uint8_t* scratch, BulkUse use) {
   if (source_ == nullptr || pos < 0 || pos + static_cast<int64_t>(n) > last_pos_ + 1) {
     return ReadError(kErrorReadFault);
   }
   WorkingIndicator(false);
-  size_t done = 0;
-  ViewerStatus rc = source_->ReadAt(static_cast<uint64_t>(pos), out, n, done);
-  if (rc != kOk) return ReadError(rc);
-  if (done < n) return ReadError(kErrorReadFault);
-  return kOk;
+  const ViewerStatus rc = source_->Scan(static_cast<uint64_t>(pos), n, scratch, use);
+  return rc == kOk ? kOk : ReadError(rc);
 }
 
 ViewerStatus LineReader::ScanForward(int64_t from, int64_t& found) {
@@ -81,11 +83,16 @@ ViewerStatus LineReader::CountLineTotal(int64_t& total) {
   if (source_ == nullptr || last_pos_ < 0) return kOk;
   int64_t count = 0;
   int64_t end = last_pos_ - 2;  // the CRs in [0, end) all count
+  if (end > 0) {
+    if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
+  }
+  auto count_chunk = [&count, mask = mask_](const uint8_t* p, size_t n) {
+    count += static_cast<int64_t>(CountLineEnds(p, n, mask));
+  };
   for (int64_t pos = 0; pos < end;) {
     size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end - pos));
-    ViewerStatus rc = ReadChunk(pos, n);
+    ViewerStatus rc = ScanDirect(pos, n, chunk_.get(), UseOf(count_chunk));
     if (rc != kOk) return rc;
-    count += static_cast<int64_t>(CountLineEnds(chunk_.get(), n, mask_));
     pos += static_cast<int64_t>(n);
     rc = Charge(n);
     if (rc != kOk) return rc;
