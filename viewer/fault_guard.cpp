@@ -43,21 +43,25 @@ void OnBusFault(int signal, siginfo_t* info, void* context) {
   (void)raise(SIGBUS);
 }
 
+// Puts the handler in place unless it is there: others (the terminal's
+// handlers of the crash signals) may have put theirs over it since, and
+// theirs then becomes the one that faults not of ours go to.
 bool Install() {
+  struct sigaction now = {};
+  if (sigaction(SIGBUS, nullptr, &now) != 0) return false;
+  if ((now.sa_flags & SA_SIGINFO) != 0 && now.sa_sigaction == OnBusFault) return true;
   struct sigaction action = {};
   action.sa_sigaction = OnBusFault;
   // SA_NODEFER: a run resumed by siglongjmp leaves the signal unblocked.
   action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  return sigaction(SIGBUS, &action, &previous_action) == 0;
+  previous_action = now;
+  return sigaction(SIGBUS, &action, nullptr) == 0;
 }
 
 }  // namespace
 
-bool FaultGuardReady() {
-  static const bool ready = Install();
-  return ready;
-}
+bool FaultGuardReady() { return Install(); }
 
 bool RunOverMapped(const uint8_t* bytes, size_t n, BulkUse use) {
   Guard guard;

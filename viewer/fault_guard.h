@@ -11,13 +11,16 @@
 
 namespace lumapage {
 
-// Installs the fault handler once; false when the host refused it (then no
-// bytes may be tested through a mapping).
+// Puts the fault handler in place (again, when another was set over it, as
+// the terminal does for the crash signals); false when the host refused it,
+// and then no bytes may be tested through a mapping. Called before every
+// run: one system call.
 bool FaultGuardReady();
 
 // Calls use.fn(use.context, bytes, n) for the n mapped bytes at `bytes`;
 // false when a fault on one of them stopped it. A fault at any other address
-// takes the action that was set before the guard was installed.
+// takes the action that was set before the handler. FaultGuardReady() must
+// have been true.
 bool RunOverMapped(const uint8_t* bytes, size_t n, BulkUse use);
 
 }  // namespace lumapage

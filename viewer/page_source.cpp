@@ -98,6 +98,10 @@ ViewerStatus HostFileSource::Scan(uint64_t offset, size_t n, uint8_t* scratch, B
     if (offset + n > size) return kErrorReadFault;
     if (!MapWindow(offset, n, size)) return PageSource::Scan(offset, n, scratch, use);
   }
+  if (!FaultGuardReady()) {
+    UnmapWindow();
+    return PageSource::Scan(offset, n, scratch, use);
+  }
   if (!RunOverMapped(window_ + (offset - window_base_), n, use)) {
     UnmapWindow();
     return kErrorReadFault;
@@ -107,7 +111,7 @@ ViewerStatus HostFileSource::Scan(uint64_t offset, size_t n, uint8_t* scratch, B
 
 bool HostFileSource::MapWindow(uint64_t offset, size_t n, uint64_t size) {
   UnmapWindow();
-  if (n == 0 || n > kWindowSize || !FaultGuardReady()) return false;
+  if (n == 0 || n > kWindowSize) return false;
   // Windows start at multiples of their size, so that a pass over the file
   // in chunks maps each one once, upwards or downwards; a chunk across a
   // window's end makes its window that much longer.

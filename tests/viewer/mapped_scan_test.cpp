@@ -175,7 +175,8 @@ TEST(MappedScan, FileChangedUnderAPassEndsItWithTheReadError) {
 }
 
 // A cut under a window that is already mapped: the bytes still in the file
-// are seen, those beyond its new end give the read error and not a fault.
+// are seen, those beyond its new end give the read error and not a fault,
+// whatever handler of the fault was set in between.
 TEST(MappedScan, WindowCutShortUnderneathGivesTheReadError) {
   test_support::ScratchDir dir;
   const std::string path = dir.Path("cut.txt");
@@ -189,6 +190,9 @@ TEST(MappedScan, WindowCutShortUnderneathGivesTheReadError) {
   };
   ASSERT_EQ(host->Scan(0, 4096, scratch.data(), UseOf(count)), kOk);  // maps the first window
   ASSERT_EQ(::truncate(path.c_str(), kWindow / 2), 0);
+  // Another handler set since (as the terminal sets its own for the crash
+  // signals) does not take the fault away from the pass.
+  ASSERT_NE(std::signal(SIGBUS, SIG_DFL), SIG_ERR);
   EXPECT_EQ(host->Scan(kWindow / 2 - 4096, 4096, scratch.data(), UseOf(count)), kOk);
   EXPECT_EQ(seen, 8192u);
   EXPECT_EQ(host->Scan(kWindow / 2 + 8192, 4096, scratch.data(), UseOf(count)), kErrorReadFault);
