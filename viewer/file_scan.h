@@ -1,6 +1,7 @@
 // Bulk passes over the browser's file for searches and line jumps: large
-// chunks read straight from the file's source (past the page cache), tested
-// many bytes at a time, and the line ends among them counted in bulk so that
+// chunks taken straight from the file's source (past the page cache; a host
+// file's through a mapped window, without a copy), tested many bytes at a
+// time, and the line ends among them counted in bulk so that
 // line numbers stay known without a second pass. Each pass asks the reader's
 // progress hook now and then and stops with kStopped when told to.
 //
