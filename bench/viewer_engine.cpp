@@ -6,6 +6,8 @@
 //                                            only the first DATA bytes are
 //                                            written and the rest is a hole
 //   viewer_engine count FILE                 the line total (Ctrl+PgDn's count)
+//   viewer_engine count_rss FILE             the same, with the peak RSS:
+//                                            "lines N rss_kb K"
 //   viewer_engine open FILE                  open and the first screen's 21 rows,
 //                                            written to standard output
 //   viewer_engine page FILE                  PgDn from the start to the end and
@@ -180,11 +182,16 @@ int Generate(const char* path, uint64_t size, size_t line, uint64_t data) {
   return rc;
 }
 
-int Count(const std::string& path) {
+int Count(const std::string& path, bool rss) {
   Window w;
   if (!OpenWindow(w, path)) return 1;
   w.Check(w.buffer.CountLines());
-  std::printf("%lld\n", static_cast<long long>(w.place().line_total));
+  if (rss) {
+    std::printf("lines %lld rss_kb %ld\n", static_cast<long long>(w.place().line_total),
+                PeakRssKb());
+  } else {
+    std::printf("%lld\n", static_cast<long long>(w.place().line_total));
+  }
   return w.rc == kOk ? 0 : 1;
 }
 
@@ -271,12 +278,14 @@ int main(int argc, char** argv) {
     uint64_t data = argc == 6 ? std::strtoull(argv[5], nullptr, 10) : size;
     return Generate(argv[2], size, std::strtoul(argv[4], nullptr, 10), data);
   }
-  if (command == "count" && argc == 3) return Count(argv[2]);
+  if ((command == "count" || command == "count_rss") && argc == 3) {
+    return Count(argv[2], command == "count_rss");
+  }
   if (command == "open" && argc == 3) return Open(argv[2]);
   if (command == "page" && argc == 3) return Page(argv[2]);
   if (command == "moves" && argc == 4) return Moves(argv[2], std::max(1, std::atoi(argv[3])));
   std::fprintf(stderr,
-               "usage: viewer_engine gen FILE SIZE LINE [DATA] | count FILE | open FILE |"
+               "usage: viewer_engine gen FILE SIZE LINE [DATA] | count[_rss] FILE | open FILE |"
                " page FILE | moves FILE N\n");
   return 2;
 }

@@ -6,12 +6,20 @@
 
 namespace lumapage {
 
-ViewerStatus FileScanner::Read(int64_t pos, size_t n) {
+template <class F>
+ViewerStatus FileScanner::Scan(int64_t pos, size_t n, F&& f) {
   // Only as large as the reads ask for: small files take small buffers.
   if (chunk_.size() < n) {
     chunk_.resize(std::min(std::max(n, chunk_.size() * 2), LineReader::kChunkSize));
   }
-  return reader_.ReadDirect(pos, chunk_.data(), n);
+  return reader_.ScanDirect(pos, n, chunk_.data(), UseOf(f));
+}
+
+template <class F>
+ViewerStatus FileScanner::ScanLineSpan(int64_t pos, size_t n, F&& f) {
+  const bool more = pos + static_cast<int64_t>(n) <= reader_.last_pos();
+  return Scan(pos, n + (more ? 1 : 0),
+              [&](const uint8_t* p, size_t) { f(p, more ? p[n] : uint8_t{0}); });
 }
 
 ViewerStatus FileScanner::Forward(const SearchPattern& pattern, int64_t from, bool count_lines,
@@ -25,19 +33,25 @@ ViewerStatus FileScanner::Forward(const SearchPattern& pattern, int64_t from, bo
   // behind them, m - 1 bytes being read again.
   for (int64_t pos = std::max<int64_t>(from, 0); pos + m <= end;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(LineReader::kChunkSize, end - pos));
-    ViewerStatus rc = Read(pos, n);
-    if (rc != kOk) return rc;
     const size_t starts = n - static_cast<size_t>(m) + 1;
-    const uint8_t* p = chunk_.data();
-    const size_t i = FindFirstMatch(p, starts, pattern);
+    size_t i = starts;
+    uint64_t line_ends = 0;
+    ViewerStatus rc = Scan(pos, n, [&](const uint8_t* p, size_t) {
+      i = FindFirstMatch(p, starts, pattern);
+      if (i < starts) {
+        // The hit's first byte tells whether a CR just before it ends a line.
+        if (count_lines) lines.Add(p, i);
+        line_ends = lines.Total(p[i]);
+      } else if (count_lines) {
+        lines.Add(p, starts);
+      }
+    });
+    if (rc != kOk) return rc;
     if (i < starts) {
-      // The hit's first byte tells whether a CR just before it ends a line.
-      if (count_lines) lines.Add(p, i);
       hit.pos = pos + static_cast<int64_t>(i);
-      hit.line_ends = static_cast<int64_t>(lines.Total(p[i]));
+      hit.line_ends = static_cast<int64_t>(line_ends);
       return kOk;
     }
-    if (count_lines) lines.Add(p, starts);
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
     pos += static_cast<int64_t>(starts);
@@ -64,37 +78,30 @@ ViewerStatus FileScanner::Backward(const SearchPattern& pattern, int64_t before,
     const int64_t a = std::max<int64_t>(0, b - static_cast<int64_t>(LineReader::kChunkSize));
     if (b - a < m) break;
     const size_t n = static_cast<size_t>(b - a);
-    ViewerStatus rc = Read(a, n);
-    if (rc != kOk) return rc;
     const size_t starts = n - static_cast<size_t>(m) + 1;
-    const uint8_t* p = chunk_.data();
-    const size_t i = FindLastMatch(p, starts, pattern);
-    if (i < starts) {
+    const size_t below_top = static_cast<size_t>(top - a);
+    size_t i = starts;
+    ViewerStatus rc = Scan(a, n, [&](const uint8_t* p, size_t) {
+      i = FindLastMatch(p, starts, pattern);
+      // Line ends from the hit (or the chunk's start) up to `top`.
+      const size_t from = i < starts ? i : 0;
       if (count_lines) {
-        lines += static_cast<int64_t>(
-            lumapage::CountLineEnds(p + i, static_cast<size_t>(top - a) - i, mask, next));
+        lines +=
+            static_cast<int64_t>(lumapage::CountLineEnds(p + from, below_top - from, mask, next));
       }
+      next = p[0];
+    });
+    if (rc != kOk) return rc;
+    if (i < starts) {
       hit.pos = a + static_cast<int64_t>(i);
       hit.line_ends = lines;
       return kOk;
     }
-    if (count_lines) {
-      lines += static_cast<int64_t>(
-          lumapage::CountLineEnds(p, static_cast<size_t>(top - a), mask, next));
-    }
-    next = p[0];
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
     top = a;
   }
   return kOk;
-}
-
-ViewerStatus FileScanner::ReadLineSpan(int64_t pos, size_t n, uint8_t& next) {
-  const bool more = pos + static_cast<int64_t>(n) <= reader_.last_pos();
-  ViewerStatus rc = Read(pos, n + (more ? 1 : 0));
-  next = more && rc == kOk ? chunk_[n] : 0;
-  return rc;
 }
 
 ViewerStatus FileScanner::CountLineEnds(int64_t from, int64_t to, int64_t& count) {
@@ -103,10 +110,10 @@ ViewerStatus FileScanner::CountLineEnds(int64_t from, int64_t to, int64_t& count
   to = std::min(to, reader_.last_pos() + 1);
   for (int64_t pos = std::max<int64_t>(from, 0); pos < to;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kLineSpan, to - pos));
-    uint8_t next = 0;
-    ViewerStatus rc = ReadLineSpan(pos, n, next);
+    ViewerStatus rc = ScanLineSpan(pos, n, [&count, mask, n](const uint8_t* p, uint8_t next) {
+      count += static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask, next));
+    });
     if (rc != kOk) return rc;
-    count += static_cast<int64_t>(lumapage::CountLineEnds(chunk_.data(), n, mask, next));
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
     pos += static_cast<int64_t>(n);
@@ -124,21 +131,21 @@ ViewerStatus FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool 
   while (from < to && count < k) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kLineSpan, to - from));
     const int64_t a = downwards ? to - static_cast<int64_t>(n) : from;
-    uint8_t next = 0;
-    ViewerStatus rc = ReadLineSpan(a, n, next);
-    if (rc != kOk) return rc;
-    const uint8_t* p = chunk_.data();
-    const int64_t here = static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask, next));
-    if (count + here < k) {
-      // All of this chunk's line ends are passed; the last one passed is
-      // the one farthest along the walk.
-      if (here > 0) {
-        found = a + static_cast<int64_t>(downwards ? lumapage::FindLineEnd(p, n, mask, next)
-                                                   : FindLastLineEnd(p, n, mask, next));
+    bool reached = false;  // the k-th line end is in this chunk
+    ViewerStatus rc = ScanLineSpan(a, n, [&](const uint8_t* p, uint8_t next) {
+      const int64_t here = static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask, next));
+      if (count + here < k) {
+        // All of this chunk's line ends are passed; the last one passed is
+        // the one farthest along the walk.
+        if (here > 0) {
+          found = a + static_cast<int64_t>(downwards ? lumapage::FindLineEnd(p, n, mask, next)
+                                                     : FindLastLineEnd(p, n, mask, next));
+        }
+        count += here;
+        return;
       }
-      count += here;
-    } else {
       // The k-th lies in this chunk: step to it one line end at a time.
+      reached = true;
       size_t lo = 0;
       size_t hi = n;  // line ends in [lo, hi) are not yet passed
       while (count < k) {
@@ -152,8 +159,8 @@ ViewerStatus FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool 
         }
         ++count;
       }
-      return kOk;
-    }
+    });
+    if (rc != kOk || reached) return rc;
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;
     if (downwards) {

@@ -1,6 +1,7 @@
 // Bulk passes over the browser's file for searches and line jumps: large
-// chunks read straight from the file's source (past the page cache), tested
-// many bytes at a time, and the line ends among them counted in bulk so that
+// chunks taken straight from the file's source (past the page cache; a host
+// file's through a mapped window, without a copy), tested many bytes at a
+// time, and the line ends among them counted in bulk so that
 // line numbers stay known without a second pass. Each pass asks the reader's
 // progress hook now and then and stops with kStopped when told to.
 //
@@ -48,11 +49,15 @@ class FileScanner {
   // behind them fits too.
   static constexpr size_t kLineSpan = LineReader::kChunkSize - 1;
 
-  // Reads [pos, pos + n) into the chunk buffer.
-  ViewerStatus Read(int64_t pos, size_t n);
-  // The same, and `next` := the byte behind them (0 at the end of the file),
-  // which tells whether a CR at the end ends a line.
-  ViewerStatus ReadLineSpan(int64_t pos, size_t n, uint8_t& next);
+  // Hands the file bytes [pos, pos + n) to f(bytes, n): mapped, or read into
+  // the chunk buffer. `f` only tests bytes and sets plain values (see
+  // BulkUse); the bytes are gone when it returns.
+  template <class F>
+  ViewerStatus Scan(int64_t pos, size_t n, F&& f);
+  // The same for f(bytes, next): `next` is the byte behind them (0 at the end
+  // of the file), which tells whether a CR at the end ends a line.
+  template <class F>
+  ViewerStatus ScanLineSpan(int64_t pos, size_t n, F&& f);
 
   LineReader& reader_;
   std::vector<uint8_t> chunk_;

@@ -8,11 +8,16 @@
 
 namespace lumapage {
 
-ViewerStatus LineReader::ReadChunk(int64_t pos, size_t n) {
+ViewerStatus LineReader::MakeChunk() {
   if (!chunk_) {
     chunk_.reset(new (std::nothrow) uint8_t[kChunkSize]);
     if (!chunk_) return ReadError(kErrorNoMemory);
   }
+  return kOk;
+}
+
+ViewerStatus LineReader::ReadChunk(int64_t pos, size_t n) {
+  if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
   WorkingIndicator(false);
   size_t done = 0;
   ViewerStatus rc = source_->ReadAt(static_cast<uint64_t>(pos), chunk_.get(), n, done);
@@ -21,16 +26,13 @@ ViewerStatus LineReader::ReadChunk(int64_t pos, size_t n) {
   return kOk;
 }
 
-ViewerStatus LineReader::ReadDirect(int64_t pos, void* out, size_t n) {
+ViewerStatus LineReader::ScanDirect(int64_t pos, size_t n, uint8_t* scratch, BulkUse use) {
   if (source_ == nullptr || pos < 0 || pos + static_cast<int64_t>(n) > last_pos_ + 1) {
     return ReadError(kErrorReadFault);
   }
   WorkingIndicator(false);
-  size_t done = 0;
-  ViewerStatus rc = source_->ReadAt(static_cast<uint64_t>(pos), out, n, done);
-  if (rc != kOk) return ReadError(rc);
-  if (done < n) return ReadError(kErrorReadFault);
-  return kOk;
+  const ViewerStatus rc = source_->Scan(static_cast<uint64_t>(pos), n, scratch, use);
+  return rc == kOk ? kOk : ReadError(rc);
 }
 
 ViewerStatus LineReader::ScanForward(int64_t from, int64_t& found) {
@@ -82,13 +84,19 @@ ViewerStatus LineReader::CountLineTotal(int64_t& total) {
   LineEndTally ends(mask_);
   uint8_t next = 0;
   const int64_t end = last_pos_;  // the bytes read: [0, end)
+  if (end > 0) {
+    if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
+  }
   for (int64_t pos = 0; pos < end;) {
-    size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end - pos));
-    ViewerStatus rc = ReadChunk(pos, n);
+    const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end - pos));
+    const bool last = pos + static_cast<int64_t>(n) == end;
+    auto count_chunk = [&ends, &next, last](const uint8_t* p, size_t k) {
+      if (last) next = p[--k];
+      ends.Add(p, k);
+    };
+    ViewerStatus rc = ScanDirect(pos, n, chunk_.get(), UseOf(count_chunk));
     if (rc != kOk) return rc;
     pos += static_cast<int64_t>(n);
-    if (pos == end) next = chunk_[--n];
-    ends.Add(chunk_.get(), n);
     rc = Charge(n);
     if (rc != kOk) return rc;
   }

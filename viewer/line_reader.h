@@ -104,10 +104,12 @@ class LineReader {
   // file) through the cache; with `to_line_end`, no further than the first
   // CR or LF, which is copied. The cursor does not move.
   ViewerStatus CopyBytes(uint8_t* out, size_t max, bool to_line_end, size_t& got);
-  // Reads the file bytes [pos, pos + n) straight from the source into `out`,
-  // past the page cache, for the bulk passes of searches and line jumps.
-  // Returns kOk or the reported read error. The cursor does not move.
-  ViewerStatus ReadDirect(int64_t pos, void* out, size_t n);
+  // Hands the file bytes [pos, pos + n) straight from the source to `use`,
+  // past the page cache, for the bulk passes of searches, line jumps and the
+  // line total (PageSource::Scan: mapped, or read into `scratch`, which
+  // holds n bytes). Returns kOk or the reported read error. The cursor does
+  // not move.
+  ViewerStatus ScanDirect(int64_t pos, size_t n, uint8_t* scratch, BulkUse use);
   // Counts `bytes` tested by a bulk pass and asks `keep_going` every
   // kPollBytes: kOk, or kStopped when the pass is to stop.
   ViewerStatus Charge(size_t bytes);
@@ -126,6 +128,8 @@ class LineReader {
   ViewerStatus LoadPage(int64_t page);
   void Invalidate();
   ViewerStatus ReadError(ViewerStatus code);
+  // The chunk buffer of kChunkSize bytes, made on first use.
+  ViewerStatus MakeChunk();
   // Reads [pos, pos + n) from the source into the chunk buffer.
   ViewerStatus ReadChunk(int64_t pos, size_t n);
   // The first line end at `from` or later (-1 when none), read ahead in chunks.

@@ -1,6 +1,7 @@
 #include "viewer/page_source.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/dos/errors.h"
 #include "viewer/engine_codes.h"
+#include "viewer/fault_guard.h"
 
 namespace lumapage {
 
@@ -19,6 +21,15 @@ namespace {
 ViewerStatus HostError() { return FromDos(platform::DosErrorFromErrno(errno)); }
 
 }  // namespace
+
+ViewerStatus PageSource::Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use) {
+  size_t done = 0;
+  const ViewerStatus rc = ReadAt(offset, scratch, n, done);
+  if (rc != kOk) return rc;
+  if (done < n) return kErrorReadFault;
+  use.fn(use.context, scratch, n);
+  return kOk;
+}
 
 ViewerStatus HostFileSource::Open(const std::string& host_path, std::unique_ptr<PageSource>& out) {
   // Non-blocking, so that a FIFO given by mistake does not hang the open.
@@ -51,7 +62,10 @@ ViewerStatus HostFileSource::Open(const std::string& host_path, std::unique_ptr<
   return kOk;
 }
 
-HostFileSource::~HostFileSource() { ::close(fd_); }
+HostFileSource::~HostFileSource() {
+  UnmapWindow();
+  ::close(fd_);
+}
 
 ViewerStatus HostFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {
   done = 0;
@@ -119,6 +133,29 @@ ViewerStatus HeldFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t
   return kOk;
 }
 
+ViewerStatus HostFileSource::Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use) {
+  const bool mapped =
+      window_ != nullptr && offset >= window_base_ && offset + n <= window_base_ + window_size_;
+  if (!mapped) {
+    // The size is asked once a window: a file that shrank since is found
+    // here, or by the fault guard once it shrinks under a mapped window.
+    uint64_t size = 0;
+    const ViewerStatus rc = Size(size);
+    if (rc != kOk) return rc;
+    if (offset + n > size) return kErrorReadFault;
+    if (!MapWindow(offset, n, size)) return PageSource::Scan(offset, n, scratch, use);
+  }
+  if (!FaultGuardReady()) {
+    UnmapWindow();
+    return PageSource::Scan(offset, n, scratch, use);
+  }
+  if (!RunOverMapped(window_ + (offset - window_base_), n, use)) {
+    UnmapWindow();
+    return kErrorReadFault;
+  }
+  return kOk;
+}
+
 ViewerStatus HeldFileSource::Size(uint64_t& size) {
   size = size_;
   return kOk;
@@ -128,6 +165,31 @@ ViewerStatus HeldFileSource::Identity(uint64_t& device, uint64_t& inode) {
   device = device_;
   inode = inode_;
   return kOk;
+}
+
+bool HostFileSource::MapWindow(uint64_t offset, size_t n, uint64_t size) {
+  UnmapWindow();
+  if (n == 0 || n > kWindowSize) return false;
+  // Windows start at multiples of their size, so that a pass over the file
+  // in chunks maps each one once, upwards or downwards; a chunk across a
+  // window's end makes its window that much longer.
+  const uint64_t base = offset / kWindowSize * kWindowSize;
+  const uint64_t end = std::min(size, std::max(base + kWindowSize, offset + n));
+  const size_t length = static_cast<size_t>(end - base);
+  void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(base));
+  if (view == MAP_FAILED) return false;
+  (void)::madvise(view, length, MADV_SEQUENTIAL);  // advice only: the bytes are there without it
+  window_ = static_cast<uint8_t*>(view);
+  window_base_ = base;
+  window_size_ = length;
+  return true;
+}
+
+void HostFileSource::UnmapWindow() {
+  if (window_ == nullptr) return;
+  (void)::munmap(window_, window_size_);  // fails only for a range that is not mapped
+  window_ = nullptr;
+  window_size_ = 0;
 }
 
 ViewerStatus MemorySource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) {

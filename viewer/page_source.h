@@ -16,6 +16,23 @@
 
 namespace lumapage {
 
+// What a bulk pass does with a run of the file's bytes: fn(context, bytes, n).
+// A mapped view may be cut off midway (the file shrank under it), so `fn`
+// only tests bytes and sets plain values: it owns nothing that would need
+// releasing.
+struct BulkUse {
+  void (*fn)(void* context, const uint8_t* bytes, size_t n);
+  void* context;
+};
+
+// The BulkUse that calls f(bytes, n); `f` must outlive it.
+template <class F>
+BulkUse UseOf(F& f) {
+  return {
+      [](void* context, const uint8_t* bytes, size_t n) { (*static_cast<F*>(context))(bytes, n); },
+      &f};
+}
+
 class PageSource {
  public:
   virtual ~PageSource() = default;
@@ -24,6 +41,12 @@ class PageSource {
   virtual ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) = 0;
   // The file's size now. Returns kOk or a DOS error code.
   virtual ViewerStatus Size(uint64_t& size) = 0;
+  // For the bulk passes: hands the bytes [offset, offset + n) to `use` in one
+  // run. `scratch` holds n bytes, for sources that copy them (this one reads
+  // them there with ReadAt). Returns kOk, kErrorReadFault when fewer than n
+  // bytes are there (the file shrank; `use` may then have seen part of
+  // them), or a DOS error code.
+  virtual ViewerStatus Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use);
   // The device and inode of the file, to tell another name of the same file.
   // Returns kOk, or kErrorInvalidFunction when the source is no host file.
   virtual ViewerStatus Identity(uint64_t& /*device*/, uint64_t& /*inode*/) {
@@ -36,6 +59,9 @@ using SourceOpener =
     std::function<ViewerStatus(const std::string& name, std::unique_ptr<PageSource>& out)>;
 
 // A host file opened read-only (O_CLOEXEC); only regular files are taken.
+// Bulk passes see the file through mapped windows, not copies: a warm file
+// is then tested at memory speed. One window is mapped at a time, so the
+// passes add at most that much to the resident memory.
 class HostFileSource final : public PageSource {
  public:
   // Returns kOk or the DOS error code of the failed open. A file the host
@@ -50,10 +76,23 @@ class HostFileSource final : public PageSource {
   ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override;
   ViewerStatus Size(uint64_t& size) override;
   ViewerStatus Identity(uint64_t& device, uint64_t& inode) override;
+  ViewerStatus Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use) override;
+
+  // Bytes of one mapped window (a multiple of the host's page size).
+  static constexpr size_t kWindowSize = size_t{4} << 20;
 
  private:
   explicit HostFileSource(int fd) : fd_(fd) {}
+  // Maps the window that holds [offset, offset + n), which lies in a file of
+  // `size` bytes; false when the host cannot map it (the caller reads).
+  bool MapWindow(uint64_t offset, size_t n, uint64_t size);
+  void UnmapWindow();
+
   int fd_;
+  // The mapped window: file bytes [window_base_, window_base_ + window_size_).
+  uint8_t* window_ = nullptr;
+  uint64_t window_base_ = 0;
+  size_t window_size_ = 0;
 };
 
 // The most bytes a HeldFileSource takes from its file.

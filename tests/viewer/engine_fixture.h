@@ -44,6 +44,9 @@ class BorrowedSource final : public PageSource {
     return inner_.ReadAt(offset, buf, n, done);
   }
   ViewerStatus Size(uint64_t& size) override { return inner_.Size(size); }
+  ViewerStatus Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use) override {
+    return inner_.Scan(offset, n, scratch, use);
+  }
 
  private:
   PageSource& inner_;
