@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -157,15 +158,20 @@ long PeakRssKb() {
 }
 
 int Generate(const char* path, uint64_t size, size_t line, uint64_t data) {
-  if (line < 3) line = 3;
+  if (line < 2) line = 2;
   int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return 1;
-  // A block of whole lines, written again and again.
-  const size_t lines_per_block = std::max<size_t>(1, (size_t{1} << 20) / line);
+  // A block of whole lines, written again and again. Its size is a multiple
+  // of the page size and about 4 MiB, as cp and dd write: the kernel then
+  // caches the file in large pieces, as it does a file read from disk, and
+  // the passes are timed on the cache a user's warm file has.
+  const size_t unit = std::lcm(line, size_t{4096}) / line;  // lines of a whole number of pages
+  const size_t lines_per_block = unit * std::max<size_t>(1, (size_t{4} << 20) / (unit * line));
   std::string block;
   for (size_t i = 0; i < lines_per_block; ++i) {
-    block.append(line - 2, static_cast<char>('a' + i % 26));
-    block += "\r\n";
+    // Lines as the host's text files end them: LF alone.
+    block.append(line - 1, static_cast<char>('a' + i % 26));
+    block += '\n';
   }
   uint64_t to_write = std::min(size, data);
   for (uint64_t done = 0; done < to_write;) {
