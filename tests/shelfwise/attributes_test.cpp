@@ -233,10 +233,11 @@ TEST(Attributes, TheRootIsRefused) {
 }
 
 TEST(Attributes, TheTaggedFilesGetExactlyTheChosenSet) {
-  // HID.TXT and RO.TXT tagged, every switch left at NO: all four bits go.
+  // The dot-named file, HID.TXT and RO.TXT tagged, every switch left at NO:
+  // all four bits go, but for the dot-name's Hidden.
   Drive d;
-  d.ToFile("HID.TXT");
-  d.h.console.Key(kSpace).Key(kDown).Key(kDown).Key(kSpace);
+  d.ToFile("DOTTED~1");
+  d.h.console.Key(kSpace).Key(kSpace).Key(kDown).Key(kDown).Key(kSpace);
   d.h.console.Type("a").Type("c").Snap().Type("t").Snap().Key(kEnter).Snap();
   d.h.Run();
   const auto& snaps = d.h.console.snaps();
@@ -250,6 +251,7 @@ TEST(Attributes, TheTaggedFilesGetExactlyTheChosenSet) {
   EXPECT_EQ(d.XattrBits("HID.TXT"), 0);
   EXPECT_NE(d.Mode("RO.TXT") & S_IWUSR, 0u);
   EXPECT_EQ(d.XattrBits("RO.TXT"), 0);
+  EXPECT_EQ(d.XattrBits(".dotted"), platform::kAttrHidden);
   // The files between them are left alone.
   EXPECT_EQ(d.XattrBits("PLAIN.TXT"), -1);
   EXPECT_NE(d.Mode("PLAIN.TXT") & S_IWUSR, 0u);
@@ -277,17 +279,30 @@ TEST(Attributes, WithTagsTheQuestionComesFirstAndEscThereChangesNothing) {
 }
 
 TEST(Attributes, ALinkIsRefusedAndItsTargetKeepsItsMode) {
-  Drive d;
-  const mode_t before = d.Mode("PLAIN.TXT");
-  d.ToFile("LINK.TXT");
-  d.h.console.Type("a").Type("c").Key(kSpace).Key(kEnter).Snap();
-  d.h.Run();
-  ASSERT_EQ(d.h.console.snaps().size(), 1u);
-  const Screen& s = d.h.console.snaps()[0];
-  EXPECT_TRUE(ShowsError(s));
-  EXPECT_NE(s.RowText(23).find("File access to C:\\LINK.TXT denied"), std::string::npos);
-  EXPECT_EQ(d.Mode("PLAIN.TXT"), before);
-  EXPECT_EQ(d.XattrBits("PLAIN.TXT"), -1);
+  // Read-only asked for is refused; an unchanged dialog writes nothing, so
+  // nothing is refused.
+  const struct {
+    std::vector<uint16_t> keys;
+    bool refused;
+  } cases[] = {{{kSpace, kEnter}, true}, {{kEnter}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.size());
+    Drive d;
+    const mode_t before = d.Mode("PLAIN.TXT");
+    d.ToFile("LINK.TXT");
+    d.h.console.Type("a").Type("c");
+    for (uint16_t k : c.keys) d.h.console.Key(k);
+    d.h.console.Snap();
+    d.h.Run();
+    ASSERT_EQ(d.h.console.snaps().size(), 1u);
+    const Screen& s = d.h.console.snaps()[0];
+    EXPECT_EQ(ShowsError(s), c.refused);
+    if (c.refused) {
+      EXPECT_NE(s.RowText(23).find("File access to C:\\LINK.TXT denied"), std::string::npos);
+    }
+    EXPECT_EQ(d.Mode("PLAIN.TXT"), before);
+    EXPECT_EQ(d.XattrBits("PLAIN.TXT"), -1);
+  }
 }
 
 // The host DOS on a file system that takes no user xattrs.
