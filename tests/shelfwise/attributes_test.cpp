@@ -222,6 +222,32 @@ TEST(Attributes, TheHighlightedDirectoryHasNoSystemSwitchAndKeepsItsBit) {
   }
 }
 
+// A file gone since it was listed is reported by its path and the list is
+// read again; an empty file pane offers nothing.
+TEST(Attributes, AVanishedFileIsReportedAndAnEmptyListOffersNothing) {
+  Drive d;
+  d.ToFile("PLAIN.TXT");
+  d.h.console.Call([&](const Screen&) { ASSERT_EQ(unlink(d.h.Host("PLAIN.TXT").c_str()), 0); });
+  d.h.console.Type("a").Type("c").Snap().Key(kEnter).Snap();
+  d.h.console.Call([&](const Screen&) {
+    for (const std::string& name : kRootFiles) unlink(d.h.Host(name).c_str());
+    ASSERT_EQ(unlink(d.h.Host(".dotted").c_str()), 0);
+  });
+  d.h.console.Type("f").Key(kEnter).Type("a").Snap();
+  d.h.Run();
+  const auto& snaps = d.h.console.snaps();
+  ASSERT_EQ(snaps.size(), 3u);
+  EXPECT_TRUE(ShowsError(snaps[0]));
+  EXPECT_NE(snaps[0].RowText(23).find("C:\\PLAIN.TXT"), std::string::npos);
+  EXPECT_NE(snaps[0].RowText(23).find("not found"), std::string::npos);
+  for (int row = 10; row <= 20; ++row) {
+    EXPECT_EQ(snaps[1].RowText(row, 36, 47).find("PLAIN"), std::string::npos) << row;
+  }
+  EXPECT_EQ(snaps[1].RowText(11, 36, 47), "HID     .TXT");
+  EXPECT_EQ(snaps[2].RowText(10, 36, 49), "No Files Found");
+  EXPECT_EQ(snaps[2].RowText(21).find("File Attributes"), std::string::npos);
+}
+
 TEST(Attributes, TheRootIsRefused) {
   Drive d;
   d.h.console.Type("a").Type("c").Snap();
