@@ -115,10 +115,11 @@ platform::DosError WriteChanges(platform::Dos& dos, const std::string& path, uin
   return err;
 }
 
-void ChangeTagged(ShelfState& s) {
+// Every tagged file, in list order. False when the dialog was left with Esc.
+bool ChangeTagged(ShelfState& s) {
   OpenInfoWindow(s, "Change Attributes For  > ALL THE Tagged Files");
   uint8_t chosen = 0;
-  if (!RunDialog(s, DialogSetup{}, chosen)) return;
+  if (!RunDialog(s, DialogSetup{}, chosen)) return false;
   platform::Dos& dos = s.machine.dos;
   for (int entry : s.TaggedList) {
     const std::string path =
@@ -131,10 +132,11 @@ void ChangeTagged(ShelfState& s) {
     // still changed, and no message stops the run.
     (void)WriteChanges(dos, path, before, want);
   }
+  return true;
 }
 
 // The highlighted directory (path without its trailing backslash) or file.
-// True when the file list is to be read again.
+// False when the dialog was left with Esc.
 bool ChangeOne(ShelfState& s, const std::string& path) {
   platform::Dos& dos = s.machine.dos;
   uint8_t before = 0;
@@ -182,9 +184,12 @@ void ChangeAttributes(ShelfState& s) {
           WithBackslash(s.ListedPath) + s.FileEntries[static_cast<size_t>(s.PaneCurrent - 1)].name;
     }
   }
+  // The list is read again after a change, a read error and Esc at the
+  // target question, so that the attribute column shows what is on the disk;
+  // Esc in the dialog changed nothing.
   bool reread = true;
   if (target == kTaggedFiles) {
-    ChangeTagged(s);
+    reread = ChangeTagged(s);
   } else if (target == kHighlightedFile && !path.empty()) {
     reread = ChangeOne(s, path);
   }

@@ -22,7 +22,7 @@ namespace {
 using screenkit::Screen;
 
 constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000, kSpace = 0x3920,
-                   kLeft = 0x4B00;
+                   kLeft = 0x4B00, kF3 = 0x3D00;
 
 const std::string kLabels = "Directory   Readonly   Hidden   System   Archive ";
 const std::string kRootRefused = "You cannot change the attributes of the root directory";
@@ -110,8 +110,8 @@ TEST(Attributes, DisplaySwitchesTheColumnAndItsLabelFromEitherPane) {
     ASSERT_EQ(chmod(run.Host("RO.TXT").c_str(), 0444), 0);
     if (from_files) run.console.Key(kRight);
     run.console.Type("a").Snap().Type("d").Snap();
-    // The chooser remembers Display: Enter takes it again.
-    run.console.Type("a").Snap().Key(kEnter).Snap();
+    // F3 is the same command; the chooser remembers Display for Enter.
+    run.console.Key(kF3).Snap().Key(kEnter).Snap();
     run.Run();
     const auto& snaps = run.console.snaps();
     ASSERT_EQ(snaps.size(), 4u);
