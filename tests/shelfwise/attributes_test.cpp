@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "host_shelf_harness.h"
-#include "shelfwise/panes/file_list.h"
 
 namespace shelfwise::testing {
 namespace {
