@@ -94,6 +94,10 @@ class Dos {
   // Attributes.
   virtual DosError GetAttributes(const std::string& path, uint8_t& attr) = 0;
   virtual DosError SetAttributes(const std::string& path, uint8_t attr) = 0;
+  // The bits of `path` that the host decides by itself, which SetAttributes
+  // cannot clear: hidden for a dot-name while dot-names count as hidden. A
+  // dialog shows them and leaves them as they are. 0 when nothing is fixed.
+  virtual uint8_t FixedAttributes(const std::string& /*path*/) { return 0; }
 
   // File handles.
   virtual DosError Open(const std::string& path, OpenMode mode, int& handle) = 0;

@@ -276,7 +276,21 @@ DosError HostDos::SetAttributes(const std::string& path, uint8_t attr) {
   if (DosError err = Locate(path, loc); Failed(err)) return err;
   if (!loc.exists) return DosError::kFileNotFound;
   if (loc.dos.IsRoot()) return DosError::kAccessDenied;
+  // The mode of a symbolic link is its target's: changing read-only through
+  // the link would change a file the user did not name.
+  struct stat st {};
+  if (lstat(loc.host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    return DosError::kAccessDenied;
+  }
   return attrs_.Write(loc.host_path, attr);
+}
+
+uint8_t HostDos::FixedAttributes(const std::string& path) {
+  Location loc;
+  if (Failed(Locate(path, loc)) || !loc.exists || loc.dos.IsRoot()) return 0;
+  const bool dot_name =
+      loc.host_name.size() > 1 && loc.host_name[0] == '.' && loc.host_name != "..";
+  return attrs_.rules().hide_dotfiles && dot_name ? kAttrHidden : 0;
 }
 
 // ---- File handles ----

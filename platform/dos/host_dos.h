@@ -38,6 +38,7 @@ class HostDos : public Dos {
 
   DosError GetAttributes(const std::string& path, uint8_t& attr) override;
   DosError SetAttributes(const std::string& path, uint8_t attr) override;
+  uint8_t FixedAttributes(const std::string& path) override;
 
   DosError Open(const std::string& path, OpenMode mode, int& handle) override;
   DosError Create(const std::string& path, int& handle) override;

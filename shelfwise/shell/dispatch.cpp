@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/attributes.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/quick_search.h"
@@ -19,7 +20,7 @@ constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
 
 // Every key of a command still to be built (the launcher, the drive choice,
-// locate, attributes, the directory figures, the file operations, print, the
+// locate, the directory figures, the file operations, print, the
 // DOS command, the accessories, help) comes here: the key is used up and
 // nothing happens, and each such place can be found by this name.
 bool NotBuiltYet() { return true; }
@@ -75,13 +76,15 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kF9:
     case key::kF10:
       return true;  // keys of no command
+    case 'A':
+    case key::kF3:
+      FileAttributes(s);
+      return true;
     // The DOS command on the highlighted program, the drive choice,
-    // attributes, the editor, the calculator, the calendar, the viewer.
+    // the editor, the calculator, the calendar, the viewer.
     case key::kCtrlEnter:
     case key::kF4:
     case key::kMouseRightMiddle:
-    case 'A':
-    case key::kF3:
     case 'E':
     case key::kF7:
     case key::kAltF3:

@@ -389,6 +389,42 @@ TEST_F(HostDosTest, DeleteAndAttributes) {
   EXPECT_EQ(tree_.Read("c/docs/notes.txt"), "notes");
 }
 
+// Through a link the mode would be its target's, so a link takes no
+// attributes; a dot-name's Hidden is the host's while dot-names count as
+// hidden, and is then the one bit SetAttributes cannot clear.
+TEST_F(HostDosTest, LinksAndDotNamesInTheAttributes) {
+  tree_.Link(tree_.Path("c/README.TXT"), "c/toreadme");
+  const mode_t target_mode = tree_.Mode("c/README.TXT");
+  EXPECT_EQ(dos_->SetAttributes("C:\\TOREADME", kAttrReadOnly | kAttrArchive),
+            DosError::kAccessDenied);
+  EXPECT_EQ(tree_.Mode("c/README.TXT"), target_mode);
+  EXPECT_EQ(dos_->FixedAttributes("C:\\TOREADME"), 0);
+
+  tree_.File("c/.profile", "p");
+  tree_.Dir("c/.config");
+  for (bool hide : {true, false}) {
+    SCOPED_TRACE(hide);
+    Settings s;
+    s.drives = "C=" + tree_.Path("c");
+    s.start_directory = tree_.Path("c");
+    s.hide_dotfiles = hide;
+    std::unique_ptr<Dos> dos = MakeHostDos(s);
+    FindState state;
+    FindData found;
+    int dot_names = 0;
+    for (DosError err = dos->FindFirst("C:\\*.*", kAttrAll, state, found); err == DosError::kNone;
+         err = dos->FindNext(state, found)) {
+      const bool dot_name = found.host_name[0] == '.';
+      dot_names += dot_name ? 1 : 0;
+      EXPECT_EQ(dos->FixedAttributes("C:\\" + found.name), hide && dot_name ? kAttrHidden : 0)
+          << found.host_name;
+    }
+    EXPECT_EQ(dot_names, 2);
+    EXPECT_EQ(dos->FixedAttributes("C:\\"), 0);
+    EXPECT_EQ(dos->FixedAttributes("C:\\NONE"), 0);
+  }
+}
+
 TEST_F(HostDosTest, ProgramsRunInTheDosCurrentDirectory) {
   tree_.File("c/docs/prog.sh",
              "#!/bin/sh\npwd > where.txt\nprintf '%s' \"$1\" > tail.txt\nexit 3\n");
