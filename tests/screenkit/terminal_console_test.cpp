@@ -125,6 +125,7 @@ TEST_F(ConsoleOnPty, PresentSendsVgaColoursGlyphsAndOnlyWhatChanged) {
   screen.PutChar(3, 1, 0x10, Attr(15, 1));  // the right triangle
   console->Present(screen);
   ASSERT_TRUE(pty.WaitFor("\xe2\x96\xba"));
+  pty.Settle();  // the rest of this frame, so that none of it is taken for the next one
   std::string out = pty.TakeOutput();
   EXPECT_TRUE(Has(out, "38;5;231")) << "white";
   EXPECT_TRUE(Has(out, "48;5;19")) << "blue";
