@@ -1,0 +1,97 @@
+// The search behind Locate: every directory of the drive tree in tree order,
+// each file whose DOS name or host name matches a DOS file specification.
+//
+//   LocateSearch search(s.machine.dos, s.DriveTree, "*.TXT");
+//   LocateMatch m;
+//   while (search.Next(m)) Show(m.FullName());
+//
+// The search stays on the drive as the tree was walked: on the host it skips
+// a directory that has become a symbolic link, one on another host file
+// system than the drive root's, and one it has searched already under
+// another name (device and inode), so a tree read from an old cache file
+// cannot lead it anywhere else.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "shelfwise/state/drive_tree.h"
+
+namespace platform {
+class HostDos;
+}  // namespace platform
+
+namespace shelfwise {
+
+// Locate lists files of every attribute but directory (the volume label
+// included, which no host drive has).
+inline constexpr uint8_t kLocateMask = platform::kAttrReadOnly | platform::kAttrHidden |
+                                       platform::kAttrSystem | platform::kAttrVolume |
+                                       platform::kAttrArchive;
+
+// '*' and '?' of `pattern` against `name`, ASCII letters compared without
+// regard to case: the whole name must match.
+bool WildcardMatchFolded(std::string_view pattern, std::string_view name);
+
+// A file matches when its DOS name matches the specification as DOS matches
+// it (`fcb_pattern` is its 11-character form), or its host name matches the
+// specification as typed, without regard to case: "*.MARKDOWN" finds
+// "notes.markdown" although its DOS name is "NOTES~1.MAR".
+bool LocateNameMatches(std::string_view pattern, std::string_view fcb_pattern,
+                       const platform::FindData& file);
+
+struct LocateMatch {
+  int entry = 0;          // the tree entry of the directory, from 1
+  std::string directory;  // its DOS path with a trailing backslash
+  platform::FindData file;
+  std::string FullName() const { return directory + file.name; }
+};
+
+class LocateSearch {
+ public:
+  LocateSearch(platform::Dos& dos, const DriveTreeRecord& tree, std::string pattern);
+
+  // The next match in tree order; false when every directory is searched.
+  bool Next(LocateMatch& match);
+
+ private:
+  // Lists the matches of tree entry `entry` (from 1) into found_.
+  void SearchEntry(int entry);
+  // False for a directory the search must not enter (see the header note).
+  bool MayEnter(const std::string& dos_dir);
+
+  struct Identity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Identity&) const = default;
+  };
+  struct IdentityHash {
+    size_t operator()(const Identity& id) const noexcept {
+      return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 31 +
+                                   static_cast<uint64_t>(id.device));
+    }
+  };
+
+  platform::Dos& dos_;
+  const DriveTreeRecord& tree_;
+  std::string pattern_;
+  std::string fcb_pattern_;
+  int searched_ = 0;  // tree entries searched so far
+  std::string directory_;
+  std::vector<platform::FindData> found_;
+  size_t next_ = 0;
+
+  platform::HostDos* host_ = nullptr;  // set when the drive is a host directory
+  bool root_known_ = false;
+  dev_t root_device_ = 0;
+  std::unordered_set<Identity, IdentityHash> seen_;
+};
+
+}  // namespace shelfwise
