@@ -98,8 +98,8 @@ struct LocateDrive : ::testing::Test {
   }
   // The host paths of every match, relative to the drive root; the tree
   // entries of the matches must come in tree order.
-  std::set<std::string> Located(const std::string& pattern) {
-    std::set<std::string> found;
+  std::multiset<std::string> Located(const std::string& pattern) {
+    std::multiset<std::string> found;
     LocateSearch search(*dos, tree, pattern);
     int last_entry = 0;
     for (LocateMatch m; search.Next(m);) {
@@ -111,8 +111,8 @@ struct LocateDrive : ::testing::Test {
     }
     return found;
   }
-  std::set<std::string> Find(const std::string& glob) {
-    std::set<std::string> found;
+  std::multiset<std::string> Find(const std::string& glob) {
+    std::multiset<std::string> found;
     for (const std::string& line :
          OutputLines("cd '" + dir.path() + "' && find . -xdev -type f -iname '" + glob + "'")) {
       found.insert(line.substr(2));
@@ -176,7 +176,7 @@ TEST_F(LocateDrive, StaysOnTheDriveAndSearchesEachDirectoryOnce) {
   // listed twice.
   tree.TreePaths = {"C:\\", "C:\\A", "C:\\A", "C:\\B"};
   tree.TreeLines.resize(tree.TreePaths.size());
-  EXPECT_EQ(Located("*.TXT"), (std::set<std::string>{"a/here.txt"}));
+  EXPECT_EQ(Located("*.TXT"), (std::multiset<std::string>{"a/here.txt"}));
 }
 
 TEST(LocateOtherFileSystems, ProcBelowARootDriveIsNotSearched) {
