@@ -62,18 +62,18 @@ void ShowFound(ShelfState& s, const std::string& name) {
 
 // Why the file pane would not list the match, or "" when it would.
 std::string WhyNotListed(ShelfState& s, const LocateMatch& m) {
-  if (m.file.attr & platform::kAttrVolume) return "A volume label is not listed with the files";
+  if (m.volume_label) return "A volume label is not listed with the files";
   platform::FindState search;
   platform::FindData found;
   for (platform::DosError err =
            s.machine.dos.FindFirst(m.directory + s.FileFilter, kFileListMask, search, found);
        err == platform::DosError::kNone; err = s.machine.dos.FindNext(search, found)) {
-    if (found.name == m.file.name) return "";
+    if (found.name == m.name) return "";
   }
-  if (!platform::FcbMatch(platform::FcbPattern(s.FileFilter), platform::FcbName(m.file.name))) {
-    return "The file filter " + s.FileFilter + " does not list " + m.file.name;
+  if (!platform::FcbMatch(platform::FcbPattern(s.FileFilter), platform::FcbName(m.name))) {
+    return "The file filter " + s.FileFilter + " does not list " + m.name;
   }
-  return m.file.name + " is no longer in its directory";
+  return m.name + " is no longer in its directory";
 }
 
 // The tree pane drawn with `entry` on its last line (or the top of the
@@ -109,7 +109,7 @@ bool SwitchToFile(ShelfState& s, const LocateMatch& m) {
   ReadFileList(s, m.directory + s.FileFilter, true);
   int index = 0;
   for (int i = 1; i <= static_cast<int>(s.FileEntries.size()); ++i) {
-    if (s.FileEntries[i - 1].name == m.file.name) {
+    if (s.FileEntries[i - 1].name == m.name) {
       index = i;
       break;
     }

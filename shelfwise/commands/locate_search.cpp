@@ -1,11 +1,15 @@
 #include "shelfwise/commands/locate_search.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
 #include "platform/dos/find.h"
 #include "platform/dos/host_dos.h"
+#include "platform/dos/names.h"
 
 namespace shelfwise {
 namespace {
@@ -14,6 +18,10 @@ char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a'
 
 std::string WithTrailingBackslash(const std::string& path) {
   return !path.empty() && path.back() == '\\' ? path : path + '\\';
+}
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+  return !dir.empty() && dir.back() == '/' ? dir + name : dir + '/' + name;
 }
 
 }  // namespace
@@ -67,9 +75,12 @@ bool LocateSearch::Next(LocateMatch& match) {
     if (searched_ >= tree_.TreeCount()) return false;
     SearchEntry(++searched_);
   }
+  Found& f = found_[next_++];
   match.entry = searched_;
   match.directory = directory_;
-  match.file = std::move(found_[next_++]);
+  match.name = std::move(f.name);
+  match.host_name = std::move(f.host_name);
+  match.volume_label = f.volume_label;
   return true;
 }
 
@@ -77,7 +88,14 @@ void LocateSearch::SearchEntry(int entry) {
   found_.clear();
   next_ = 0;
   directory_ = WithTrailingBackslash(tree_.TreePaths[entry - 1]);
-  if (!MayEnter(directory_)) return;
+  if (host_ != nullptr) {
+    SearchHostDirectory();
+  } else {
+    SearchDosDirectory();
+  }
+}
+
+void LocateSearch::SearchDosDirectory() {
   platform::FindState state;
   platform::FindData file;
   // A directory that has gone since the tree was read simply yields nothing.
@@ -85,21 +103,63 @@ void LocateSearch::SearchEntry(int entry) {
        err == platform::DosError::kNone; err = dos_.FindNext(state, file)) {
     // The mask keeps directories out; a DOS that returns one anyway is not trusted.
     if (file.attr & platform::kAttrDirectory) continue;
-    if (LocateNameMatches(pattern_, fcb_pattern_, file)) found_.push_back(std::move(file));
+    if (!LocateNameMatches(pattern_, fcb_pattern_, file)) continue;
+    found_.push_back({std::move(file.name), std::move(file.host_name),
+                      (file.attr & platform::kAttrVolume) != 0});
   }
 }
 
-bool LocateSearch::MayEnter(const std::string& dos_dir) {
-  if (host_ == nullptr) return true;
-  std::string host_dir;
-  if (Failed(host_->ResolvePath(dos_dir, host_dir))) return false;
-  struct stat st {};
-  // lstat: a directory replaced by a link since the walk is not followed.
-  if (!host_dir.empty() && host_dir.size() > 1 && host_dir.back() == '/') host_dir.pop_back();
-  if (lstat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+void LocateSearch::SearchHostDirectory() {
   // A drive whose root cannot be read has nothing of its own to search.
-  if (!root_known_ || st.st_dev != root_device_) return false;
-  return seen_.insert({st.st_dev, st.st_ino}).second;
+  if (!root_known_) return;
+  // The host path of a directory whose parent has been searched is known
+  // from the parent's names; resolving each path afresh would read every
+  // directory above it again.
+  std::string host_dir;
+  if (auto known = child_dirs_.find(directory_); known != child_dirs_.end()) {
+    host_dir = std::move(known->second);
+    child_dirs_.erase(known);
+  } else if (Failed(host_->ResolvePath(directory_, host_dir))) {
+    return;
+  }
+  // O_NOFOLLOW: a directory replaced by a link since the walk is not followed
+  // (the drive's root may be a link of the drive map).
+  const int no_follow = searched_ == 1 ? 0 : O_NOFOLLOW;
+  const int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | no_follow | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  entries_.clear();
+  if (fstat(fd, &st) != 0 || st.st_dev != root_device_ ||
+      !seen_.insert({st.st_dev, st.st_ino}).second ||
+      platform::ReadDirectoryEntries(fd, entries_) != 0) {
+    close(fd);
+    return;
+  }
+  // The DOS names as the directory search gives them: a function of every
+  // name of the directory.
+  names_.clear();
+  for (const platform::DirectoryEntry& e : entries_) names_.push_back(e.name);
+  const platform::NameTable table(names_);
+  for (const platform::DirectoryEntry& e : entries_) {
+    const std::string* dos = table.DosName(e.name);
+    if (dos == nullptr) continue;
+    if (e.type == DT_DIR) {
+      child_dirs_[directory_ + *dos + '\\'] = JoinHost(host_dir, e.name);
+      continue;
+    }
+    if (!WildcardMatchFolded(pattern_, e.name) &&
+        !platform::FcbMatch(fcb_pattern_, platform::FcbName(*dos))) {
+      continue;
+    }
+    // As the search lists them: files, and links that lead to a file.
+    struct stat file {};
+    if (e.type != DT_REG &&
+        (fstatat(fd, e.name.c_str(), &file, 0) != 0 || !S_ISREG(file.st_mode))) {
+      continue;
+    }
+    found_.push_back({*dos, e.name, false});
+  }
+  close(fd);
 }
 
 }  // namespace shelfwise

@@ -18,10 +18,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/name_cache.h"
 #include "shelfwise/state/drive_tree.h"
 
 namespace platform {
@@ -50,8 +52,10 @@ bool LocateNameMatches(std::string_view pattern, std::string_view fcb_pattern,
 struct LocateMatch {
   int entry = 0;          // the tree entry of the directory, from 1
   std::string directory;  // its DOS path with a trailing backslash
-  platform::FindData file;
-  std::string FullName() const { return directory + file.name; }
+  std::string name;       // the DOS name
+  std::string host_name;
+  bool volume_label = false;
+  std::string FullName() const { return directory + name; }
 };
 
 class LocateSearch {
@@ -62,10 +66,19 @@ class LocateSearch {
   bool Next(LocateMatch& match);
 
  private:
+  struct Found {
+    std::string name;
+    std::string host_name;
+    bool volume_label = false;
+  };
+
   // Lists the matches of tree entry `entry` (from 1) into found_.
   void SearchEntry(int entry);
-  // False for a directory the search must not enter (see the header note).
-  bool MayEnter(const std::string& dos_dir);
+  // The same through the DOS directory search.
+  void SearchDosDirectory();
+  // The same straight on the host directory: its entries read once, a file
+  // looked at further only when its name matches.
+  void SearchHostDirectory();
 
   struct Identity {
     dev_t device;
@@ -85,8 +98,13 @@ class LocateSearch {
   std::string fcb_pattern_;
   int searched_ = 0;  // tree entries searched so far
   std::string directory_;
-  std::vector<platform::FindData> found_;
+  std::vector<Found> found_;
   size_t next_ = 0;
+  std::vector<platform::DirectoryEntry> entries_;  // reused from directory to directory
+  std::vector<std::string> names_;
+  // Host paths of the subdirectories of the directories searched, by DOS
+  // path with a trailing backslash, until the search comes to them.
+  std::unordered_map<std::string, std::string> child_dirs_;
 
   platform::HostDos* host_ = nullptr;  // set when the drive is a host directory
   bool root_known_ = false;
