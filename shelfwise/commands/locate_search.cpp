@@ -55,12 +55,14 @@ bool LocateNameMatches(std::string_view pattern, std::string_view fcb_pattern,
          WildcardMatchFolded(pattern, file.host_name);
 }
 
-LocateSearch::LocateSearch(platform::Dos& dos, const DriveTreeRecord& tree, std::string pattern)
+LocateSearch::LocateSearch(platform::Dos& dos, const DriveTreeRecord& tree, std::string pattern,
+                           LocateReading reading)
     : dos_(dos),
       tree_(tree),
       pattern_(std::move(pattern)),
       fcb_pattern_(platform::FcbPattern(pattern_)),
-      host_(dynamic_cast<platform::HostDos*>(&dos)) {
+      host_(dynamic_cast<platform::HostDos*>(&dos)),
+      read_host_(reading == LocateReading::kHostDirectories) {
   if (host_ == nullptr || tree_.TreeCount() == 0) return;
   const std::string& root = host_->drives().Root(tree_.TreePaths[0][0]);
   struct stat st {};
@@ -88,11 +90,19 @@ void LocateSearch::SearchEntry(int entry) {
   found_.clear();
   next_ = 0;
   directory_ = WithTrailingBackslash(tree_.TreePaths[entry - 1]);
-  if (host_ != nullptr) {
-    SearchHostDirectory();
+  if (host_ == nullptr) {
+    SearchDosDirectory();
+    return;
+  }
+  std::string host_dir;
+  const int fd = OpenHostDirectory(host_dir);
+  if (fd < 0) return;
+  if (read_host_) {
+    SearchHostDirectory(fd, host_dir);
   } else {
     SearchDosDirectory();
   }
+  close(fd);
 }
 
 void LocateSearch::SearchDosDirectory() {
@@ -109,32 +119,35 @@ void LocateSearch::SearchDosDirectory() {
   }
 }
 
-void LocateSearch::SearchHostDirectory() {
+int LocateSearch::OpenHostDirectory(std::string& host_dir) {
   // A drive whose root cannot be read has nothing of its own to search.
-  if (!root_known_) return;
+  if (!root_known_) return -1;
   // The host path of a directory whose parent has been searched is known
   // from the parent's names; resolving each path afresh would read every
   // directory above it again.
-  std::string host_dir;
   if (auto known = child_dirs_.find(directory_); known != child_dirs_.end()) {
     host_dir = std::move(known->second);
     child_dirs_.erase(known);
   } else if (Failed(host_->ResolvePath(directory_, host_dir))) {
-    return;
+    return -1;
   }
   // O_NOFOLLOW: a directory replaced by a link since the walk is not followed
   // (the drive's root may be a link of the drive map).
   const int no_follow = searched_ == 1 ? 0 : O_NOFOLLOW;
   const int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | no_follow | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return -1;
   struct stat st {};
-  entries_.clear();
   if (fstat(fd, &st) != 0 || st.st_dev != root_device_ ||
-      !seen_.insert({st.st_dev, st.st_ino}).second ||
-      platform::ReadDirectoryEntries(fd, entries_) != 0) {
+      !seen_.insert({st.st_dev, st.st_ino}).second) {
     close(fd);
-    return;
+    return -1;
   }
+  return fd;
+}
+
+void LocateSearch::SearchHostDirectory(int fd, const std::string& host_dir) {
+  entries_.clear();
+  if (platform::ReadDirectoryEntries(fd, entries_) != 0) return;
   // The DOS names as the directory search gives them: a function of every
   // name of the directory.
   names_.clear();
@@ -159,7 +172,6 @@ void LocateSearch::SearchHostDirectory() {
     }
     found_.push_back({*dos, e.name, false});
   }
-  close(fd);
 }
 
 }  // namespace shelfwise

@@ -58,9 +58,16 @@ struct LocateMatch {
   std::string FullName() const { return directory + name; }
 };
 
+// How the directories are read: on the host straight from its directories
+// where the drive is a host directory, or always through the DOS directory
+// search (which gives the same matches, only slower: it reads the status and
+// the attributes of every file).
+enum class LocateReading { kHostDirectories, kDosSearch };
+
 class LocateSearch {
  public:
-  LocateSearch(platform::Dos& dos, const DriveTreeRecord& tree, std::string pattern);
+  LocateSearch(platform::Dos& dos, const DriveTreeRecord& tree, std::string pattern,
+               LocateReading reading = LocateReading::kHostDirectories);
 
   // The next match in tree order; false when every directory is searched.
   bool Next(LocateMatch& match);
@@ -76,9 +83,12 @@ class LocateSearch {
   void SearchEntry(int entry);
   // The same through the DOS directory search.
   void SearchDosDirectory();
-  // The same straight on the host directory: its entries read once, a file
-  // looked at further only when its name matches.
-  void SearchHostDirectory();
+  // Opens the host directory of directory_ when the search may enter it
+  // (see the note above); -1 when not.
+  int OpenHostDirectory(std::string& host_dir);
+  // Lists the matches straight from the open host directory: its entries
+  // read once, a file looked at further only when its name matches.
+  void SearchHostDirectory(int fd, const std::string& host_dir);
 
   struct Identity {
     dev_t device;
@@ -107,6 +117,7 @@ class LocateSearch {
   std::unordered_map<std::string, std::string> child_dirs_;
 
   platform::HostDos* host_ = nullptr;  // set when the drive is a host directory
+  bool read_host_ = true;
   bool root_known_ = false;
   dev_t root_device_ = 0;
   std::unordered_set<Identity, IdentityHash> seen_;

@@ -165,6 +165,41 @@ TEST_F(LocateDrive, FindsWhatFindFindsHiddenSystemAndLongNamesIncluded) {
   EXPECT_EQ(Located("*.TXT").size(), 5u);  // the fixture's own check: find saw them all
 }
 
+// Every match with its place, as one reading of the directories gives them.
+std::vector<std::string> Matches(platform::Dos& dos, const DriveTreeRecord& tree,
+                                 const std::string& pattern, LocateReading reading) {
+  std::vector<std::string> out;
+  LocateSearch search(dos, tree, pattern, reading);
+  for (LocateMatch m; search.Next(m);) {
+    out.push_back(std::to_string(m.entry) + " " + m.FullName() + " " + m.host_name);
+  }
+  return out;
+}
+
+TEST_F(LocateDrive, HostDirectoriesGiveWhatTheDosSearchGives) {
+  dir.Dir("Mixed Case Dir");
+  dir.File("README");
+  dir.File("readme");  // the same DOS name: one of them takes an alias
+  dir.File("Mixed Case Dir/Long File Name.txt");
+  dir.File("Mixed Case Dir/long file name.TXT");
+  dir.File("Mixed Case Dir/.dot.txt");
+  dir.File("Mixed Case Dir/a.txtx");  // its DOS name ends in .TXT
+  dir.Link("README", "link.txt");
+  dir.Link("Mixed Case Dir", "dirlink.txt");
+  dir.Link("nowhere", "dangling.txt");
+  ASSERT_EQ(mkfifo(dir.Path("fifo.txt").c_str(), 0644), 0);
+  Walk();
+  for (const char* pattern : {"*.TXT", "README", "README*.*", "LONG*.*", "*.*", "A*.TXT"}) {
+    SCOPED_TRACE(pattern);
+    const auto dos = Matches(*this->dos, tree, pattern, LocateReading::kDosSearch);
+    EXPECT_EQ(Matches(*this->dos, tree, pattern, LocateReading::kHostDirectories), dos);
+    EXPECT_FALSE(dos.empty());
+  }
+  // Links to files are found; links to directories, dangling links and FIFOs are not.
+  const auto txt = Matches(*dos, tree, "*.TXT", LocateReading::kHostDirectories);
+  EXPECT_EQ(txt.size(), 5u) << ::testing::PrintToString(txt);
+}
+
 TEST_F(LocateDrive, StaysOnTheDriveAndSearchesEachDirectoryOnce) {
   test_support::ScratchDir outside;
   outside.File("away.txt");
