@@ -207,9 +207,9 @@ TEST_F(LocateDrive, StaysOnTheDriveAndSearchesEachDirectoryOnce) {
   dir.File("a/here.txt");
   dir.Link(outside.path(), "b");
   Walk();
-  // A tree read from an old cache file: B was a directory then, and A is
-  // listed twice.
-  tree.TreePaths = {"C:\\", "C:\\A", "C:\\A", "C:\\B"};
+  // A tree read from an old cache file: B was a directory then, GONE has
+  // gone, and A is listed twice.
+  tree.TreePaths = {"C:\\", "C:\\A", "C:\\GONE", "C:\\A", "C:\\B"};
   tree.TreeLines.resize(tree.TreePaths.size());
   EXPECT_EQ(Located("*.TXT"), (std::multiset<std::string>{"a/here.txt"}));
 }
@@ -282,6 +282,24 @@ TEST_F(LocateRun, PromptSearchWindowContinueAndTheEndLines) {
   EXPECT_EQ(snaps[5].RowText(23, 62, 73), "*.TXT       ");
   EXPECT_EQ(snaps[6].RowText(19, 15, 31), "C:\\ROOT.TXT      ");
   EXPECT_EQ(snaps[7].RowText(23, 32, 47), "No matches found");
+  EXPECT_EQ(h.speaker.plays(), 2);  // the warning before each end line
+}
+
+TEST_F(LocateRun, EscOrAnEmptyPatternEndsAtOnce) {
+  // Esc at the prompt (the pattern typed is not remembered, so the next
+  // prompt comes empty and Enter searches nothing), then Esc at a match.
+  h.console.Key(kRight).Type("l*.bak").Key(kEsc).Snap();
+  h.console.Type("l").Key(kEnter).Snap();
+  h.console.Type("l*.bak").Key(kEnter).Key(kEsc).Snap().Key(kEsc);
+  h.Run();
+  const auto& snaps = h.console.snaps();
+  ASSERT_EQ(snaps.size(), 3u);
+  for (const Screen& s : snaps) {
+    EXPECT_NE(s.RowText(1, 31, 49), "File Search Program");
+    EXPECT_EQ(s.RowText(21, 1, 80).find("Locate a file"), std::string::npos);
+  }
+  EXPECT_EQ(h.state->RememberedLocate, "*.BAK");
+  EXPECT_EQ(h.speaker.plays(), 0);  // no end line was reached
 }
 
 TEST_F(LocateRun, SwitchPutsBothPanesOnTheFile) {
