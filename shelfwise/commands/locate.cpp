@@ -28,6 +28,9 @@ constexpr int kTextLeft = 3, kTextTop = 3, kTextRight = 78, kTextBottom = 18;
 constexpr int kPassedRow = kTextBottom - 1;
 // Rows of either pane.
 constexpr int kPaneRows = 11;
+// How often a search without matches looks for Esc: a few times a second on
+// a large drive.
+constexpr int kStopCheckDirectories = 256;
 
 enum class Choice { kContinue = 1, kView, kSwitch };
 enum class Outcome { kStop, kSwitched, kPassOver };
@@ -181,6 +184,10 @@ void LocateFile(ShelfState& s, const ViewFoundFile& view) {
 
   bool found = false;
   LocateSearch search(s.machine.dos, s.DriveTree, pattern);
+  // Esc stops a search that goes on long without a match; other keys wait
+  // for nothing here and are dropped.
+  search.SetStopCheck([&kit] { return kit.KeyPressed() && kit.ReadKey() == key::kEsc; },
+                      kStopCheckDirectories);
   for (LocateMatch m; search.Next(m);) {
     found = true;
     const Outcome outcome = OfferMatch(s, m, view);
@@ -191,6 +198,7 @@ void LocateFile(ShelfState& s, const ViewFoundFile& view) {
     }
     PassOver(s, m.FullName());
   }
+  if (search.stopped()) return;
   kit.ClearRow(25, kWhite, kBlack);
   Beep(s);
   const int fg = Colour(s, ColourRole::kHighlightFg), bg = Colour(s, ColourRole::kHighlightBg);

@@ -74,8 +74,9 @@ LocateSearch::LocateSearch(platform::Dos& dos, const DriveTreeRecord& tree, std:
 
 bool LocateSearch::Next(LocateMatch& match) {
   while (next_ >= found_.size()) {
-    if (searched_ >= tree_.TreeCount()) return false;
+    if (stopped_ || searched_ >= tree_.TreeCount()) return false;
     SearchEntry(++searched_);
+    if (stop_ && searched_ % stop_every_ == 0 && found_.empty() && stop_()) stopped_ = true;
   }
   Found& f = found_[next_++];
   match.entry = searched_;

@@ -14,12 +14,15 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -69,8 +72,17 @@ class LocateSearch {
   LocateSearch(platform::Dos& dos, const DriveTreeRecord& tree, std::string pattern,
                LocateReading reading = LocateReading::kHostDirectories);
 
-  // The next match in tree order; false when every directory is searched.
+  // The next match in tree order; false when every directory is searched,
+  // or when the stop check asked to stop.
   bool Next(LocateMatch& match);
+
+  // Asked after every `every` directories searched without a match: true
+  // stops the search (a long search over a large drive).
+  void SetStopCheck(std::function<bool()> stop, int every) {
+    stop_ = std::move(stop);
+    stop_every_ = std::max(1, every);
+  }
+  bool stopped() const { return stopped_; }
 
  private:
   struct Found {
@@ -116,6 +128,9 @@ class LocateSearch {
   // path with a trailing backslash, until the search comes to them.
   std::unordered_map<std::string, std::string> child_dirs_;
 
+  std::function<bool()> stop_;
+  int stop_every_ = 1;
+  bool stopped_ = false;
   platform::HostDos* host_ = nullptr;  // set when the drive is a host directory
   bool read_host_ = true;
   bool root_known_ = false;

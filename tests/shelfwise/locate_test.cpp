@@ -214,6 +214,24 @@ TEST_F(LocateDrive, StaysOnTheDriveAndSearchesEachDirectoryOnce) {
   EXPECT_EQ(Located("*.TXT"), (std::multiset<std::string>{"a/here.txt"}));
 }
 
+TEST_F(LocateDrive, TheStopCheckEndsASearchWithoutMatches) {
+  dir.Dir("a");
+  dir.Dir("b");
+  dir.File("b/found.txt");
+  Walk();
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop);
+    LocateSearch search(*dos, tree, "*.TXT");
+    int asked = 0;
+    search.SetStopCheck([&] { return ++asked, stop; }, 1);
+    LocateMatch m;
+    EXPECT_EQ(search.Next(m), !stop);
+    EXPECT_EQ(search.stopped(), stop);
+    EXPECT_FALSE(search.Next(m));
+    EXPECT_EQ(asked, stop ? 1 : 2);  // the root and A, not the directory of the match
+  }
+}
+
 TEST(LocateOtherFileSystems, ProcBelowARootDriveIsNotSearched) {
   struct stat root {
   }, proc{};
