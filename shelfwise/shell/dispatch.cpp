@@ -3,6 +3,7 @@
 
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/attributes.h"
+#include "shelfwise/commands/locate.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/quick_search.h"
@@ -58,8 +59,11 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
       return true;
     case 'L':
     case key::kF2:
-      if (!s.DirPaneActive) return NotBuiltYet();  // locate
-      QuickSearch(s, k);
+      if (s.DirPaneActive) {
+        QuickSearch(s, k);
+      } else {
+        LocateFile(s);
+      }
       return true;
     case 'T':
     case key::kF8:
