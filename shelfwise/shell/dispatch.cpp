@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/launcher.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/quick_search.h"
@@ -17,6 +18,7 @@ namespace key = screenkit::key;
 
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
+constexpr int kDosOption = 9;
 
 // Every key of a command still to be built (the launcher, the drive choice,
 // locate, attributes, the directory figures, the file operations, print, the
@@ -75,19 +77,25 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kF9:
     case key::kF10:
       return true;  // keys of no command
-    // The DOS command on the highlighted program, the drive choice,
-    // attributes, the editor, the calculator, the calendar, the viewer.
     case key::kCtrlEnter:
+      if (!s.DirPaneActive) DosCommand(s, k);
+      return true;
+    case 'E':
+    case key::kF7:
+      LaunchProgram(s, 'E', "");
+      return true;
+    case 'V':
+    case key::kF6:
+      s.DateLineOn = false;
+      LaunchProgram(s, 'V', "");
+      return true;
+    // The drive choice, attributes, the calculator, the calendar.
     case key::kF4:
     case key::kMouseRightMiddle:
     case 'A':
     case key::kF3:
-    case 'E':
-    case key::kF7:
     case key::kAltF3:
     case key::kAltF2:
-    case 'V':
-    case key::kF6:
       return NotBuiltYet();
     default:
       if (!IsQuickSearchKey(k)) return false;
@@ -99,8 +107,10 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
 void RunOption(ShelfState& s, uint8_t& k) {
   if (s.OptionIndex == kFilterOption) {
     ChangeFileFilter(s);
+  } else if (s.OptionIndex == kDosOption) {
+    DosCommand(s, k);
   } else if (s.OptionIndex != kExitOption) {
-    NotBuiltYet();  // the file operations, disk space, print and the DOS command
+    NotBuiltYet();  // the file operations, disk space and print
   }
   s.machine.kit.CloseWindowsTo(0);
   if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) {
