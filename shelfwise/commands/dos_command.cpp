@@ -128,6 +128,24 @@ void RescanTree(ShelfState& s, const std::string& directory) {
   }
 }
 
+// Draws a tree read again over the one the saved screen shows; with the
+// directory pane focused its own key loop draws the lines.
+void RedrawTree(ShelfState& s) {
+  s.machine.kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg),
+                          Colour(s, ColourRole::kScreenBg));
+  if (s.DirPaneActive) return;
+  const PaneSettings kept = s.PaneSetup;
+  const int current = s.PaneCurrent, top = s.PaneTop;
+  SetUpDirectoryPane(s);
+  s.PaneCurrent = s.DriveTree.RememberedEntry;
+  s.PaneTop = s.DriveTree.RememberedTop;
+  RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
+  s.PaneCurrent = current;
+  s.PaneTop = top;
+  s.PaneSetup = kept;
+  DrawDirectoryMarker(s);
+}
+
 // Runs the text in the directory; the command's output stays on the screen
 // under the rescan line until the user has read it.
 void RunInDirectory(ShelfState& s, const std::string& directory, const std::string& text) {
@@ -158,10 +176,12 @@ void RunInDirectory(ShelfState& s, const std::string& directory, const std::stri
   do {
     k = kit.ReadKey();
   } while (k != key::kEnter && k != 'R' && k != 'r');
-  if (k != key::kEnter) RescanTree(s, directory);
+  const bool rescan = k != key::kEnter;
+  if (rescan) RescanTree(s, directory);
   kit.SetBlink(false);
   kit.RestoreScreen(kChildSlot);
   kit.FreeScreen(kChildSlot);
+  if (rescan) RedrawTree(s);
 }
 
 }  // namespace

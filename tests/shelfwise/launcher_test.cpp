@@ -317,12 +317,30 @@ TEST(DosPrompt, AShellThatCannotStartSaysWhyAboveTheRescanLine) {
 }
 
 TEST(DosPrompt, RReadsTheTreeFromTheDiskAndEnterKeepsIt) {
-  for (const uint16_t key : {screenkit::KeyWordFor('r'), kEnter}) {
+  struct Case {
+    const char* what;
+    bool from_files;
+    uint16_t key;
+  };
+  const std::vector<Case> cases = {
+      {"R in the tree", false, screenkit::KeyWordFor('R')},
+      {"r in the files", true, screenkit::KeyWordFor('r')},
+      {"Enter in the tree", false, kEnter},
+      {"Enter in the files", true, kEnter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Drive t;
-    t.h.console.Type("o").Type("mkdir NEWDIR").Key(kEnter).Key(key).Snap().Key(kEsc);
+    if (c.from_files) t.h.console.Key(kRight);
+    // DOCS goes and NEWDIR comes: a shorter line list must leave no line behind.
+    t.h.console.Type("o").Type("rm -r DOCS; mkdir NEWDIR");
+    t.h.console.Key(kEnter).Key(c.key).Snap().Key(kEsc);
     t.h.Run();
     ASSERT_EQ(t.h.console.snaps().size(), 1u);
-    EXPECT_EQ(ScreenShows(t.h.console.snaps()[0], "NEWDIR"), key != kEnter);
+    const Screen& s = t.h.console.snaps()[0];
+    const bool rescanned = c.key != kEnter;
+    EXPECT_EQ(ScreenShows(s, "NEWDIR"), rescanned);
+    EXPECT_EQ(ScreenShows(s, "DOCS"), !rescanned);
     EXPECT_TRUE(t.h.tree.Exists("c/NEWDIR"));
   }
 }
