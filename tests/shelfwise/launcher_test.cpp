@@ -117,13 +117,14 @@ TEST(Launcher, ViewAndEditGiveTheChildTheWholePathAndTheScreenBack) {
   }
 }
 
-TEST(Launcher, NothingToViewOrNoProgramGivesItsMessageAndRunsNothing) {
+TEST(Launcher, NothingToViewOrNoProgramToRunGivesItsMessageAndRunsNothing) {
   struct Case {
     const char* what;
     std::vector<uint16_t> keys;
     bool empty_list;
     const char* remove;
     std::string message;
+    bool started = false;  // the child was tried: the screen went to it
   };
   const std::vector<Case> cases = {
       {"directory pane", {kF6}, false, nullptr, MessageText(24, "view")},
@@ -144,13 +145,14 @@ TEST(Launcher, NothingToViewOrNoProgramGivesItsMessageAndRunsNothing) {
     Drive t;
     if (c.empty_list) t.h.Dir("EMPTY");
     if (c.remove != nullptr) std::remove(t.h.Host(c.remove).c_str());
+    if (c.started) chmod(t.h.Host("MENU/LUMAPG20.EXE").c_str(), 0644);
     if (c.empty_list) t.h.console.Keys({kDown, kDown});  // C:\EMPTY
     Press(t.h.console, c.keys);
     t.h.console.Snap().Key(kEsc).Key(kEsc);
     t.h.Run();
     ASSERT_EQ(t.h.console.snaps().size(), 1u);
     EXPECT_TRUE(ScreenShows(t.h.console.snaps()[0], c.message)) << c.message;
-    EXPECT_EQ(t.h.console.suspends(), 0);
+    EXPECT_EQ(t.h.console.suspends(), c.started ? 1 : 0);
     EXPECT_EQ(t.Record("viewer.rec") + t.Record("editor.rec"), "");
   }
 }
