@@ -146,8 +146,8 @@ void RedrawTree(ShelfState& s) {
   DrawDirectoryMarker(s);
 }
 
-// Runs the text in the directory; the command's output stays on the screen
-// under the rescan line until the user has read it.
+// Runs the text in the directory; the command's output stays on the
+// terminal under the rescan line until the user has read it.
 void RunInDirectory(ShelfState& s, const std::string& directory, const std::string& text) {
   auto& kit = s.machine.kit;
   platform::Dos& dos = s.machine.dos;
@@ -162,8 +162,9 @@ void RunInDirectory(ShelfState& s, const std::string& directory, const std::stri
   kit.SaveScreen(kChildSlot);
   s.RememberedCommand = text;
   kit.RestoreStartMode();
+  kit.console().Suspend();
   int exit_code = 0;  // the command's own result is not looked at
-  const platform::DosError err = RunChild(s, [&] { return dos.RunCommand(text, exit_code); });
+  const platform::DosError err = dos.RunCommand(text, exit_code);
   if (Failed(err)) {
     // Without this line a shell that cannot start would leave only the
     // rescan line, and no hint why nothing ran.
@@ -172,10 +173,13 @@ void RunInDirectory(ShelfState& s, const std::string& directory, const std::stri
   }
   kit.PutHotKeyText(20, 25, fixed_colour::kYellow, fixed_colour::kBlack, fixed_colour::kWhite,
                     fixed_colour::kBlack, "Press ^R^ to rescan drive or ^Enter^ to continue");
+  // The line goes under the command's output, which stays to be read.
+  kit.ShowOverChild();
   uint8_t k = 0;
   do {
     k = kit.ReadKey();
   } while (k != key::kEnter && k != 'R' && k != 'r');
+  kit.console().Resume();
   const bool rescan = k != key::kEnter;
   if (rescan) RescanTree(s, directory);
   kit.SetBlink(false);

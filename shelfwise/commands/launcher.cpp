@@ -17,15 +17,6 @@ constexpr int kProgramMissing = 19;
 
 }  // namespace
 
-platform::DosError RunChild(ShelfState& s, const std::function<platform::DosError()>& run) {
-  auto& kit = s.machine.kit;
-  kit.Present();
-  kit.console().Suspend();
-  const platform::DosError err = run();
-  kit.console().Resume();
-  return err;
-}
-
 void LaunchProgram(ShelfState& s, char program_key, const std::string& file_name) {
   auto& kit = s.machine.kit;
   const bool editor = program_key == 'E';
@@ -50,8 +41,10 @@ void LaunchProgram(ShelfState& s, char program_key, const std::string& file_name
   }
   kit.ClearArea(1, 1, 80, 25, fixed_colour::kLightGrey, fixed_colour::kBlack);
   int exit_code = 0;  // the child's own result is not looked at
-  const platform::DosError err =
-      RunChild(s, [&] { return s.machine.dos.Exec(program_path, name, exit_code); });
+  kit.Present();
+  kit.console().Suspend();
+  const platform::DosError err = s.machine.dos.Exec(program_path, name, exit_code);
+  kit.console().Resume();
   if (Failed(err)) ShowError(s, program, platform::Code(err));
   // A child may have switched blinking back on.
   kit.SetBlink(false);

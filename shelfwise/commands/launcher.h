@@ -3,11 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/dos/errors.h"
 #include "shelfwise/state/state.h"
 
 namespace shelfwise {
@@ -41,9 +39,5 @@ std::string HostExtension(std::string_view host_name);
 // "._-+,@%/:", and, when it starts with a dash, behind "./" so that no
 // command takes it for an option.
 std::string ShellWord(std::string_view host_name);
-
-// Hands the terminal to a child for the length of `run` and takes it back;
-// the screen is shown as it is before, and drawn whole afterwards.
-platform::DosError RunChild(ShelfState& s, const std::function<platform::DosError()>& run);
 
 }  // namespace shelfwise

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SHELFWISE starting programs in a real terminal: F6 shows the highlighted
 # file in LUMAPAGE and Esc comes back to the same screen; option dOs runs a
-# command through the shell in the highlighted directory and comes back.
+# command through the shell in the highlighted directory, leaves its output
+# to be read under the rescan line and comes back.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: test_launcher.sh BUILD_DIR}"
@@ -46,9 +47,11 @@ sleep 0.3
 e2e_text "o"
 e2e_wait_text "DOS Command"
 e2e_row 23 | grep -qF "C:\\DOCS >" || e2e_fail "prompt: $(e2e_row 23)"
-e2e_text "ls > listing"
+e2e_text "ls; ls > listing"
 e2e_keys Enter
 e2e_wait_text "Press R to rescan drive or Enter to continue"
+# The command's output stays to be read under the line.
+e2e_capture | grep -qxF "README.TXT" || e2e_fail "the output of ls is not shown"
 [ "$(cat "$drive/DOCS/listing")" = "$(printf 'README.TXT\nlisting')" ] \
   || e2e_fail "ls ran elsewhere: $(cat "$drive/DOCS/listing" 2>&1)"
 e2e_keys Enter
