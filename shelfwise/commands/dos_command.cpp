@@ -253,6 +253,9 @@ void DosCommand(ShelfState& s, uint8_t called_by) {
   kit.SetIdleHook(nullptr);
   RunInDirectory(s, directory, text);
   kit.SetIdleHook(idle);
+  // The option bar reads the list again after its commands; a program run
+  // from the file pane's own keys may have written files as well.
+  if (called_by == key::kCtrlEnter) RefreshFileList(s);
 }
 
 }  // namespace shelfwise

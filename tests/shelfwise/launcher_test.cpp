@@ -269,15 +269,17 @@ TEST(DosPrompt, CtrlEnterFillsThePromptWithTheProgramsCommand) {
   }
 }
 
-TEST(DosPrompt, CtrlEnterRunsAProgramWithAnExecuteBit) {
+TEST(DosPrompt, CtrlEnterRunsAProgramWithAnExecuteBitAndListsWhatItWrote) {
   Drive t;
   HostShelfHarness& h = t.h;
   std::remove(h.Host("ROOT.TXT").c_str());
-  h.File("run me.sh", "#!/bin/sh\npwd > ran.rec\n");
+  h.File("run me.sh", "#!/bin/sh\npwd > RAN.REC\n");
   chmod(h.Host("run me.sh").c_str(), 0755);
-  h.console.Keys({kRight, kCtrlEnter, kEnter, kEnter, kEsc});
+  h.console.Keys({kRight, kCtrlEnter, kEnter, kEnter}).Snap().Key(kEsc);
   h.Run();
-  EXPECT_EQ(h.Read("ran.rec"), t.HostDir("") + "\n");
+  EXPECT_EQ(h.Read("RAN.REC"), t.HostDir("") + "\n");
+  ASSERT_EQ(h.console.snaps().size(), 1u);
+  EXPECT_EQ(h.console.snaps()[0].RowText(10, 36, 47), "RAN     .REC");
 }
 
 TEST(DosPrompt, InsertionsThatNoLongerFitBeepAndLeaveTheLineAsItWas) {
