@@ -195,7 +195,15 @@ TEST(DosPrompt, TheCommandRunsInTheDirectoryThePromptShows) {
   HostShelfHarness& h = t.h;
   t.RecordingShell();
   // Down and O at once: the file pane has not followed the tree yet.
-  h.console.Key(kDown).Type("o").Snap().Type("ls -l").Key(kEnter).Snap().Key(kEnter);
+  // F2, F4 and F5 name no file in the tree: the line stays empty.
+  h.console.Key(kDown)
+      .Type("o")
+      .Keys({kF2, kF4, kF5})
+      .Snap()
+      .Type("ls -l")
+      .Key(kEnter)
+      .Snap()
+      .Key(kEnter);
   h.console.Type("o").Key(kF3).Snap().Key(kEsc).Key(kEsc);
   h.Run();
   ASSERT_EQ(h.console.snaps().size(), 3u);
@@ -203,6 +211,7 @@ TEST(DosPrompt, TheCommandRunsInTheDirectoryThePromptShows) {
   EXPECT_EQ(Trimmed(prompt.RowText(21)).find(" DOS Command "), 33u);
   EXPECT_EQ(prompt.RowText(23, 2, 10), "C:\\DOCS >");
   EXPECT_EQ(prompt.RowText(25, 33, 47), "F3-Last command");
+  EXPECT_EQ(FieldText(prompt, 11), "");
   EXPECT_EQ(prompt.cursor_col(), 11);
   EXPECT_EQ(t.Record("shell.rec"), "2\n[-c]\n[ls -l]\n" + t.HostDir("DOCS") + "\n");
   EXPECT_EQ(h.console.snaps()[1].RowText(25, 20, 63), kRescanLine);
