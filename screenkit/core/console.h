@@ -28,6 +28,11 @@ class Console {
   // takes it back; the next Present draws everything anew.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // After a child, with the terminal still handed over: writes the screen's
+  // text over what the child left (blank cells keep it) and takes the keys
+  // back, so that a question can be asked below the child's output. Resume
+  // then takes the terminal back whole.
+  virtual void ShowOverChild(const Screen& screen) = 0;
 };
 
 }  // namespace screenkit

@@ -66,6 +66,8 @@ class HeadlessConsole final : public Console {
   void Bell() override { ++bells_; }
   void Suspend() override;
   void Resume() override { suspended_ = false; }
+  // The child's output is not modelled: the user sees the screen as it is.
+  void ShowOverChild(const Screen& screen) override { shown_ = screen; }
 
  private:
   enum class StepKind { kEvent, kHold, kWait, kSnap, kCall };

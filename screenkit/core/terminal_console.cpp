@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/term/term_type.h"
 
 namespace screenkit {
@@ -313,6 +314,24 @@ void TerminalConsole::Suspend() {
   tty_->SetChildRunning(true);
   decoder_.Flush();
   suspended_ = true;
+}
+
+void TerminalConsole::ShowOverChild(const Screen& screen) {
+  if (!suspended_) return;
+  // Plain text at its place, in the terminal's own colours: the modes and
+  // the colour map belong to the drawing that Resume starts again.
+  std::string out;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    const std::string text = screen.RowText(row);
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    const size_t last = text.find_last_not_of(' ');
+    out += "\x1b[" + std::to_string(row) + ";" + std::to_string(first + 1) + "H";
+    out += platform::Cp437ToUtf8(std::string_view(text).substr(first, last - first + 1));
+  }
+  tty_->Write(out);
+  tty_->SetChildRunning(false);
+  tty_->ReenterRawMode();
 }
 
 void TerminalConsole::Resume() {

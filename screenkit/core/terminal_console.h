@@ -43,6 +43,7 @@ class TerminalConsole final : public Console {
   void Bell() override;
   void Suspend() override;
   void Resume() override;
+  void ShowOverChild(const Screen& screen) override;
 
   // The kitty keyboard protocol answered and is on.
   bool kitty_keyboard() const { return kitty_; }

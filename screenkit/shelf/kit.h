@@ -174,6 +174,9 @@ class ShelfKit {
 
   // Shows the screen; waits while showing it.
   void Present();
+  // With the terminal handed to a child: its text over the child's output,
+  // and the keys read again (Console::ShowOverChild).
+  void ShowOverChild() { console_.ShowOverChild(screen_); }
   void Delay(int ms);
   void PlaySound(std::initializer_list<platform::Tone> tones);
 

@@ -162,6 +162,18 @@ bool Move(ShelfState& s, const Geometry& g, uint8_t k) {
   }
 }
 
+// Moves the highlight for a key and draws the page, or the two items whose
+// highlight changed.
+void MoveAndDraw(ShelfState& s, const PaneItems& items, const Geometry& g, uint8_t k) {
+  const int before = s.PaneCurrent;
+  if (Move(s, g, k)) {
+    DrawPage(s, items, g, true);
+  } else if (s.PaneCurrent != before) {
+    DrawItem(s, items, g, before, true);
+    DrawItem(s, items, g, s.PaneCurrent, true);
+  }
+}
+
 }  // namespace
 
 int TreeItems::Count() const { return s_.DriveTree.TreeCount(); }
@@ -223,19 +235,19 @@ void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode) {
       DrawItem(s, items, g, s.PaneCurrent, true);
       k = key::kDown;
     }
-    const int before = s.PaneCurrent;
-    if (Move(s, g, k)) {
-      DrawPage(s, items, g, true);
-    } else if (s.PaneCurrent != before) {
-      DrawItem(s, items, g, before, true);
-      DrawItem(s, items, g, s.PaneCurrent, true);
-    }
+    MoveAndDraw(s, items, g, k);
     if (end) {
       s.PaneLastKey = k;
       s.PaneRemembered = s.PaneCurrent;
       return;
     }
   }
+}
+
+void MovePaneHighlight(ShelfState& s, const PaneItems& items, uint8_t k) {
+  const Geometry g = Measure(s, items);
+  KeepInRange(s, g, true);
+  MoveAndDraw(s, items, g, k);
 }
 
 bool ExitChosen(const ShelfState& s) {

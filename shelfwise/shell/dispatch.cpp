@@ -3,6 +3,7 @@
 
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/attributes.h"
+#include "shelfwise/commands/launcher.h"
 #include "shelfwise/commands/locate.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
@@ -19,11 +20,12 @@ namespace key = screenkit::key;
 
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
+constexpr int kDosOption = 9;
 
-// Every key of a command still to be built (the launcher, the drive choice,
-// locate, the directory figures, the file operations, print, the
-// DOS command, the accessories, help) comes here: the key is used up and
-// nothing happens, and each such place can be found by this name.
+// Every key of a command still to be built (the drive choice, the directory
+// figures, the file operations, print, the accessories, help) comes here:
+// the key is used up and nothing happens, and each such place can be found
+// by this name.
 bool NotBuiltYet() { return true; }
 
 // The help screens use the same pane list, so its state is saved before
@@ -84,17 +86,23 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kF3:
       FileAttributes(s);
       return true;
-    // The DOS command on the highlighted program, the drive choice,
-    // the editor, the calculator, the calendar, the viewer.
     case key::kCtrlEnter:
-    case key::kF4:
-    case key::kMouseRightMiddle:
+      if (!s.DirPaneActive) DosCommand(s, k);
+      return true;
     case 'E':
     case key::kF7:
-    case key::kAltF3:
-    case key::kAltF2:
+      LaunchProgram(s, 'E', "");
+      return true;
     case 'V':
     case key::kF6:
+      s.DateLineOn = false;
+      LaunchProgram(s, 'V', "");
+      return true;
+    // The drive choice, the calculator, the calendar.
+    case key::kF4:
+    case key::kMouseRightMiddle:
+    case key::kAltF3:
+    case key::kAltF2:
       return NotBuiltYet();
     default:
       if (!IsQuickSearchKey(k)) return false;
@@ -106,8 +114,10 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
 void RunOption(ShelfState& s, uint8_t& k) {
   if (s.OptionIndex == kFilterOption) {
     ChangeFileFilter(s);
+  } else if (s.OptionIndex == kDosOption) {
+    DosCommand(s, k);
   } else if (s.OptionIndex != kExitOption) {
-    NotBuiltYet();  // the file operations, disk space, print and the DOS command
+    NotBuiltYet();  // the file operations, disk space and print
   }
   s.machine.kit.CloseWindowsTo(0);
   if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) {

@@ -268,6 +268,33 @@ TEST_F(ConsoleOnPty, SuspendHandsTheTerminalOverAndResumeTakesItBack) {
   EXPECT_EQ(ModesOf(pty.slave()).c_lflag & ICANON, 0u);
 }
 
+// A question after a child: the screen's text goes over the child's output
+// (blank cells write nothing), the keys are read raw, the drawing stays off
+// until Resume.
+TEST_F(ConsoleOnPty, ShowOverChildWritesTheTextAndReadsKeysWhileHandedOver) {
+  console->Suspend();
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049l"));
+  pty.Settle();
+  pty.TakeOutput();
+
+  Screen screen;
+  screen.PutString(20, 25, "Press R \x1A", 0x0F);
+  console->ShowOverChild(screen);
+  pty.Settle();
+  EXPECT_EQ(pty.TakeOutput(), "\x1b[25;20HPress R \xE2\x86\x92");
+  EXPECT_EQ(ModesOf(pty.slave()).c_lflag & ICANON, 0u);
+  pty.Type("r");
+  platform::InputEvent e;
+  ASSERT_TRUE(console->Poll(e, 2000));
+  EXPECT_EQ(e.key & 0xFF, 'r');
+  console->Present(screen);  // still the child's screen: nothing drawn
+  pty.Settle();
+  EXPECT_EQ(pty.TakeOutput(), "");
+
+  console->Resume();
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
+}
+
 TEST(TerminalConsole, TerminalTypesGiveColoursAndMouse) {
   struct Case {
     const char* term;

@@ -67,7 +67,7 @@ struct HostShelfHarness {
     platform::Settings settings;
     settings.drives = "C=" + tree.Path("c");
     settings.start_directory = tree.Path("c/MENU");
-    settings.comspec = "/bin/sh";
+    settings.comspec = comspec;
     dos = std::make_unique<HostDosType>(settings);
     state.emplace(Machine{kit, *dos, clock, printer});
     state->MenuSettings.Colours = kDefaultColours;
@@ -78,6 +78,8 @@ struct HostShelfHarness {
   // Runs the whole program.
   int Run() { return StartUp(Make()); }
 
+  // The command interpreter of the DOS command; set before Make.
+  std::string comspec = "/bin/sh";
   test_support::KeepWorkingDirectory keep_cwd;
   test_support::ScratchDir tree;
   platform::FakeClock clock;

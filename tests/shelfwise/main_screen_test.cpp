@@ -112,7 +112,7 @@ TEST(MainScreen, TabAndShiftTabWrapAndF9F10LeaveTheBarAlone) {
 
 TEST(MainScreen, OptionLettersSelectInEitherCaseAndMouseMovesTheBar) {
   ShelfHarness h;
-  h.console.Type("p").Snap().Type("O").Snap();
+  h.console.Type("p").Snap().Type("O").Snap().Key(kEsc);  // O opens the DOS Command prompt
   h.console.Mouse(40, 13, 0).Mouse(44, 13, 0).Snap().Key(kEsc);
   h.Run();
   ASSERT_EQ(h.console.snaps().size(), 3u);
