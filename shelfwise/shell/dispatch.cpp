@@ -2,6 +2,8 @@
 #include <cctype>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/drives.h"
+#include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/quick_search.h"
@@ -17,6 +19,7 @@ namespace key = screenkit::key;
 
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
+constexpr int kSpaceOption = 6;
 
 // Every key of a command still to be built (the launcher, the drive choice,
 // locate, attributes, the directory figures, the file operations, print, the
@@ -37,6 +40,23 @@ void RunHelp(ShelfState& s) {
   } else {
     SetUpFilePane(s);
   }
+}
+
+// F4: a new drive (or the same one, read again) always ends in the
+// directory pane, which shows its tree from the root.
+void ChangeDrive(ShelfState& s, uint8_t& k) {
+  auto& kit = s.machine.kit;
+  const uint8_t last = SelectDrive(s, kChangeToDrive);
+  if (last == key::kEsc || last == key::kMouseRightButton) return;
+  // From the file pane the focus goes over; in the directory pane its list
+  // ends and is drawn again on the new tree.
+  k = s.DirPaneActive ? 0 : key::kLeft;
+  kit.CloseWindow();
+  s.ListedPath.clear();
+  kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg));
+  s.DirPaneActive = true;
+  FindTreeEntry(s, s.CurrentPath);
+  FreeSpaceLine(s);
 }
 
 // Runs the global command of a hot key; false when the key is none.
@@ -62,7 +82,10 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
       return true;
     case 'T':
     case key::kF8:
-      if (s.DirPaneActive) return NotBuiltYet();  // the directory's figures
+      if (s.DirPaneActive) {
+        ShowDirectoryInfo(s);
+        return true;
+      }
       TagMenu(s);
       return true;
     case key::kF5:
@@ -75,11 +98,13 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kF9:
     case key::kF10:
       return true;  // keys of no command
-    // The DOS command on the highlighted program, the drive choice,
-    // attributes, the editor, the calculator, the calendar, the viewer.
+    // The DOS command on the highlighted program, attributes, the editor, the calculator, the
+    // calendar, the viewer.
     case key::kCtrlEnter:
     case key::kF4:
     case key::kMouseRightMiddle:
+      ChangeDrive(s, k);
+      return true;
     case 'A':
     case key::kF3:
     case 'E':
@@ -99,13 +124,16 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
 void RunOption(ShelfState& s, uint8_t& k) {
   if (s.OptionIndex == kFilterOption) {
     ChangeFileFilter(s);
+  } else if (s.OptionIndex == kSpaceOption) {
+    ShowDiskSpace(s);
   } else if (s.OptionIndex != kExitOption) {
-    NotBuiltYet();  // the file operations, disk space, print and the DOS command
+    NotBuiltYet();  // the file operations, print and the DOS command
   }
   s.machine.kit.CloseWindowsTo(0);
   if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) {
     k = 0;
     RefreshFileList(s);
+    FreeSpaceLine(s);
   }
 }
 
