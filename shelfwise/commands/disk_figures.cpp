@@ -127,7 +127,10 @@ platform::DosError CountHostBranch(const std::string& host_dir, const BranchOpti
                                    BranchFigures& out) {
   out = BranchFigures();
   struct stat st;
-  if (stat(host_dir.c_str(), &st) != 0) return platform::DosErrorForPath(errno, host_dir);
+  // A directory that is not there is a missing path to DOS, not a missing file.
+  if (stat(host_dir.c_str(), &st) != 0) {
+    return errno == ENOENT ? platform::DosError::kPathNotFound : platform::DosErrorFromErrno(errno);
+  }
   if (!S_ISDIR(st.st_mode)) return platform::DosError::kPathNotFound;
   const int probe = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (probe < 0) return platform::DosErrorFromErrno(errno);
