@@ -388,9 +388,10 @@ namespace {
 
 constexpr uint16_t kRight = 0x4D00, kF4 = 0x3E00;
 
-// F4 from the file pane with the tree's own drive: the drive is read again
-// (a directory made meanwhile shows) and the focus goes to the directory
-// pane; F4 left with Esc changes nothing; option Space shows the figures.
+// F4 with the tree's own drive reads it again (a directory made meanwhile
+// shows), from the file pane as from the directory pane, and ends with the
+// focus in the directory pane; F4 left with Esc changes nothing; option
+// Space shows the figures.
 TEST(DriveKeys, F4RescansIntoTheDirectoryPaneAndSpaceShowsTheDisk) {
   HostShelfHarness h;
   h.Dir("OLD");
@@ -406,22 +407,28 @@ TEST(DriveKeys, F4RescansIntoTheDirectoryPaneAndSpaceShowsTheDisk) {
       .Key(kEsc)
       .Wait(100)
       .Snap()
+      .Call([&](const Screen&) { h.Dir("ANOTHER"); })
+      .Key(kF4)
+      .Type("c")
+      .Wait(100)
+      .Snap()
       .Type("s")
       .Key(kEnter)
       .Snap()
       .Key(kEsc);
   EXPECT_EQ(h.Run(), 0);
-  ASSERT_EQ(h.console.snaps().size(), 3u);
-  for (size_t i = 0; i < 2; ++i) {
+  ASSERT_EQ(h.console.snaps().size(), 4u);
+  const char* expected[] = {"NEWDIR", "NEWDIR", "ANOTHER"};
+  for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const Screen& shown = h.console.snaps()[i];
     std::string tree;
-    for (int row = 10; row <= 14; ++row) tree += shown.RowText(row, 4, 32) + "|";
-    EXPECT_NE(tree.find("NEWDIR"), std::string::npos) << tree;
+    for (int row = 10; row <= 15; ++row) tree += shown.RowText(row, 4, 32) + "|";
+    EXPECT_NE(tree.find(expected[i]), std::string::npos) << tree;
     EXPECT_EQ(shown.Char(3, 9), 0xC9);  // the directory pane's double frame: it has the focus
     EXPECT_NE(shown.RowText(22, 3, 32).find(" Bytes Free "), std::string::npos);
   }
-  const Screen& space = h.console.snaps()[2];
+  const Screen& space = h.console.snaps()[3];
   EXPECT_NE(space.RowText(12, 16, 64).find("Drive  \"C\"  Disk Space"), std::string::npos);
   EXPECT_NE(space.RowText(14, 16, 64).find(" Bytes Total"), std::string::npos);
 }
