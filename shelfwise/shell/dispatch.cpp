@@ -48,9 +48,8 @@ void ChangeDrive(ShelfState& s, uint8_t& k) {
   auto& kit = s.machine.kit;
   const uint8_t last = SelectDrive(s, kChangeToDrive);
   if (last == key::kEsc || last == key::kMouseRightButton) return;
-  // From the file pane the focus goes over; in the directory pane its list
-  // ends and is drawn again on the new tree.
-  k = s.DirPaneActive ? 0 : key::kLeft;
+  // From the file pane the focus goes over to the new tree.
+  if (!s.DirPaneActive) k = key::kLeft;
   kit.CloseWindow();
   s.ListedPath.clear();
   kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg));
