@@ -232,6 +232,28 @@ TEST_F(DriveChange, VanishedDriveIsReportedAndTheOldDirectoryStays) {
   EXPECT_EQ(state->DriveTree.TreeDrive, "C:\\");
 }
 
+TEST_F(DriveChange, DiskSpaceOfAVanishedDriveIsNotReady) {
+  console.Type("e").Snap().Key(kEsc);
+  ShowDiskSpace(*state);
+  const Screen& shown = console.snaps().at(0);
+  const std::string message = shown.RowText(22, 1, 80) + shown.RowText(23, 1, 80);
+  EXPECT_NE(message.find("\"E\" Drive not ready"), std::string::npos) << message;
+  EXPECT_EQ(state->DiskSpaceChooserPosition, 4);
+  EXPECT_EQ(state->DriveChooserPosition, 1);
+}
+
+// Any DOS but the host's is searched entry by entry.
+TEST(DosBranchFigures, CountTheFilesOfTheSearch) {
+  fakes::FakeDos dos;
+  dos.files = {{"C:\\DOCS\\A.TXT", "12345"}, {"C:\\DOCS\\B.TXT", "678"}, {"C:\\OTHER.TXT", "9"}};
+  for (const char* path : {"C:\\DOCS", "C:\\DOCS\\"}) {
+    SCOPED_TRACE(path);
+    BranchFigures figures;
+    ASSERT_EQ(CountBranch(dos, path, {}, figures), platform::DosError::kNone);
+    EXPECT_EQ(figures, (BranchFigures{.directories = 0, .files = 2, .bytes = 8}));
+  }
+}
+
 // A DOS whose disk figures the test chooses.
 struct FiguresDos : fakes::FakeDos {
   platform::DiskFigures figures;
