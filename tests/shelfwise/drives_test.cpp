@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host_shelf_harness.h"
@@ -453,6 +454,58 @@ TEST(DriveKeys, F4RescansIntoTheDirectoryPaneAndSpaceShowsTheDisk) {
   const Screen& space = h.console.snaps()[3];
   EXPECT_NE(space.RowText(12, 16, 64).find("Drive  \"C\"  Disk Space"), std::string::npos);
   EXPECT_NE(space.RowText(14, 16, 64).find(" Bytes Total"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace shelfwise::testing
+
+namespace shelfwise::testing {
+namespace {
+
+// A drive whose branch search goes on and on: every directory holds one
+// more (for 10 seconds, so that a count that cannot be stopped fails
+// instead of hanging), and each search takes a while, on the wall clock and
+// on the user's.
+struct EndlessDos : fakes::FakeDos {
+  explicit EndlessDos(platform::FakeClock& c) : clock(c) {}
+  platform::FakeClock& clock;
+  int searches = 0;
+  platform::DosError FindFirst(const std::string& pattern, uint8_t mask, platform::FindState& state,
+                               platform::FindData& found) override {
+    if (!(mask & platform::kAttrSystem)) return FakeDos::FindFirst(pattern, mask, state, found);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    clock.Advance(20);
+    state = {};
+    if (++searches > 500) return platform::DosError::kNoMoreFiles;
+    platform::FindData sub;
+    sub.name = "SUB";
+    sub.attr = platform::kAttrDirectory;
+    state.matches = {sub};
+    return FindNext(state, found);
+  }
+};
+
+TEST(DirectoryInfoStop, EscStopsTheCountAndMarksTheFiguresPartial) {
+  platform::FakeClock clock{{2026, 12, 20, 0, 10, 30, 0, 0}};
+  screenkit::HeadlessConsole console{clock};
+  platform::FakeSpeaker speaker{clock};
+  EndlessDos dos{clock};
+  platform::FakePrinter printer;
+  screenkit::ShelfKit kit{console, clock, speaker};
+  ShelfState state{Machine{kit, dos, clock, printer}};
+  state.MenuSettings.Colours = kDefaultColours;
+  InitDefaults(state);
+  state.DriveTree.TreePaths = {"C:\\"};
+  state.DriveTree.TreeLines = {std::string("C:\\").append(23, ' ')};
+  state.PaneCurrent = 1;
+  console.Wait(1).Key(kEsc).Snap().Key(kEsc);
+  ShowDirectoryInfo(state);
+  ASSERT_EQ(console.snaps().size(), 1u);
+  const Screen& shown = console.snaps()[0];
+  EXPECT_NE(shown.RowText(12, 16, 64).find("Directory Information (partial)"), std::string::npos);
+  const uint64_t directories = std::stoull(shown.RowText(15, 45, 64));
+  EXPECT_GE(directories, 1u);
+  EXPECT_EQ(shown.RowText(16, 45, 64), "0                   ");
 }
 
 }  // namespace
