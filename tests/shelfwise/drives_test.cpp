@@ -4,7 +4,10 @@
 #include "shelfwise/commands/drives.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -121,6 +124,43 @@ TEST_F(BranchFiguresTest, StoppedWalkIsPartialAndMissingDirectoryFails) {
   EXPECT_LT(ours.directories, PeerFigures(t.Path("b")).directories);
 
   EXPECT_EQ(CountHostBranch(t.Path("none"), {}, ours), platform::DosError::kPathNotFound);
+}
+
+TEST_F(BranchFiguresTest, DirectorySeenTwiceIsEnteredOnce) {
+  // A directory bind-mounted into itself, in a mount namespace of a child
+  // process of its own, so nothing outside it sees the mount.
+  t.Dir("b");
+  t.Dir("b/LOOP");
+  t.Dir("b/SUB");
+  t.File("b/SUB/f", "123");
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(t.Path("b").c_str(), t.Path("b/LOOP").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      _exit(77);
+    }
+    BranchFigures figures;
+    if (Failed(CountHostBranch(t.Path("b"), {}, figures))) _exit(1);
+    const uint64_t counts[3] = {figures.directories, figures.files, figures.bytes};
+    _exit(write(fds[1], counts, sizeof counts) == sizeof counts ? 0 : 1);
+  }
+  close(fds[1]);
+  uint64_t counts[3] = {};
+  const ssize_t got = read(fds[0], counts, sizeof counts);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no bind mounts here";
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof counts));
+  // LOOP is counted as a directory, and not walked again.
+  EXPECT_EQ(counts[0], 2u);
+  EXPECT_EQ(counts[1], 1u);
+  EXPECT_EQ(counts[2], 3u);
 }
 
 // A file manager over host drives A, C, D and E (E's directory is gone).
