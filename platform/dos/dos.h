@@ -55,7 +55,8 @@ struct FindState {
 
 struct DiskFigures {
   uint64_t total_bytes = 0;
-  uint64_t free_bytes = 0;
+  uint64_t free_bytes = 0;      // what an ordinary user may still write
+  uint64_t all_free_bytes = 0;  // with the blocks kept for the superuser: total - used
   uint32_t cluster_bytes = 0;
 };
 

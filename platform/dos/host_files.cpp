@@ -424,6 +424,7 @@ DosError HostFiles::DiskFree(const std::string& host_dir, DiskFigures& figures) 
   uint64_t unit = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
   figures.total_bytes = static_cast<uint64_t>(vfs.f_blocks) * unit;
   figures.free_bytes = static_cast<uint64_t>(vfs.f_bavail) * unit;
+  figures.all_free_bytes = static_cast<uint64_t>(vfs.f_bfree) * unit;
   figures.cluster_bytes =
       static_cast<uint32_t>(std::min<uint64_t>(unit, std::numeric_limits<uint32_t>::max()));
   return DosError::kNone;

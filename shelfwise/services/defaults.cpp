@@ -19,6 +19,7 @@ void InitDefaults(ShelfState& state) {
   state.RememberedLocate.clear();
   state.OptionIndex = 1;
   state.DriveChooserPosition = 1;
+  state.DiskSpaceChooserPosition = 1;
   state.AttributeChooserPosition = 1;
   state.LocateChooserPosition = 1;
   state.SortDirectionPosition = 1;

@@ -3,8 +3,10 @@
 
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/attributes.h"
+#include "shelfwise/commands/drives.h"
 #include "shelfwise/commands/launcher.h"
 #include "shelfwise/commands/locate.h"
+#include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/quick_search.h"
@@ -20,12 +22,12 @@ namespace key = screenkit::key;
 
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
+constexpr int kSpaceOption = 6;
 constexpr int kDosOption = 9;
 
-// Every key of a command still to be built (the drive choice, the directory
-// figures, the file operations, print, the accessories, help) comes here:
-// the key is used up and nothing happens, and each such place can be found
-// by this name.
+// Every key of a command still to be built (the file operations, print, the
+// accessories, help) comes here: the key is used up and nothing happens, and
+// each such place can be found by this name.
 bool NotBuiltYet() { return true; }
 
 // The help screens use the same pane list, so its state is saved before
@@ -41,6 +43,22 @@ void RunHelp(ShelfState& s) {
   } else {
     SetUpFilePane(s);
   }
+}
+
+// F4: a new drive (or the same one, read again) always ends in the
+// directory pane, which shows its tree from the root.
+void ChangeDrive(ShelfState& s, uint8_t& k) {
+  auto& kit = s.machine.kit;
+  const uint8_t last = SelectDrive(s, kChangeToDrive);
+  if (last == key::kEsc || last == key::kMouseRightButton) return;
+  // From the file pane the focus goes over to the new tree.
+  if (!s.DirPaneActive) k = key::kLeft;
+  kit.CloseWindow();
+  s.ListedPath.clear();
+  kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg));
+  s.DirPaneActive = true;
+  FindTreeEntry(s, s.CurrentPath);
+  FreeSpaceLine(s);
 }
 
 // Runs the global command of a hot key; false when the key is none.
@@ -69,7 +87,10 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
       return true;
     case 'T':
     case key::kF8:
-      if (s.DirPaneActive) return NotBuiltYet();  // the directory's figures
+      if (s.DirPaneActive) {
+        ShowDirectoryInfo(s);
+        return true;
+      }
       TagMenu(s);
       return true;
     case key::kF5:
@@ -98,9 +119,11 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
       s.DateLineOn = false;
       LaunchProgram(s, 'V', "");
       return true;
-    // The drive choice, the calculator, the calendar.
     case key::kF4:
     case key::kMouseRightMiddle:
+      ChangeDrive(s, k);
+      return true;
+    // The calculator, the calendar.
     case key::kAltF3:
     case key::kAltF2:
       return NotBuiltYet();
@@ -114,15 +137,18 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
 void RunOption(ShelfState& s, uint8_t& k) {
   if (s.OptionIndex == kFilterOption) {
     ChangeFileFilter(s);
+  } else if (s.OptionIndex == kSpaceOption) {
+    ShowDiskSpace(s);
   } else if (s.OptionIndex == kDosOption) {
     DosCommand(s, k);
   } else if (s.OptionIndex != kExitOption) {
-    NotBuiltYet();  // the file operations, disk space and print
+    NotBuiltYet();  // the file operations and print
   }
   s.machine.kit.CloseWindowsTo(0);
   if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) {
     k = 0;
     RefreshFileList(s);
+    FreeSpaceLine(s);
   }
 }
 

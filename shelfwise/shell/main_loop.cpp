@@ -1,6 +1,7 @@
 // The main loop: the focus goes back and forth between the two panes until
 // the user leaves.
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/drives.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/shell/main_screen.h"
@@ -35,6 +36,7 @@ void MainLoop(ShelfState& s) {
     DrawPaneFrames(s, false);
     DrawPaneHeadings(s, false);
     do {
+      FreeSpaceLine(s);
       // A new filter, or the focus just handed over: the list starts on its first entry.
       if ((s.OptionIndex == kFilterOption && (last == key::kEnter || last == 'F')) ||
           last == key::kMouseRightButton || last == key::kRight) {

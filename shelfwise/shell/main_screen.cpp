@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/drives.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/services/services.h"
 
@@ -73,6 +74,7 @@ void PaintMainScreen(ShelfState& s) {
   kit.DrawBox(2, 9, 78, 23, kWhite, kBlack, 0);
   kit.DrawBox(3, 9, 79, 22, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg), 0);
   kit.PutHotKeyText(6, 23, kYellow, kBlack, kWhite, kBlack, "^\x1A \x1B^  Change Windows");
+  FreeSpaceLine(s);
   kit.PutHotKeyText(1, 25, Colour(s, ColourRole::kHighlightBg), Colour(s, ColourRole::kScreenBg),
                     Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg), kKeyLine);
   InstallHooks(s);

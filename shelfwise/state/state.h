@@ -105,7 +105,11 @@ struct ShelfState {
   std::string ListedPath;
   std::string RememberedCommand;
   std::string RememberedLocate;
+  // Shared by the drive change and the choice of a destination drive.
   int DriveChooserPosition = 1;
+  int DiskSpaceChooserPosition = 1;
+  // The letter the drive chooser gave last.
+  char SelectedDrive = 0;
   int AttributeChooserPosition = 1;
   int LocateChooserPosition = 1;
   int SortDirectionPosition = 1;

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SHELFWISE's drive commands in a real terminal: the branch figures of the
+# root, the drive change to another drive and its free-space line, and the
+# disk space of a drive.
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+e2e_init "${1:?usage: test_drives.sh BUILD_DIR}"
+[ -x "$E2E_BUILD/menu/shelfwise" ] || e2e_fail "no $E2E_BUILD/menu/shelfwise"
+
+drive="$E2E_TMP/drive"
+other="$E2E_TMP/other"
+menu="$drive/MENU"
+mkdir -p "$menu" "$drive/DOCS/OLD" "$other/GAMES"
+ln -s "$E2E_BUILD/menu/shelfwise" "$menu/shelfwise"
+cp "$E2E_BUILD/menu/Menu.sys" "$menu/Menu.sys"
+printf '%01000d' 0 > "$drive/DOCS/a file.txt"
+printf '%0234d' 0 > "$drive/DOCS/OLD/.hidden"
+
+row_has() { e2e_row "$1" | grep -qF -- "$2" || e2e_fail "row $1 lacks \"$2\": $(e2e_row "$1")"; }
+
+e2e_start "$menu" "DOS_DRIVES=C=$drive;D=$other" -- ./shelfwise
+e2e_wait_text "└─MENU"
+row_has 22 "Bytes Free"
+
+e2e_keys F8
+e2e_wait_text "Directory Information"
+dirs=$(find "$drive" -mindepth 1 -type d | wc -l)
+files=$(find "$drive" -mindepth 1 ! -type d | wc -l)
+bytes=$(( $(du -s -b --apparent-size "$drive" | cut -f1) - $(find "$drive" -type d -printf '%s\n' | awk '{s += $1} END {print s}') ))
+row_has 14 "Current directory    : C:\\"
+row_has 15 "Subdirectories       : $dirs "
+row_has 16 "Total Files          : $files "
+grouped=$(echo "$bytes" | rev | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev)
+row_has 17 "Branch Size          : $grouped Bytes "
+e2e_keys Space
+e2e_wait_gone "Directory Information"
+
+e2e_keys F4
+e2e_wait_text "Select The Drive To Change To"
+e2e_text d
+e2e_wait_text "└─GAMES"
+row_has 10 "D:\\"
+row_has 22 "Bytes Free"
+
+e2e_text s
+e2e_wait_text "Check available disk space on which drive ?"
+e2e_keys Enter
+e2e_wait_text "Disk Space"
+row_has 14 "Bytes Total"
+row_has 15 "Bytes Used"
+row_has 17 "Bytes Free"
+e2e_keys Space
+e2e_wait_gone "Disk Space"
+
+e2e_keys Escape
+code=$(e2e_wait_exit)
+[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_check_sane
+echo "PASS"

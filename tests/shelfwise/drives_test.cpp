@@ -1,0 +1,552 @@
+// The drive commands: the drive chooser and the drive change with its
+// rescans and failures, the disk-space window, the branch figures against
+// find and du, and the free-space line.
+#include "shelfwise/commands/drives.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host_shelf_harness.h"
+#include "shelf_harness.h"
+#include "shelfwise/commands/disk_figures.h"
+#include "shelfwise/panes/directory_pane.h"
+#include "shelfwise/services/services.h"
+#include "support/scratch_drive.h"
+
+namespace shelfwise::testing {
+namespace {
+
+using screenkit::Screen;
+
+constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kF8 = 0x4200;
+
+// The standard output of a shell command.
+std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+uint64_t ShellNumber(const std::string& command) { return std::stoull(Shell(command)); }
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// What find and du say of a host directory's branch, the directory itself
+// left out: du's apparent size holds the directories' own sizes, which the
+// branch size does not.
+BranchFigures PeerFigures(const std::string& dir) {
+  const std::string d = Quoted(dir);
+  BranchFigures peer;
+  peer.directories = ShellNumber("find " + d + " -xdev -mindepth 1 -type d | wc -l");
+  peer.files = ShellNumber("find " + d + " -xdev -mindepth 1 ! -type d | wc -l");
+  const uint64_t du = ShellNumber("du -s -x -b --apparent-size " + d + " | cut -f1");
+  const uint64_t dirs =
+      ShellNumber("find " + d + " -xdev -type d -printf '%s\\n' | awk '{s+=$1} END {print s+0}'");
+  peer.bytes = du - dirs;
+  return peer;
+}
+
+// A branch with what a branch may hold: hidden files, names with blanks and
+// quotes, a FIFO, a dangling link, a link to a directory (not followed), an
+// unreadable directory, nine subdirectories in one place and a sparse file
+// over 4 GB.
+void FillBranch(const test_support::ScratchDir& t, const std::string& at) {
+  t.Dir(at);
+  t.Dir(at + "/SUB");
+  for (int i = 1; i <= 9; ++i) t.Dir(at + "/SUB/D" + std::to_string(i));
+  t.File(at + "/SUB/D3/deep file.txt", std::string(777, 'x'));
+  t.File(at + "/.hidden", "hh");
+  t.File(at + "/it's $(x) `y`", std::string(1000, 'q'));
+  t.File(at + "/SUB/-dash", "1");
+  mkfifo(t.Path(at + "/fifo").c_str(), 0644);
+  t.Link("nowhere/at/all", at + "/dangling");
+  t.Link("SUB", at + "/linked_dir");
+  t.Dir(at + "/CLOSED");
+  t.File(at + "/CLOSED/inside", "12345");
+  chmod(t.Path(at + "/CLOSED").c_str(), 0);
+  const int fd = open(t.Path(at + "/big.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+  EXPECT_EQ(ftruncate(fd, 5'000'000'123LL), 0);
+  close(fd);
+}
+
+struct BranchFiguresTest : ::testing::Test {
+  ~BranchFiguresTest() override { chmod(t.Path("b/CLOSED").c_str(), 0755); }
+  test_support::ScratchDir t;
+};
+
+TEST_F(BranchFiguresTest, MatchFindAndDu) {
+  FillBranch(t, "b");
+  for (const std::string& dir : {t.Path("b"), t.Path("b/SUB"), t.Path("b/SUB/D1")}) {
+    SCOPED_TRACE(dir);
+    BranchFigures ours;
+    ASSERT_EQ(CountHostBranch(dir, {}, ours), platform::DosError::kNone);
+    EXPECT_FALSE(ours.partial);
+    EXPECT_EQ(ours, PeerFigures(dir));
+  }
+}
+
+TEST_F(BranchFiguresTest, StayOnTheFileSystem) {
+  // /dev holds other file systems (shm, pts, mqueue) mounted inside it.
+  if (Shell("find /dev -xdev 2>/dev/null | wc -l") == Shell("find /dev 2>/dev/null | wc -l")) {
+    GTEST_SKIP() << "no file system mounted below /dev";
+  }
+  BranchFigures ours;
+  ASSERT_EQ(CountHostBranch("/dev", {}, ours), platform::DosError::kNone);
+  const BranchFigures peer = PeerFigures("/dev");
+  EXPECT_EQ(ours.directories, peer.directories);
+  EXPECT_EQ(ours.files, peer.files);
+}
+
+TEST_F(BranchFiguresTest, StoppedWalkIsPartialAndMissingDirectoryFails) {
+  FillBranch(t, "b");
+  BranchOptions options;
+  options.progress_interval = std::chrono::milliseconds(0);
+  int reports = 0;
+  options.progress = [&](const BranchFigures&) { return ++reports < 1; };
+  BranchFigures ours;
+  ASSERT_EQ(CountHostBranch(t.Path("b"), options, ours), platform::DosError::kNone);
+  EXPECT_TRUE(ours.partial);
+  EXPECT_EQ(reports, 1);
+  EXPECT_LT(ours.directories, PeerFigures(t.Path("b")).directories);
+
+  EXPECT_EQ(CountHostBranch(t.Path("none"), {}, ours), platform::DosError::kPathNotFound);
+}
+
+TEST_F(BranchFiguresTest, DirectorySeenTwiceIsEnteredOnce) {
+  // A directory bind-mounted into itself, in a mount namespace of a child
+  // process of its own, so nothing outside it sees the mount.
+  t.Dir("b");
+  t.Dir("b/LOOP");
+  t.Dir("b/SUB");
+  t.File("b/SUB/f", "123");
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(t.Path("b").c_str(), t.Path("b/LOOP").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      _exit(77);
+    }
+    BranchFigures figures;
+    if (Failed(CountHostBranch(t.Path("b"), {}, figures))) _exit(1);
+    const uint64_t counts[3] = {figures.directories, figures.files, figures.bytes};
+    _exit(write(fds[1], counts, sizeof counts) == sizeof counts ? 0 : 1);
+  }
+  close(fds[1]);
+  uint64_t counts[3] = {};
+  const ssize_t got = read(fds[0], counts, sizeof counts);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no bind mounts here";
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof counts));
+  // LOOP is counted as a directory, and not walked again.
+  EXPECT_EQ(counts[0], 2u);
+  EXPECT_EQ(counts[1], 1u);
+  EXPECT_EQ(counts[2], 3u);
+}
+
+// A file manager over host drives A, C, D and E (E's directory is gone).
+struct DriveChange : ::testing::Test {
+  DriveChange() {
+    for (const char* d : {"a", "c", "c/MENU", "d", "e"}) t.Dir(d);
+    t.File("c/MENU/Menu.sys", kDefaultMenuSys);
+    platform::Settings settings;
+    settings.drives =
+        "A=" + t.Path("a") + ";C=" + t.Path("c") + ";D=" + t.Path("d") + ";E=" + t.Path("e");
+    settings.start_directory = t.Path("c/MENU");
+    dos = std::make_unique<platform::HostDos>(settings);
+    rmdir(t.Path("e").c_str());
+    state = std::make_unique<ShelfState>(Machine{kit, *dos, clock, printer});
+    state->MenuSettings.Colours = kDefaultColours;
+    InitDefaults(*state);
+    LoadTree(*state, state->CurrentPath);
+    FindTreeEntry(*state, state->CurrentPath);
+  }
+
+  // One drive change with the keys given, its frame closed as the caller does.
+  uint8_t Select(char purpose = kChangeToDrive) {
+    const uint8_t k = SelectDrive(*state, purpose);
+    kit.CloseWindowsTo(0);
+    return k;
+  }
+  bool TreeHas(const std::string& path) const {
+    const auto& paths = state->DriveTree.TreePaths;
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+  }
+
+  test_support::KeepWorkingDirectory keep_cwd;
+  test_support::ScratchDir t;
+  platform::FakeClock clock{{2026, 12, 20, 0, 10, 30, 0, 0}};
+  screenkit::HeadlessConsole console{clock};
+  platform::FakeSpeaker speaker{clock};
+  platform::FakePrinter printer;
+  screenkit::ShelfKit kit{console, clock, speaker};
+  std::unique_ptr<platform::Dos> dos;
+  std::unique_ptr<ShelfState> state;
+};
+
+TEST_F(DriveChange, TypedLettersOfMappedDrivesOnlyAndRememberedPositions) {
+  ASSERT_EQ(state->DriveLetters, "ACDE");
+  // B lies between A and E but is no drive: the chooser goes on to D.
+  console.Type("b").Snap().Type("d");
+  EXPECT_EQ(Select(), 'D');
+  const Screen& chooser = console.snaps().at(0);
+  EXPECT_NE(chooser.RowText(21, 1, 80).find(" Select The Drive To Change To "), std::string::npos);
+  EXPECT_EQ(state->CurrentPath, "D:\\");
+  EXPECT_EQ(state->DriveTree.TreeDrive, "D:\\");
+  EXPECT_EQ(dos->CurrentDrive(), 'D');
+  EXPECT_EQ(state->DriveChooserPosition, 3);
+
+  // The destination chooser opens where the drive chooser was left; the
+  // disk-space chooser keeps a place of its own.
+  console.Key(kEnter);
+  EXPECT_EQ(Select(kDestinationDrive), screenkit::key::kEnter);
+  EXPECT_EQ(state->SelectedDrive, 'D');
+  EXPECT_EQ(state->DiskSpaceChooserPosition, 1);
+}
+
+TEST_F(DriveChange, DestinationOnTheTreesDriveChangesNothing) {
+  ASSERT_EQ(dos->ChangeDirectory("C:\\MENU"), platform::DosError::kNone);
+  console.Type("c");
+  EXPECT_EQ(Select(kDestinationDrive), 'C');
+  EXPECT_EQ(state->SelectedDrive, 'C');
+  EXPECT_EQ(dos->CurrentDirectory('C'), "C:\\MENU");
+  EXPECT_EQ(state->CurrentPath, "C:\\");
+
+  // Another drive as destination does take the tree there.
+  console.Type("d");
+  EXPECT_EQ(Select(kDestinationDrive), 'D');
+  EXPECT_EQ(state->DriveTree.TreeDrive, "D:\\");
+}
+
+TEST_F(DriveChange, RescansTheSameDriveAndFloppiesOthersComeFromTheirCache) {
+  struct Case {
+    std::string before;  // drives chosen before the new directory appears
+    char target;
+    bool rescanned;
+  };
+  for (const Case& c : {Case{"DC", 'D', false}, Case{"AC", 'A', true}, Case{"C", 'C', true}}) {
+    SCOPED_TRACE(std::string(1, c.target));
+    const std::string name = std::string("NEW") + c.before;
+    for (char letter : c.before) {
+      console.Type(std::string(1, letter));
+      ASSERT_EQ(Select(), letter);
+    }
+    ASSERT_TRUE(t.Exists(std::string(1, static_cast<char>(c.target - 'A' + 'a')) + "/..") ||
+                c.target == 'C');
+    t.Dir(std::string(1, static_cast<char>(c.target - 'A' + 'a')) + "/" + name);
+    console.Type(std::string(1, c.target));
+    ASSERT_EQ(Select(), c.target);
+    EXPECT_EQ(TreeHas(std::string{c.target, ':', '\\'} + name), c.rescanned);
+  }
+}
+
+TEST_F(DriveChange, VanishedDriveIsReportedAndTheOldDirectoryStays) {
+  ASSERT_EQ(dos->ChangeDirectory("C:\\MENU"), platform::DosError::kNone);
+  console.Type("e").Snap().Key(kEsc);
+  EXPECT_EQ(SelectDrive(*state, kChangeToDrive), 27);
+  EXPECT_EQ(kit.WindowCount(), 0);
+  const std::string message =
+      console.snaps().at(0).RowText(22, 1, 80) + console.snaps().at(0).RowText(23, 1, 80);
+  EXPECT_NE(message.find("E:\\"), std::string::npos) << message;
+  EXPECT_EQ(dos->CurrentDrive(), 'C');
+  EXPECT_EQ(dos->CurrentDirectory('C'), "C:\\MENU");
+  EXPECT_EQ(state->CurrentPath, "C:\\");
+  EXPECT_EQ(state->DriveTree.TreeDrive, "C:\\");
+}
+
+TEST_F(DriveChange, DiskSpaceOfAVanishedDriveIsNotReady) {
+  console.Type("e").Snap().Key(kEsc);
+  ShowDiskSpace(*state);
+  const Screen& shown = console.snaps().at(0);
+  const std::string message = shown.RowText(22, 1, 80) + shown.RowText(23, 1, 80);
+  EXPECT_NE(message.find("\"E\" Drive not ready"), std::string::npos) << message;
+  EXPECT_EQ(state->DiskSpaceChooserPosition, 4);
+  EXPECT_EQ(state->DriveChooserPosition, 1);
+}
+
+// Any DOS but the host's is searched entry by entry.
+TEST(DosBranchFigures, CountTheFilesOfTheSearch) {
+  fakes::FakeDos dos;
+  dos.files = {{"C:\\DOCS\\A.TXT", "12345"}, {"C:\\DOCS\\B.TXT", "678"}, {"C:\\OTHER.TXT", "9"}};
+  for (const char* path : {"C:\\DOCS", "C:\\DOCS\\"}) {
+    SCOPED_TRACE(path);
+    BranchFigures figures;
+    ASSERT_EQ(CountBranch(dos, path, {}, figures), platform::DosError::kNone);
+    EXPECT_EQ(figures, (BranchFigures{.directories = 0, .files = 2, .bytes = 8}));
+  }
+}
+
+// A DOS whose disk figures the test chooses.
+struct FiguresDos : fakes::FakeDos {
+  platform::DiskFigures figures;
+  platform::DosError DiskFree(char, platform::DiskFigures& out) override {
+    out = figures;
+    return platform::DosError::kNone;
+  }
+};
+
+struct DiskSpace : ::testing::Test {
+  DiskSpace() {
+    state.MenuSettings.Colours = kDefaultColours;
+    InitDefaults(state);
+  }
+  platform::FakeClock clock{{2026, 12, 20, 0, 10, 30, 0, 0}};
+  screenkit::HeadlessConsole console{clock};
+  platform::FakeSpeaker speaker{clock};
+  FiguresDos dos;
+  platform::FakePrinter printer;
+  screenkit::ShelfKit kit{console, clock, speaker};
+  ShelfState state{Machine{kit, dos, clock, printer}};
+};
+
+TEST_F(DiskSpace, FiguresStandUnderEachOtherWithNoDigitLost) {
+  struct Case {
+    platform::DiskFigures figures;
+    std::vector<std::string> rows;  // rows 14, 15 and 17, trimmed
+  };
+  const Case cases[] = {
+      {{1'000'000'000, 250'000'000, 300'000'000, 4096},
+       {"1,000,000,000 Bytes Total", "  700,000,000 Bytes Used ", "  250,000,000 Bytes Free "}},
+      {{5'000'000'000'000, 4'999'999'999'999, 4'999'999'999'999, 4096},
+       {"5,000,000,000,000 Bytes Total", "                1 Bytes Used ",
+        "4,999,999,999,999 Bytes Free "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows[0]);
+    dos.figures = c.figures;
+    console.Key(kEnter).Snap().Key(kEsc);
+    ShowDiskSpace(state);
+    const Screen& shown = console.snaps().back();
+    EXPECT_NE(shown.RowText(12, 16, 64).find("Drive  \"C\"  Disk Space"), std::string::npos);
+    const int width = static_cast<int>(c.rows[0].size());
+    const int col = 16 + (49 - width) / 2;
+    EXPECT_EQ(shown.RowText(14, col, col + width - 1), c.rows[0]);
+    EXPECT_EQ(shown.RowText(15, col, col + width - 1), c.rows[1]);
+    EXPECT_EQ(shown.RowText(17, col, col + width - 1), c.rows[2]);
+    EXPECT_EQ(shown.RowText(16, 24, 54), std::string(31, '\xC4'));
+    EXPECT_EQ(shown.AttrAt(col, 14), 0x4F);
+    kit.CloseWindowsTo(0);
+  }
+}
+
+TEST_F(DiskSpace, DriveWithoutSizeIsNotReady) {
+  dos.figures = {};
+  console.Key(kEnter).Snap().Key(kEsc);
+  ShowDiskSpace(state);
+  const Screen& shown = console.snaps().back();
+  const std::string message = shown.RowText(22, 1, 80) + shown.RowText(23, 1, 80);
+  EXPECT_NE(message.find("\"C\" Drive not ready"), std::string::npos) << message;
+}
+
+TEST(HostDiskFigures, MatchDf) {
+  test_support::ScratchDrive drive;
+  platform::HostDos dos(drive.DosSettings());
+  const std::string df = "df -B1 --output=size,used,avail " + Quoted(drive.path()) + " | tail -1";
+  // Other programs write to the file system meanwhile: a right answer
+  // matches df exactly in one of a few tries, a wrong one in none.
+  uint64_t size = 0, used = 0, avail = 0;
+  platform::DiskFigures figures;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    ASSERT_EQ(dos.DiskFree('C', figures), platform::DosError::kNone);
+    ASSERT_EQ(std::sscanf(Shell(df).c_str(), "%lu %lu %lu", &size, &used, &avail), 3);
+    if (figures.total_bytes - figures.all_free_bytes == used && figures.free_bytes == avail) break;
+  }
+  EXPECT_EQ(figures.total_bytes, size);
+  EXPECT_EQ(figures.total_bytes - figures.all_free_bytes, used);
+  EXPECT_EQ(figures.free_bytes, avail);
+}
+
+// The directory pane's F8 and the free-space line on a host drive.
+struct DirectoryInfo : ::testing::Test {
+  ~DirectoryInfo() override { chmod(h.Host("DOCS/CLOSED").c_str(), 0755); }
+  HostShelfHarness h;
+};
+
+TEST_F(DirectoryInfo, RootAndSubdirectoryFiguresMatchFindAndDu) {
+  FillBranch(h.tree, "c/DOCS");
+  // Root, then DOCS (the second tree entry).
+  h.console.Wait(100).Key(kF8).Snap().Key(kEsc).Key(kDown).Key(kF8).Snap().Key(kEsc);
+  h.Make();
+  EXPECT_EQ(h.Run(), 0);
+  ASSERT_EQ(h.console.snaps().size(), 2u);
+  struct Case {
+    std::string label;
+    std::string host_dir;
+  };
+  const Case cases[] = {{"Current directory    : C:\\", h.Host("")},
+                        {"Current Directory    : DOCS", h.Host("DOCS")}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].label);
+    const Screen& shown = h.console.snaps()[i];
+    const BranchFigures peer = PeerFigures(cases[i].host_dir);
+    auto field = [](std::string text) {
+      text.resize(20, ' ');
+      return text;
+    };
+    EXPECT_NE(shown.RowText(12, 16, 64).find("Directory Information"), std::string::npos);
+    EXPECT_EQ(shown.RowText(14, 22, 21 + static_cast<int>(cases[i].label.size())), cases[i].label);
+    EXPECT_EQ(shown.RowText(15, 22, 64),
+              "Subdirectories       : " + field(std::to_string(peer.directories)));
+    EXPECT_EQ(shown.RowText(16, 22, 64),
+              "Total Files          : " + field(FormatNumber(peer.files, 0, 0)));
+    EXPECT_EQ(shown.RowText(17, 22, 64),
+              "Branch Size          : " + field(FormatNumber(peer.bytes, 0, 1)));
+  }
+}
+
+TEST_F(DirectoryInfo, MainScreenShowsTheFreeSpaceLine) {
+  h.console.Wait(100).Snap();
+  EXPECT_EQ(h.Run(), 0);
+  const Screen& shown = h.console.snaps().at(0);
+  EXPECT_NE(shown.RowText(22, 3, 32).find(" Bytes Free "), std::string::npos);
+  EXPECT_EQ(shown.AttrAt(10, 22), 0x1E);
+}
+
+TEST_F(DiskSpace, FreeSpaceLineIsCentredInItsFieldAndNeverCut) {
+  struct Case {
+    uint64_t free;
+    int col;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, 5, "      0 Bytes Free       "},
+      {1'234'567, 5, "  1,234,567 Bytes Free   "},
+      {12'345'678'901'234, 3, " 12,345,678,901,234 Bytes Free "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    dos.figures = {c.free * 2, c.free, c.free, 4096};
+    kit.ClearRow(22, 0, 0);
+    FreeSpaceLine(state);
+    kit.Present();
+    EXPECT_EQ(kit.screen().RowText(22, c.col, c.col + static_cast<int>(c.text.size()) - 1), c.text);
+    EXPECT_EQ(kit.screen().AttrAt(c.col, 22), 0x1E);
+  }
+}
+
+}  // namespace
+}  // namespace shelfwise::testing
+
+namespace shelfwise::testing {
+namespace {
+
+constexpr uint16_t kRight = 0x4D00, kF4 = 0x3E00;
+
+// F4 with the tree's own drive reads it again (a directory made meanwhile
+// shows), from the file pane as from the directory pane, and ends with the
+// focus in the directory pane; F4 left with Esc changes nothing; option
+// Space shows the figures.
+TEST(DriveKeys, F4RescansIntoTheDirectoryPaneAndSpaceShowsTheDisk) {
+  HostShelfHarness h;
+  h.Dir("OLD");
+  h.console.Wait(100)
+      .Key(kRight)
+      .Wait(100)
+      .Call([&](const Screen&) { h.Dir("NEWDIR"); })
+      .Key(kF4)
+      .Type("c")
+      .Wait(100)
+      .Snap()
+      .Key(kF4)
+      .Key(kEsc)
+      .Wait(100)
+      .Snap()
+      .Call([&](const Screen&) { h.Dir("ANOTHER"); })
+      .Key(kF4)
+      .Type("c")
+      .Wait(100)
+      .Snap()
+      .Type("s")
+      .Key(kEnter)
+      .Snap()
+      .Key(kEsc);
+  EXPECT_EQ(h.Run(), 0);
+  ASSERT_EQ(h.console.snaps().size(), 4u);
+  const char* expected[] = {"NEWDIR", "NEWDIR", "ANOTHER"};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Screen& shown = h.console.snaps()[i];
+    std::string tree;
+    for (int row = 10; row <= 15; ++row) tree += shown.RowText(row, 4, 32) + "|";
+    EXPECT_NE(tree.find(expected[i]), std::string::npos) << tree;
+    EXPECT_EQ(shown.Char(3, 9), 0xC9);  // the directory pane's double frame: it has the focus
+    EXPECT_NE(shown.RowText(22, 3, 32).find(" Bytes Free "), std::string::npos);
+  }
+  const Screen& space = h.console.snaps()[3];
+  EXPECT_NE(space.RowText(12, 16, 64).find("Drive  \"C\"  Disk Space"), std::string::npos);
+  EXPECT_NE(space.RowText(14, 16, 64).find(" Bytes Total"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace shelfwise::testing
+
+namespace shelfwise::testing {
+namespace {
+
+// A drive whose branch search goes on and on: every directory holds one
+// more (for 10 seconds, so that a count that cannot be stopped fails
+// instead of hanging), and each search takes a while, on the wall clock and
+// on the user's.
+struct EndlessDos : fakes::FakeDos {
+  explicit EndlessDos(platform::FakeClock& c) : clock(c) {}
+  platform::FakeClock& clock;
+  int searches = 0;
+  platform::DosError FindFirst(const std::string& pattern, uint8_t mask, platform::FindState& state,
+                               platform::FindData& found) override {
+    if (!(mask & platform::kAttrSystem)) return FakeDos::FindFirst(pattern, mask, state, found);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    clock.Advance(20);
+    state = {};
+    if (++searches > 500) return platform::DosError::kNoMoreFiles;
+    platform::FindData sub;
+    sub.name = "SUB";
+    sub.attr = platform::kAttrDirectory;
+    state.matches = {sub};
+    return FindNext(state, found);
+  }
+};
+
+TEST(DirectoryInfoStop, EscStopsTheCountAndMarksTheFiguresPartial) {
+  platform::FakeClock clock{{2026, 12, 20, 0, 10, 30, 0, 0}};
+  screenkit::HeadlessConsole console{clock};
+  platform::FakeSpeaker speaker{clock};
+  EndlessDos dos{clock};
+  platform::FakePrinter printer;
+  screenkit::ShelfKit kit{console, clock, speaker};
+  ShelfState state{Machine{kit, dos, clock, printer}};
+  state.MenuSettings.Colours = kDefaultColours;
+  InitDefaults(state);
+  state.DriveTree.TreePaths = {"C:\\"};
+  state.DriveTree.TreeLines = {std::string("C:\\").append(23, ' ')};
+  state.PaneCurrent = 1;
+  console.Wait(1).Key(kEsc).Snap().Key(kEsc);
+  ShowDirectoryInfo(state);
+  ASSERT_EQ(console.snaps().size(), 1u);
+  const Screen& shown = console.snaps()[0];
+  EXPECT_NE(shown.RowText(12, 16, 64).find("Directory Information (partial)"), std::string::npos);
+  const uint64_t directories = std::stoull(shown.RowText(15, 45, 64));
+  EXPECT_GE(directories, 1u);
+  EXPECT_EQ(shown.RowText(16, 45, 64), "0                   ");
+}
+
+}  // namespace
+}  // namespace shelfwise::testing
