@@ -1,0 +1,29 @@
+// The options of the option bar that change the disk: New and Rename, and
+// the checks they share for a name the user types.
+#pragma once
+
+#include <string>
+
+#include "shelfwise/state/state.h"
+
+namespace shelfwise {
+
+// A full DOS path may not be longer than this.
+inline constexpr size_t kMaxPathLength = 67;
+
+// Checks a name typed at a prompt for an entry of `directory` (with its
+// trailing backslash). The name is taken in capitals and must be one DOS
+// name: 8.3, no backslash, colon or wildcard, no device name, so that it
+// can never reach another directory or a device. On success `full` is the
+// entry's full path and the result is 0; otherwise the message code (10 for
+// a full path over the limit, kSubjectIsMessage with `why` set for a name
+// that is no DOS name). The disk is not looked at.
+int CheckTypedName(const std::string& directory, std::string& name, std::string& full,
+                   std::string& why);
+
+// Option New: a new directory inside the tree's highlighted one (directory
+// pane), or a new file in CurrentPath opened in the editor (file pane). An
+// entry that exists already is never replaced (message 21).
+void CreateNew(ShelfState& s);
+
+}  // namespace shelfwise
