@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "shelfwise/state/state.h"
 
@@ -21,9 +22,27 @@ inline constexpr size_t kMaxPathLength = 67;
 int CheckTypedName(const std::string& directory, std::string& name, std::string& full,
                    std::string& why);
 
+// CheckTypedName with a refusal shown; true when `full` may be made.
+bool TypedEntry(ShelfState& s, const std::string& directory, std::string& name, std::string& full);
+
 // Option New: a new directory inside the tree's highlighted one (directory
 // pane), or a new file in CurrentPath opened in the editor (file pane). An
 // entry that exists already is never replaced (message 21).
 void CreateNew(ShelfState& s);
+
+// Option Rename: the highlighted directory of the tree (never the root,
+// message 23), or the highlighted or tagged files, each given the name typed
+// for it. A name on another drive is refused (17), an existing target is
+// never replaced (21). Tagged files are taken by their host names when the
+// option starts, and stay tagged under their new names.
+void RenameFiles(ShelfState& s);
+
+// Asks for a name in the prompt frame; false when the user leaves it (Esc,
+// the right button or an empty line). The name comes back without blanks
+// around it.
+bool AskName(ShelfState& s, std::string_view title, std::string_view prompt, std::string& name);
+
+// The directory the tree highlights, with its trailing backslash.
+std::string TreeDirectory(const ShelfState& s);
 
 }  // namespace shelfwise

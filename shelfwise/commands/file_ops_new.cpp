@@ -15,39 +15,6 @@ namespace {
 
 namespace key = screenkit::key;
 
-// The directory the tree highlights, with its trailing backslash.
-std::string TreeDirectory(const ShelfState& s) {
-  const DriveTreeRecord& tree = s.DriveTree;
-  const int entry = s.DirPaneActive ? s.PaneCurrent : tree.RememberedEntry;
-  if (entry >= 1 && entry <= tree.TreeCount()) return WithBackslash(tree.TreePaths[entry - 1]);
-  return WithBackslash(s.CurrentPath);
-}
-
-// Asks for a name in the prompt frame; false when the user leaves it (Esc,
-// the right button or an empty line).
-bool AskName(ShelfState& s, std::string_view title, std::string_view prompt, std::string& name) {
-  auto& kit = s.machine.kit;
-  OpenPromptFrame(s, title);
-  kit.SetReadLineEndKeys({});
-  name.clear();
-  const uint8_t k = kit.ReadLine(20, 23, 12, prompt, name, true);
-  kit.CloseWindow();
-  if (k == key::kEsc || k == key::kMouseRightButton) return false;
-  const size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return false;
-  name = name.substr(first, name.find_last_not_of(' ') + 1 - first);
-  return true;
-}
-
-// A typed name checked, or reported; true when `full` may be created.
-bool TypedEntry(ShelfState& s, const std::string& directory, std::string& name, std::string& full) {
-  std::string why;
-  const int code = CheckTypedName(directory, name, full, why);
-  if (code == 0) return true;
-  ShowError(s, why, code);
-  return false;
-}
-
 void NewDirectory(ShelfState& s) {
   const std::string parent = TreeDirectory(s);
   std::string name, full;
@@ -88,6 +55,35 @@ void NewFile(ShelfState& s) {
 }
 
 }  // namespace
+
+std::string TreeDirectory(const ShelfState& s) {
+  const DriveTreeRecord& tree = s.DriveTree;
+  const int entry = s.DirPaneActive ? s.PaneCurrent : tree.RememberedEntry;
+  if (entry >= 1 && entry <= tree.TreeCount()) return WithBackslash(tree.TreePaths[entry - 1]);
+  return WithBackslash(s.CurrentPath);
+}
+
+bool AskName(ShelfState& s, std::string_view title, std::string_view prompt, std::string& name) {
+  auto& kit = s.machine.kit;
+  OpenPromptFrame(s, title);
+  kit.SetReadLineEndKeys({});
+  name.clear();
+  const uint8_t k = kit.ReadLine(20, 23, 12, prompt, name, true);
+  kit.CloseWindow();
+  if (k == key::kEsc || k == key::kMouseRightButton) return false;
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  name = name.substr(first, name.find_last_not_of(' ') + 1 - first);
+  return true;
+}
+
+bool TypedEntry(ShelfState& s, const std::string& directory, std::string& name, std::string& full) {
+  std::string why;
+  const int code = CheckTypedName(directory, name, full, why);
+  if (code == 0) return true;
+  ShowError(s, why, code);
+  return false;
+}
 
 int CheckTypedName(const std::string& directory, std::string& name, std::string& full,
                    std::string& why) {

@@ -23,6 +23,7 @@ namespace key = screenkit::key;
 
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
+constexpr int kRenameOption = 3;
 constexpr int kNewOption = 5;
 constexpr int kSpaceOption = 6;
 constexpr int kDosOption = 9;
@@ -139,6 +140,8 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
 void RunOption(ShelfState& s, uint8_t& k) {
   if (s.OptionIndex == kFilterOption) {
     ChangeFileFilter(s);
+  } else if (s.OptionIndex == kRenameOption) {
+    RenameFiles(s);
   } else if (s.OptionIndex == kNewOption) {
     CreateNew(s);
   } else if (s.OptionIndex == kSpaceOption) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host_shelf_harness.h"
+#include "platform/dos/names.h"
 #include "shelfwise/services/services.h"
 
 namespace shelfwise::testing {
@@ -18,7 +19,7 @@ namespace {
 
 using screenkit::Screen;
 
-constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000;
+constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000, kSpace = 0x3920;
 
 bool ScreenShows(const Screen& s, const std::string& text) {
   for (int r = 1; r <= 25; ++r) {
@@ -35,6 +36,7 @@ struct Drive {
     h.Dir("DOCS");
     h.Dir("DOCS/SUB");
     h.File("DOCS/OLD.TXT", "keep me");
+    h.File("DOCS/TAKEN.TXT", "taken");
     std::string rel;
     for (char c = 'A'; c <= 'F'; ++c) {
       rel += (rel.empty() ? "" : "/") + std::string(8, c);
@@ -52,9 +54,25 @@ struct Drive {
     struct stat st;
     return lstat(h.Host(rel).c_str(), &st) == 0;
   }
+  // Runs the program with the tree's entry highlighted (and the file pane
+  // focused), the option's letter and the typed name; the screen after it.
+  const Screen& Run(int entry, bool file_pane, const std::string& letter,
+                    const std::string& typed) {
+    for (int i = 1; i < entry; ++i) h.console.Key(kDown);
+    if (file_pane) h.console.Key(kRight);
+    h.console.Type(letter);
+    // With nothing to type the option asks nothing: a refusal is on the screen.
+    if (!typed.empty()) h.console.Type(typed).Key(kEnter);
+    h.console.Snap().Key(kEsc).Key(kEsc).Key(kEsc);
+    h.Run();
+    EXPECT_FALSE(h.console.snaps().empty());
+    return h.console.snaps()[0];
+  }
   HostShelfHarness h;
   std::string deep;
 };
+
+const std::string kInvalid = " is not a valid DOS name";
 
 // Tree entries: 1 C:\, 2 AAAAAAAA ... 7 FFFFFFFF, 8 DOCS, 9 SUB, 10 MENU.
 constexpr int kDeepEntry = 7;
@@ -72,7 +90,6 @@ TEST(NewOption, MakesWhatWasTypedOrRefusesItWithItsMessage) {
   };
   const std::string deep_dos = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF";
   const std::string deep_rel = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF";
-  const std::string invalid = " is not a valid DOS name";
   const std::vector<Case> cases = {
       {"directory inside the highlighted one", false, kDocsEntry, "new", "", "DOCS/NEW", ""},
       {"file, then the editor on it", true, kDocsEntry, "note.txt", "", "DOCS/NOTE.TXT",
@@ -85,22 +102,17 @@ TEST(NewOption, MakesWhatWasTypedOrRefusesItWithItsMessage) {
        "[" + deep_dos + "\\ABCDEFGH.T]"},
       {"a path of 68 characters", true, kDeepEntry, "ABCDEFGH.TX", MessageText(10, ""), "", ""},
       {"a directory path of 68", false, kDeepEntry, "ABCDEFGH.TX", MessageText(10, ""), "", ""},
-      {"up and out", false, kDocsEntry, "..\\X", "..\\X" + invalid, "", ""},
-      {"another drive", true, kDocsEntry, "D:X", "D:X" + invalid, "", ""},
-      {"wildcard", true, kDocsEntry, "*.TXT", "*.TXT" + invalid, "", ""},
-      {"device", true, kDocsEntry, "con.txt", "CON.TXT" + invalid, "", ""},
-      {"too long for 8.3", false, kDocsEntry, "NINECHARS", "NINECHARS" + invalid, "", ""},
+      {"up and out", false, kDocsEntry, "..\\X", "..\\X" + kInvalid, "", ""},
+      {"another drive", true, kDocsEntry, "D:X", "D:X" + kInvalid, "", ""},
+      {"wildcard", true, kDocsEntry, "*.TXT", "*.TXT" + kInvalid, "", ""},
+      {"device", true, kDocsEntry, "con.txt", "CON.TXT" + kInvalid, "", ""},
+      {"too long for 8.3", false, kDocsEntry, "NINECHARS", "NINECHARS" + kInvalid, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Drive t;
     HostShelfHarness& h = t.h;
-    for (int i = 1; i < c.entry; ++i) h.console.Key(kDown);
-    if (c.file_pane) h.console.Key(kRight);
-    h.console.Type("n").Type(c.typed).Key(kEnter).Snap().Key(kEsc).Key(kEsc).Key(kEsc);
-    h.Run();
-    ASSERT_FALSE(h.console.snaps().empty());
-    const Screen& screen = h.console.snaps()[0];
+    const Screen& screen = t.Run(c.entry, c.file_pane, "n", c.typed);
     if (c.message.empty()) {
       EXPECT_FALSE(ScreenShows(screen, " ERROR ")) << screen.RowText(22);
     } else {
@@ -127,11 +139,7 @@ TEST(NewOption, MakesWhatWasTypedOrRefusesItWithItsMessage) {
 TEST(NewOption, ANewDirectoryIsInTheTreeAndItsCacheFile) {
   Drive t;
   HostShelfHarness& h = t.h;
-  for (int i = 1; i < kDocsEntry; ++i) h.console.Key(kDown);
-  h.console.Type("nnew").Key(kEnter).Snap().Key(kEsc).Key(kEsc);
-  h.Run();
-  ASSERT_EQ(h.console.snaps().size(), 1u);
-  const Screen& s = h.console.snaps()[0];
+  const Screen& s = t.Run(kDocsEntry, false, "n", "new");
   // NEW sorts before SUB, below DOCS; the highlight stays on DOCS.
   EXPECT_NE(s.RowText(10 + kDocsEntry, 4, 32).find("NEW"), std::string::npos)
       << s.RowText(10 + kDocsEntry, 4, 32);
@@ -146,6 +154,97 @@ TEST(NewOption, EscAtThePromptMakesNothing) {
   h.Run();
   EXPECT_FALSE(t.HostHas("ABC"));
   EXPECT_EQ(t.Editor(), "");
+}
+
+TEST(RenameOption, RenamesWhatIsHighlightedOrRefusesItWithItsMessage) {
+  struct Case {
+    const char* what;
+    bool file_pane;
+    int entry;
+    std::string typed;
+    std::string message;  // "" when nothing is refused
+    std::string made;     // the host entry the source now is, "" when refused
+    std::string gone;     // the source's old host entry
+  };
+  const std::vector<Case> cases = {
+      {"file", true, kDocsEntry, "new.txt", "", "DOCS/NEW.TXT", "DOCS/OLD.TXT"},
+      {"file onto another", true, kDocsEntry, "TAKEN.TXT", MessageText(21, "TAKEN.TXT"), "", ""},
+      {"file to another drive", true, kDocsEntry, "D:NEW.TXT", MessageText(17, ""), "", ""},
+      {"file up and out", true, kDocsEntry, "..\\NEW.TXT", "..\\NEW.TXT" + kInvalid, "", ""},
+      {"directory", false, kDocsEntry, "papers", "", "PAPERS/OLD.TXT", "DOCS"},
+      {"directory onto another", false, kDocsEntry, "MENU", MessageText(21, "MENU"), "", ""},
+      {"directory to a device", false, kDocsEntry, "aux", "AUX" + kInvalid, "", ""},
+      {"root", false, 1, "", MessageText(23, ""), "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drive t;
+    HostShelfHarness& h = t.h;
+    const Screen& screen = t.Run(c.entry, c.file_pane, "r", c.typed);
+    if (c.message.empty()) {
+      EXPECT_FALSE(ScreenShows(screen, " ERROR ")) << screen.RowText(22);
+    } else {
+      EXPECT_TRUE(ScreenShows(screen, c.message)) << c.message;
+    }
+    if (c.made.empty()) {
+      EXPECT_EQ(h.Read("DOCS/OLD.TXT"), "keep me");
+      EXPECT_EQ(h.Read("DOCS/TAKEN.TXT"), "taken");
+      EXPECT_FALSE(t.HostHas("NEW.TXT"));
+    } else {
+      EXPECT_TRUE(t.HostHas(c.made)) << c.made;
+      EXPECT_FALSE(t.HostHas(c.gone)) << c.gone;
+    }
+  }
+}
+
+TEST(RenameOption, ARenamedDirectoryIsInTheTreeAndItsCacheFile) {
+  Drive t;
+  HostShelfHarness& h = t.h;
+  const Screen& s = t.Run(kDocsEntry, false, "r", "papers");
+  const std::string cache = h.Read("MENU/DRIVEC.LOG");
+  EXPECT_NE(cache.find("C:\\PAPERS\\SUB\r\n"), std::string::npos);
+  EXPECT_EQ(cache.find("C:\\DOCS"), std::string::npos);
+  bool shown = false;
+  for (int r = 10; r <= 20; ++r)
+    shown = shown || s.RowText(r, 4, 32).find("PAPERS") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
+// Three long host names share one alias basis; the DOS names of those left
+// are renumbered as soon as one of them is renamed, so a group taken by its
+// DOS names would rename a file the user did not tag.
+TEST(RenameOption, TaggedFilesAreTheOnesTaggedWhenAliasesAreRenumbered) {
+  Drive t;
+  HostShelfHarness& h = t.h;
+  const std::vector<std::string> hosts = {"longname-one.txt", "longname-three.txt",
+                                          "longname-two.txt"};
+  h.Dir("G");
+  for (const std::string& host : hosts) h.File("G/" + host, host);
+  const platform::NameTable before(hosts);
+  const std::string first = *before.HostName("LONGNA~1.TXT");
+  const std::string second = *before.HostName("LONGNA~2.TXT");
+  const std::string untagged = *before.HostName("LONGNA~3.TXT");
+  // The fixture shows the fault: once the first has gone, ~2 names the
+  // untagged file.
+  const platform::NameTable after({second, untagged});
+  ASSERT_EQ(*after.HostName("LONGNA~2.TXT"), untagged);
+
+  // G is the tree's entry 10, after DOCS and SUB; its list: the three aliases.
+  for (int i = 1; i < 10; ++i) h.console.Key(kDown);
+  h.console.Keys({kRight, kSpace, kSpace});
+  h.console.Type("rT").Type("x.txt").Key(kEnter).Type("y.txt").Key(kEnter).Key(kEsc).Key(kEsc);
+  h.Run();
+  EXPECT_EQ(h.Read("G/X.TXT"), first);
+  EXPECT_EQ(h.Read("G/Y.TXT"), second);
+  EXPECT_EQ(h.Read("G/" + untagged), untagged);
+  // The tags followed the two files to their new names, which now sort
+  // after the untagged one: tags kept by place would mark it.
+  const ShelfState& s = *h.state;
+  std::vector<std::string> tagged;
+  for (int i = 1; i <= s.FileCount; ++i) {
+    if (s.PaneTags.IsTagged(i)) tagged.push_back(s.FileEntries[i - 1].host_name);
+  }
+  EXPECT_EQ(tagged, (std::vector<std::string>{"X.TXT", "Y.TXT"}));
 }
 
 }  // namespace

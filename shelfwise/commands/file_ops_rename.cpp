@@ -1,0 +1,136 @@
+// Option Rename: a directory of the tree, or files of the list.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/names.h"
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/file_ops.h"
+#include "shelfwise/panes/directory_pane.h"
+#include "shelfwise/panes/file_list.h"
+#include "shelfwise/panes/pane_list.h"
+#include "shelfwise/panes/tagging.h"
+#include "shelfwise/services/services.h"
+
+namespace shelfwise {
+namespace {
+
+// The last component of a host path.
+std::string HostBaseName(const std::string& host_path) {
+  const size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+// Renames the entry `from` (a full DOS path) of `directory` to the typed
+// name; true with `to` set when it is renamed. Nothing is replaced: a target
+// that exists is refused, and the rename itself never overwrites either.
+bool RenameEntry(ShelfState& s, const std::string& directory, const std::string& from,
+                 std::string name, std::string& to) {
+  // "D:NAME" asks for a move to another drive, which a rename cannot do.
+  if (name.size() >= 2 && name[1] == ':' &&
+      platform::DosUpper(name[0]) != platform::DosUpper(directory[0])) {
+    ShowError(s, "", 17);
+    return false;
+  }
+  if (!TypedEntry(s, directory, name, to)) return false;
+  if (FileExists(s, to)) {
+    ShowError(s, name, 21);
+    return false;
+  }
+  if (const platform::DosError err = s.machine.dos.Rename(from, to); Failed(err)) {
+    ShowError(s, NameAndExt(from), platform::Code(err));
+    return false;
+  }
+  return true;
+}
+
+void RenameDirectory(ShelfState& s) {
+  const DriveTreeRecord& tree = s.DriveTree;
+  if (s.PaneCurrent <= 1 || s.PaneCurrent > tree.TreeCount()) {
+    ShowError(s, "", 23);
+    return;
+  }
+  const std::string from = tree.TreePaths[s.PaneCurrent - 1];
+  std::string name, to;
+  if (!AskName(s, "Rename Directory", "Rename " + NameAndExt(from) + " to   ", name)) return;
+  if (!RenameEntry(s, DirPart(from), from, name, to)) return;
+  // The tree and its cache file show the new name, highlighted.
+  ScanDrive(s);
+  FindTreeEntry(s, to);
+}
+
+// One file taken for the rename: its host file, fixed when the option
+// starts, since the DOS names of a directory change as names leave it.
+struct RenameSource {
+  std::string host_path;
+  bool tagged = false;
+};
+
+void RenameListedFiles(ShelfState& s) {
+  if (FileListEmpty(s)) {
+    ShowError(s, "rename", 24);
+    return;
+  }
+  platform::Dos& dos = s.machine.dos;
+  const std::string directory = WithBackslash(s.CurrentPath);
+  const int tagged = CountTagged(s);
+  OpenPromptFrame(s, "Rename Files");
+  const int answer = AskTaggedOrHighlighted(s, tagged > 0);
+  s.machine.kit.CloseWindow();
+  if (answer == kCancelled) return;
+
+  std::string host_directory;
+  if (const platform::DosError err = dos.ResolvePath(directory, host_directory); Failed(err)) {
+    ShowError(s, directory, platform::Code(err));
+    return;
+  }
+  if (!host_directory.empty() && host_directory.back() != '/') host_directory += '/';
+  const std::vector<int> entries =
+      answer == kTaggedFiles ? s.TaggedList : std::vector<int>{s.PaneCurrent};
+  std::vector<RenameSource> sources;
+  for (const int i : entries) {
+    if (i < 1 || i > s.FileCount) continue;
+    sources.push_back({host_directory + s.FileEntries[i - 1].host_name, IsTagged(s, i)});
+  }
+
+  // The host names that are tagged once the list is read again: every
+  // tagged file, under its new name once it is renamed.
+  std::set<std::string> keep_tagged;
+  for (int i = 1; i <= s.FileCount; ++i) {
+    if (IsTagged(s, i)) keep_tagged.insert(s.FileEntries[i - 1].host_name);
+  }
+  for (const RenameSource& source : sources) {
+    std::string from;
+    if (Failed(dos.HostToDosPath(source.host_path, from))) {
+      ShowError(s, HostBaseName(source.host_path), 2);
+      continue;
+    }
+    std::string name, to, host_to;
+    if (!AskName(s, "Rename File", "Rename " + NameAndExt(from) + " to   ", name)) break;
+    if (!RenameEntry(s, directory, from, name, to)) continue;
+    if (source.tagged && !Failed(dos.ResolvePath(to, host_to))) {
+      keep_tagged.erase(HostBaseName(source.host_path));
+      keep_tagged.insert(HostBaseName(host_to));
+    }
+  }
+
+  // The tags follow the files by their host names, not their places.
+  ReadFileList(s, directory + s.FileFilter, false);
+  ClearAllTags(s);
+  for (int i = 1; i <= s.FileCount; ++i) {
+    if (keep_tagged.contains(s.FileEntries[i - 1].host_name)) SetTag(s, i, true);
+  }
+}
+
+}  // namespace
+
+void RenameFiles(ShelfState& s) {
+  if (s.DirPaneActive) {
+    RenameDirectory(s);
+  } else {
+    RenameListedFiles(s);
+  }
+}
+
+}  // namespace shelfwise
