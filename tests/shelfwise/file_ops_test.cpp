@@ -19,7 +19,8 @@ namespace {
 
 using screenkit::Screen;
 
-constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000, kSpace = 0x3920;
+constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000, kHome = 0x4700,
+                   kSpace = 0x3920;
 
 bool ScreenShows(const Screen& s, const std::string& text) {
   for (int r = 1; r <= 25; ++r) {
@@ -71,6 +72,15 @@ struct Drive {
   HostShelfHarness h;
   std::string deep;
 };
+
+// The host names of the tagged files of the list, in list order.
+std::vector<std::string> TaggedHosts(const ShelfState& s) {
+  std::vector<std::string> tagged;
+  for (int i = 1; i <= s.FileCount; ++i) {
+    if (s.PaneTags.IsTagged(i)) tagged.push_back(s.FileEntries[i - 1].host_name);
+  }
+  return tagged;
+}
 
 const std::string kInvalid = " is not a valid DOS name";
 
@@ -239,12 +249,24 @@ TEST(RenameOption, TaggedFilesAreTheOnesTaggedWhenAliasesAreRenumbered) {
   EXPECT_EQ(h.Read("G/" + untagged), untagged);
   // The tags followed the two files to their new names, which now sort
   // after the untagged one: tags kept by place would mark it.
-  const ShelfState& s = *h.state;
-  std::vector<std::string> tagged;
-  for (int i = 1; i <= s.FileCount; ++i) {
-    if (s.PaneTags.IsTagged(i)) tagged.push_back(s.FileEntries[i - 1].host_name);
-  }
+  const std::vector<std::string> tagged = TaggedHosts(*h.state);
   EXPECT_EQ(tagged, (std::vector<std::string>{"X.TXT", "Y.TXT"}));
+}
+
+// With tags set, H renames the highlighted file alone; the tags stay on the
+// files that had them.
+TEST(RenameOption, TheHighlightedFileAloneKeepsTheOtherTags) {
+  Drive t;
+  HostShelfHarness& h = t.h;
+  for (int i = 1; i < kDocsEntry; ++i) h.console.Key(kDown);
+  // OLD.TXT is highlighted and TAKEN.TXT tagged.
+  h.console.Keys({kRight, kDown, kSpace, kHome});
+  h.console.Type("rH").Type("z.txt").Key(kEnter).Key(kEsc).Key(kEsc);
+  h.Run();
+  EXPECT_EQ(h.Read("DOCS/Z.TXT"), "keep me");
+  EXPECT_EQ(h.Read("DOCS/TAKEN.TXT"), "taken");
+  const std::vector<std::string> tagged = TaggedHosts(*h.state);
+  EXPECT_EQ(tagged, (std::vector<std::string>{"TAKEN.TXT"}));
 }
 
 }  // namespace
