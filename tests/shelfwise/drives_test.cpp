@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -365,7 +366,10 @@ TEST(HostDiskFigures, MatchDf) {
   // matches df exactly in one of a few tries, a wrong one in none.
   uint64_t size = 0, used = 0, avail = 0;
   platform::DiskFigures figures;
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  // A quiet moment may take a while on a busy machine (parallel tests and
+  // builds): up to about two seconds of tries.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(dos.DiskFree('C', figures), platform::DosError::kNone);
     ASSERT_EQ(std::sscanf(Shell(df).c_str(), "%lu %lu %lu", &size, &used, &avail), 3);
     if (figures.total_bytes - figures.all_free_bytes == used && figures.free_bytes == avail) break;
