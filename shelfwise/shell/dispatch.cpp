@@ -4,6 +4,7 @@
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/attributes.h"
 #include "shelfwise/commands/drives.h"
+#include "shelfwise/commands/file_ops_delete.h"
 #include "shelfwise/commands/launcher.h"
 #include "shelfwise/commands/locate.h"
 #include "shelfwise/panes/directory_pane.h"
@@ -22,6 +23,7 @@ namespace key = screenkit::key;
 
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
+constexpr int kDeleteOption = 2;
 constexpr int kSpaceOption = 6;
 constexpr int kDosOption = 9;
 
@@ -137,6 +139,8 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
 void RunOption(ShelfState& s, uint8_t& k) {
   if (s.OptionIndex == kFilterOption) {
     ChangeFileFilter(s);
+  } else if (s.OptionIndex == kDeleteOption) {
+    DeleteFiles(s);
   } else if (s.OptionIndex == kSpaceOption) {
     ShowDiskSpace(s);
   } else if (s.OptionIndex == kDosOption) {
