@@ -31,9 +31,10 @@ std::string LastName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The message code of a failed removal: a directory that something keeps
+// has a message of its own; the rest are the DOS layer's reading.
 int CodeOfErrno(int err) {
   if (err == ENOTEMPTY || err == EEXIST || err == EBUSY) return kNotEmpty;
-  if (err == EACCES || err == EPERM || err == EROFS) return kAccessDenied;
   return platform::Code(platform::DosErrorFromErrno(err));
 }
 
