@@ -93,17 +93,23 @@ TEST(Delete, EachRefusalGivesItsMessageAndChangesNothing) {
   }
 }
 
-TEST(Delete, NOrEscAtAQuestionLeavesTheDirectory) {
-  const std::vector<std::vector<uint16_t>> scripts = {
-      {'d', 'n'}, {'d', kEsc}, {'d', 'y', 'n'}, {'d', 'y', kEsc}};
+TEST(Delete, NOrEscAtAQuestionChangesNothing) {
+  // From the directory pane on C:\ (then BOX, MENU); Right goes to the file pane on C:\.
+  const std::vector<std::vector<uint16_t>> scripts = {{kDown, 'd', 'n'},
+                                                      {kDown, 'd', kEsc},
+                                                      {kDown, 'd', 'y', 'n'},
+                                                      {kDown, 'd', 'y', kEsc},
+                                                      {kRight, 'd', kEsc}};
   for (const auto& keys : scripts) {
+    SCOPED_TRACE(keys.size());
     HostShelfHarness h;
     h.Dir("BOX");
     h.File("BOX/A.TXT", "a");
-    h.console.Key(kDown);  // C:\, BOX, MENU
+    h.File("TOP.TXT", "t");
     for (uint16_t k : keys) h.console.Key(k);
     h.Run();
     EXPECT_TRUE(Exists(h.Host("BOX/A.TXT")));
+    EXPECT_TRUE(Exists(h.Host("TOP.TXT")));
   }
 }
 
