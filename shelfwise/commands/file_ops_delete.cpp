@@ -1,0 +1,234 @@
+#include "shelfwise/commands/file_ops_delete.h"
+
+#include <dirent.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/file_ops_remove.h"
+#include "shelfwise/panes/directory_pane.h"
+#include "shelfwise/panes/file_list.h"
+#include "shelfwise/panes/pane_list.h"
+#include "shelfwise/panes/tagging.h"
+#include "shelfwise/services/services.h"
+
+namespace shelfwise {
+namespace {
+
+namespace key = screenkit::key;
+
+constexpr int kRootRefused = 14;
+constexpr int kPromptRow = 23;
+
+uint8_t Upper(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 32) : k; }
+
+void PromptLine(ShelfState& s, std::string_view text) {
+  auto& kit = s.machine.kit;
+  const int fg = Colour(s, ColourRole::kHighlightFg);
+  const int bg = Colour(s, ColourRole::kHighlightBg);
+  kit.ClearArea(2, kPromptRow, 79, kPromptRow, fg, bg);
+  kit.PutCentred(kPromptRow, fg, bg, text.substr(0, 76));
+}
+
+// Y goes on; N, Esc and the right button abandon.
+bool AskYes(ShelfState& s, std::string_view question) {
+  PromptLine(s, question);
+  for (;;) {
+    const uint8_t k = Upper(s.machine.kit.ReadKey());
+    if (k == 'Y') return true;
+    if (k == 'N' || k == key::kEsc || k == key::kMouseRightButton) return false;
+  }
+}
+
+// F2 begins, Esc abandons.
+bool AskBegin(ShelfState& s) {
+  PromptLine(s, "Press F2 to begin or Esc to abort");
+  for (;;) {
+    const uint8_t k = s.machine.kit.ReadKey();
+    if (k == key::kF2) return true;
+    if (k == key::kEsc || k == key::kMouseRightButton) return false;
+  }
+}
+
+bool EscWaiting(ShelfState& s) {
+  auto& kit = s.machine.kit;
+  while (kit.KeyPressed()) {
+    if (kit.ReadKey() == key::kEsc) return true;
+  }
+  return false;
+}
+
+// After a failure: Esc ends the operation, any other key goes on.
+bool GoOn(ShelfState& s) {
+  PromptLine(s, "Esc stops, any other key goes on with the next file");
+  return s.machine.kit.ReadKey() != key::kEsc;
+}
+
+std::string LastHostName(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+// The options of one Delete: progress on the prompt line with Esc between
+// files, and a later failure shown with the question whether to go on.
+RemoveOptions Options(ShelfState& s, const RemoveFault& fault) {
+  RemoveOptions options;
+  options.fault = fault;
+  // Drawn and Esc looked for at most every 50 ms, so that a tree of many
+  // small files is not slowed by the screen.
+  options.progress = [&s, last = std::chrono::steady_clock::time_point{}](
+                         const std::string& host_path, const RemoveCounts& counts) mutable {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(50)) return true;
+    last = now;
+    PromptLine(s, "Deleting " + LastHostName(host_path) + "   " + std::to_string(counts.files) +
+                      " files, " + std::to_string(counts.directories) + " directories deleted");
+    return !EscWaiting(s);
+  };
+  options.failed = [&s](const std::string& name, int code) {
+    ShowError(s, name, code);
+    return GoOn(s);
+  };
+  return options;
+}
+
+bool HoldsAnything(const std::string& host_dir) {
+  DIR* d = opendir(host_dir.c_str());
+  if (d == nullptr) return true;  // the removal reports what it finds
+  bool any = false;
+  while (const dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+      any = true;
+      break;
+    }
+  }
+  closedir(d);
+  return any;
+}
+
+std::string ParentOf(const std::string& dos_path) {
+  const size_t slash = dos_path.find_last_of('\\');
+  return slash <= 2 ? dos_path.substr(0, 3) : dos_path.substr(0, slash);
+}
+
+bool Within(const std::string& path, const std::string& dir) {
+  std::string p = WithBackslash(path), d = WithBackslash(dir);
+  if (p.size() < d.size()) return false;
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(p[i])) !=
+        std::toupper(static_cast<unsigned char>(d[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void DeleteDirectory(ShelfState& s, const RemoveFault& fault) {
+  auto& kit = s.machine.kit;
+  const DriveTreeRecord& tree = s.DriveTree;
+  if (s.PaneCurrent < 1 || s.PaneCurrent > tree.TreeCount()) return;
+  const std::string path = tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)];
+  OpenPromptFrame(s, "Delete Directory");
+  if (WithBackslash(path).size() <= 3) {
+    ShowError(s, "", kRootRefused);
+    return;
+  }
+  if (!AskYes(s, "Delete the directory " + path + " (Y/N)?")) return;
+  std::string host;
+  if (const platform::DosError err = s.machine.dos.ResolvePath(path, host); platform::Failed(err)) {
+    ShowError(s, path, platform::Code(err));
+    return;
+  }
+  if (HoldsAnything(host) &&
+      !AskYes(s, NameAndExt(path) + " holds files or directories: delete them all (Y/N)?")) {
+    return;
+  }
+  const RemoveResult result = RemoveHostTree(host, Options(s, fault));
+  if (result.code != 0) ShowError(s, result.subject, result.code);
+  kit.CloseWindowsTo(0);
+  if (result.counts.directories == 0 && result.counts.files == 0) return;
+  // The tree is walked again (which writes its cache) and the highlight
+  // goes to the parent; a current directory inside what went moves there.
+  const std::string parent = ParentOf(path);
+  if (Within(s.machine.dos.CurrentDirectory(path[0]), path)) {
+    (void)s.machine.dos.ChangeDirectory(parent);  // the parent was listed a moment ago
+  }
+  if (Within(s.CurrentPath, path)) s.CurrentPath = WithBackslash(parent);
+  s.RescanWanted = true;
+  LoadTree(s, WithBackslash(tree.TreeDrive));
+  FindTreeEntry(s, parent);
+}
+
+// One file of the list, resolved when the operation starts.
+struct Source {
+  std::string name;       // as listed, for the messages
+  std::string host_path;  // the host file the user saw
+};
+
+void DeleteListed(ShelfState& s, const RemoveFault& fault) {
+  auto& kit = s.machine.kit;
+  if (FileListEmpty(s)) return;
+  const int tagged = CountTagged(s);
+  OpenPromptFrame(s, "Delete Files");
+  const int target = AskTaggedOrHighlighted(s, tagged > 0);
+  if (target == kCancelled) return;
+  std::vector<int> entries =
+      target == kTaggedFiles ? s.TaggedList : std::vector<int>{s.PaneCurrent};
+  std::string host_dir;
+  const std::string listed =
+      s.ListedPath.size() <= 3 ? s.ListedPath : s.ListedPath.substr(0, s.ListedPath.size() - 1);
+  if (const platform::DosError err = s.machine.dos.ResolvePath(listed, host_dir);
+      platform::Failed(err)) {
+    ShowError(s, listed, platform::Code(err));
+    return;
+  }
+  if (host_dir.empty() || host_dir.back() != '/') host_dir += '/';
+  std::vector<Source> sources;
+  std::set<std::string> still_tagged;
+  for (const int entry : entries) {
+    if (entry < 1 || entry > s.FileCount) continue;
+    const FileEntry& e = s.FileEntries[static_cast<size_t>(entry - 1)];
+    sources.push_back({e.name, host_dir + e.host_name});
+  }
+  for (int entry = 1; entry <= s.FileCount; ++entry) {
+    if (IsTagged(s, entry))
+      still_tagged.insert(s.FileEntries[static_cast<size_t>(entry - 1)].host_name);
+  }
+  if (!AskBegin(s)) return;
+  const RemoveOptions options = Options(s, fault);
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const RemoveResult result = RemoveHostFile(sources[i].host_path, options);
+    if (result.stopped) break;
+    if (result.code != 0) {
+      ShowError(s, sources[i].name, result.code);
+      if (i + 1 < sources.size() && !GoOn(s)) break;
+      continue;
+    }
+    still_tagged.erase(LastHostName(sources[i].host_path));
+  }
+  kit.CloseWindowsTo(0);
+  // The list read again; the tags follow the files that are left, by name.
+  RefreshFileList(s);
+  ClearAllTags(s);
+  for (int entry = 1; entry <= s.FileCount; ++entry) {
+    if (still_tagged.contains(s.FileEntries[static_cast<size_t>(entry - 1)].host_name)) {
+      SetTag(s, entry, true);
+    }
+  }
+}
+
+}  // namespace
+
+void DeleteFiles(ShelfState& s, const RemoveFault& fault) {
+  if (s.DirPaneActive) {
+    DeleteDirectory(s, fault);
+  } else {
+    DeleteListed(s, fault);
+  }
+}
+
+}  // namespace shelfwise
