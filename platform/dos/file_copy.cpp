@@ -55,7 +55,7 @@ std::string DirectoryOf(const std::string& host_path) {
   return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
-DosError WriteError(int err) {
+DosError CopyError(int err) {
   if (IsDiskFullErrno(err) || err == EFBIG) return DosError::kDiskFull;
   return DosErrorFromErrno(err);
 }
@@ -75,15 +75,12 @@ int PlaceWithoutReplacing(const std::string& temp, const std::string& target) {
 
 // Moves all bytes, in chunks with a stop check between them: through
 // copy_file_range while the kernel takes it for these files, else read and
-// write. 0, an errno value, or -1 for a stop. `read_failed` tells which side
-// failed.
-int CopyBytes(int from, int to, uint64_t size, const CopyControl& control, uint64_t& copied,
-              bool& read_failed) {
+// write. 0, an errno value, or -1 for a stop.
+int CopyBytes(int from, int to, uint64_t size, const CopyControl& control, uint64_t& copied) {
   const size_t chunk = control.chunk_bytes > 0 ? control.chunk_bytes : size_t{1} << 20;
   bool kernel_copy = true;
   std::vector<char> buffer;
   copied = 0;
-  read_failed = false;
   for (;;) {
     if (control.stop && control.stop()) return -1;
     size_t want = chunk;
@@ -104,9 +101,6 @@ int CopyBytes(int from, int to, uint64_t size, const CopyControl& control, uint6
       } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
                  errno == EPERM) {
         kernel_copy = false;
-      } else if (errno == EIO || errno == EISDIR) {
-        read_failed = true;
-        return errno;
       } else {
         return errno;
       }
@@ -117,7 +111,6 @@ int CopyBytes(int from, int to, uint64_t size, const CopyControl& control, uint6
       ssize_t got = read(from, buffer.data(), std::min(buffer.size(), chunk - chunk_done));
       if (got < 0) {
         if (errno == EINTR) continue;
-        read_failed = true;
         return errno;
       }
       if (got == 0) return 0;
@@ -155,7 +148,7 @@ CopyResult CopyLink(const std::string& from, const std::string& to, const struct
   target[static_cast<size_t>(length)] = '\0';
   // symlink(2) itself never replaces a name and makes the link whole at once.
   if (symlink(target.data(), to.c_str()) != 0) {
-    return Fail(errno == EEXIST ? DosError::kFileExists : WriteError(errno));
+    return Fail(errno == EEXIST ? DosError::kFileExists : CopyError(errno));
   }
   return {};
 }
@@ -176,7 +169,7 @@ CopyResult CopyRegular(const std::string& from, const std::string& to, const Cop
                   temp_counter.fetch_add(1), kTempSuffix);
     temp = dir + "/" + name;
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0 && errno != EEXIST) return Fail(WriteError(errno));
+    if (fd < 0 && errno != EEXIST) return Fail(CopyError(errno));
   }
   if (fd < 0) return Fail(DosError::kAccessDenied);
   Fd dst(fd);
@@ -186,12 +179,10 @@ CopyResult CopyRegular(const std::string& from, const std::string& to, const Cop
   };
 
   uint64_t copied = 0;
-  bool read_failed = false;
-  int err = CopyBytes(src.get(), dst.get(), static_cast<uint64_t>(st.st_size), control, copied,
-                      read_failed);
+  int err = CopyBytes(src.get(), dst.get(), static_cast<uint64_t>(st.st_size), control, copied);
   if (err == -1) return discard(CopyResult{DosError::kNone, true});
   if (err != 0) {
-    return discard(Fail(read_failed ? DosErrorFromErrno(err) : WriteError(err)));
+    return discard(Fail(CopyError(err)));
   }
   struct stat done_st;
   if (fstat(dst.get(), &done_st) != 0) return discard(Fail(DosErrorFromErrno(errno)));
@@ -203,9 +194,9 @@ CopyResult CopyRegular(const std::string& from, const std::string& to, const Cop
   if (fchmod(dst.get(), st.st_mode & 01777) != 0) return discard(Fail(DosErrorFromErrno(errno)));
   struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (futimens(dst.get(), times) != 0) return discard(Fail(DosErrorFromErrno(errno)));
-  if (err = dst.Release(); err != 0) return discard(Fail(WriteError(err)));
+  if (err = dst.Release(); err != 0) return discard(Fail(CopyError(err)));
   if (err = PlaceWithoutReplacing(temp, to); err != 0) {
-    return discard(Fail(err == EEXIST ? DosError::kFileExists : WriteError(err)));
+    return discard(Fail(err == EEXIST ? DosError::kFileExists : CopyError(err)));
   }
   return {};
 }

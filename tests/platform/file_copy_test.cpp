@@ -166,6 +166,52 @@ TEST(CopyHostFile, StopBetweenChunksLeavesNothing) {
   EXPECT_TRUE(Listing(dir.Path("to")).empty());
 }
 
+// What changes under a running copy: a source that shrinks or grows is not
+// copied whole, and a target that appears meanwhile is not replaced. Each
+// leaves the target directory as it was.
+TEST(CopyHostFile, ChangeDuringTheCopyLeavesNothingNew) {
+  struct Case {
+    const char* name;
+    void (*change)(const ScratchDir& dir);
+    DosError error;
+    const char* target_bytes;  // the target's content afterwards, nullptr: absent
+  };
+  const Case cases[] = {
+      {"source shrinks",
+       [](const ScratchDir& dir) { ASSERT_EQ(truncate(dir.Path("src").c_str(), kChunk), 0); },
+       DosError::kGeneralFailure, nullptr},
+      {"source grows",
+       [](const ScratchDir& dir) {
+         std::string bytes = dir.Read("src") + "more";
+         test_support::WriteFile(dir.Path("src"), bytes);
+       },
+       DosError::kGeneralFailure, nullptr},
+      {"target appears", [](const ScratchDir& dir) { dir.File("to/dst", "theirs"); },
+       DosError::kFileExists, "theirs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    dir.Dir("to");
+    dir.File("src", Bytes(6 * kChunk));
+    int asked = 0;
+    CopyControl control = SmallChunks();
+    control.stop = [&] {
+      if (++asked == 3) c.change(dir);
+      return false;
+    };
+    CopyResult r = CopyHostFile(dir.Path("src"), dir.Path("to/dst"), control);
+    EXPECT_EQ(r.error, c.error);
+    if (c.target_bytes == nullptr) {
+      EXPECT_TRUE(Listing(dir.Path("to")).empty());
+    } else {
+      EXPECT_EQ(Listing(dir.Path("to")), std::vector<std::string>{"dst"});
+      EXPECT_EQ(dir.Read("to/dst"), c.target_bytes);
+    }
+  }
+}
+
 // A full disk gives 4 and leaves the target directory as it was.
 void ExpectDiskFull(const std::string& from, const std::string& to_dir) {
   std::vector<std::string> before = Listing(to_dir);
@@ -225,6 +271,15 @@ TEST(CopyHostFile, KilledCopyLeavesNoTargetAndItsLeftoverIsCleanedUp) {
     (void)CopyHostFile(dir.Path("src"), dir.Path("to/dst"), control);
     _exit(0);
   }
+  // A failed check below must not leave the child waiting forever.
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      if (pid <= 0) return;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } reaper{child};
   close(pipe_fds[1]);
   char byte = 0;
   ASSERT_EQ(read(pipe_fds[0], &byte, 1), 1);
@@ -239,6 +294,7 @@ TEST(CopyHostFile, KilledCopyLeavesNoTargetAndItsLeftoverIsCleanedUp) {
   ASSERT_EQ(kill(child, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
+  reaper.pid = 0;
   EXPECT_FALSE(dir.Exists("to/dst"));
   EXPECT_EQ(Listing(dir.Path("to")), running);
 
