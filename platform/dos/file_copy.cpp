@@ -215,6 +215,10 @@ CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to
   struct stat existing;
   if (lstat(host_to.c_str(), &existing) == 0) return Fail(DosError::kFileExists);
   if (errno != ENOENT) return Fail(DosErrorForPath(errno, host_to));
+  // A target whose directory is missing too gives 3, not 2.
+  if (DosErrorForPath(ENOENT, host_to) == DosError::kPathNotFound) {
+    return Fail(DosError::kPathNotFound);
+  }
   if (S_ISLNK(st.st_mode)) return CopyLink(host_from, host_to, st);
   if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
   return CopyRegular(host_from, host_to, control);

@@ -149,6 +149,10 @@ TEST(CopyHostFile, LinkIsCopiedAsLinkAndOtherKindsAreRefused) {
     EXPECT_FALSE(dir.Exists("out"));
   }
   EXPECT_EQ(CopyHostFile(dir.Path("absent"), dir.Path("out")).error, DosError::kFileNotFound);
+  for (const char* name : {"file", "link"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(CopyHostFile(dir.Path(name), dir.Path("nodir/out")).error, DosError::kPathNotFound);
+  }
 }
 
 TEST(CopyHostFile, StopBetweenChunksLeavesNothing) {
