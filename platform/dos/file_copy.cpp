@@ -1,0 +1,325 @@
+#include "platform/dos/file_copy.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos/attributes.h"
+#include "platform/dos/dos.h"
+
+namespace platform {
+namespace {
+
+// Temporary names: a dot-name, so that a leftover is hidden, holding the
+// process that writes it, so that the cleanup knows a live copy from a dead
+// one: ".swcopy-<pid>-<n>.tmp".
+constexpr const char* kTempPrefix = ".swcopy-";
+constexpr const char* kTempSuffix = ".tmp";
+
+std::atomic<unsigned> temp_counter{0};
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now; close(2)'s errno, 0 when it succeeded.
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0 || errno == EINTR ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string DirectoryOf(const std::string& host_path) {
+  size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+DosError CopyError(int err) {
+  if (IsDiskFullErrno(err) || err == EFBIG) return DosError::kDiskFull;
+  return DosErrorFromErrno(err);
+}
+
+// Gives the temporary file the target's name unless something holds that
+// name already (EEXIST). File systems without a no-replace rename take a
+// hard link, which never replaces either.
+int PlaceWithoutReplacing(const std::string& temp, const std::string& target) {
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (link(temp.c_str(), target.c_str()) != 0) return errno;
+  unlink(temp.c_str());
+  return 0;
+}
+
+// Moves all bytes, in chunks with a stop check between them: through
+// copy_file_range while the kernel takes it for these files, else read and
+// write. 0, an errno value, or -1 for a stop.
+int CopyBytes(int from, int to, uint64_t size, const CopyControl& control, uint64_t& copied) {
+  const size_t chunk = control.chunk_bytes > 0 ? control.chunk_bytes : size_t{1} << 20;
+  bool kernel_copy = true;
+  std::vector<char> buffer;
+  copied = 0;
+  for (;;) {
+    if (control.stop && control.stop()) return -1;
+    size_t want = chunk;
+    if (kernel_copy) {
+      // The size asked for never matters to the end: a short count or 0 says where it is.
+      ssize_t moved = copy_file_range(from, nullptr, to, nullptr, want, 0);
+      if (moved > 0) {
+        copied += static_cast<uint64_t>(moved);
+        continue;
+      }
+      if (moved == 0) {
+        // 0 also comes from file systems that give nothing through it (some
+        // pseudo files); read on to be sure the end is the end.
+        if (copied >= size) return 0;
+        kernel_copy = false;
+      } else if (errno == EINTR) {
+        continue;
+      } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                 errno == EPERM) {
+        kernel_copy = false;
+      } else {
+        return errno;
+      }
+    }
+    if (buffer.empty()) buffer.resize(std::min<size_t>(chunk, size_t{1} << 20));
+    size_t chunk_done = 0;
+    while (chunk_done < chunk) {
+      ssize_t got = read(from, buffer.data(), std::min(buffer.size(), chunk - chunk_done));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (got == 0) return 0;
+      for (size_t put_total = 0; put_total < static_cast<size_t>(got);) {
+        ssize_t put = write(to, buffer.data() + put_total, static_cast<size_t>(got) - put_total);
+        if (put < 0) {
+          if (errno == EINTR) continue;
+          return errno;
+        }
+        if (put == 0) return ENOSPC;
+        put_total += static_cast<size_t>(put);
+      }
+      copied += static_cast<uint64_t>(got);
+      chunk_done += static_cast<size_t>(got);
+    }
+  }
+}
+
+// The DOS attributes go with the copy; a target file system that takes no
+// user xattrs keeps only what the mode bits say.
+void CopyDosAttributes(int from, int to) {
+  char value[256];
+  ssize_t length = fgetxattr(from, kDosAttribXattr, value, sizeof value);
+  if (length < 0) return;
+  (void)fsetxattr(to, kDosAttribXattr, value, static_cast<size_t>(length), 0);
+}
+
+CopyResult Fail(DosError error) { return CopyResult{error, false}; }
+
+CopyResult CopyLink(const std::string& from, const std::string& to, const struct stat& st) {
+  std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+  ssize_t length = readlink(from.c_str(), target.data(), target.size());
+  if (length < 0) return Fail(DosErrorForPath(errno, from));
+  if (static_cast<size_t>(length) >= target.size()) return Fail(DosError::kGeneralFailure);
+  target[static_cast<size_t>(length)] = '\0';
+  // symlink(2) itself never replaces a name and makes the link whole at once.
+  if (symlink(target.data(), to.c_str()) != 0) {
+    return Fail(errno == EEXIST ? DosError::kFileExists : CopyError(errno));
+  }
+  return {};
+}
+
+CopyResult CopyRegular(const std::string& from, const std::string& to, const CopyControl& control) {
+  Fd src(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
+  if (src.get() < 0) return Fail(DosErrorForPath(errno, from));
+  struct stat st;
+  if (fstat(src.get(), &st) != 0) return Fail(DosErrorFromErrno(errno));
+  if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
+
+  const std::string dir = DirectoryOf(to);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%ld-%u%s", kTempPrefix, static_cast<long>(getpid()),
+                  temp_counter.fetch_add(1), kTempSuffix);
+    temp = dir + "/" + name;
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0 && errno != EEXIST) return Fail(CopyError(errno));
+  }
+  if (fd < 0) return Fail(DosError::kAccessDenied);
+  Fd dst(fd);
+  auto discard = [&](CopyResult result) {
+    unlink(temp.c_str());
+    return result;
+  };
+
+  uint64_t copied = 0;
+  int err = CopyBytes(src.get(), dst.get(), static_cast<uint64_t>(st.st_size), control, copied);
+  if (err == -1) return discard(CopyResult{DosError::kNone, true});
+  if (err != 0) {
+    return discard(Fail(CopyError(err)));
+  }
+  struct stat done_st;
+  if (fstat(dst.get(), &done_st) != 0) return discard(Fail(DosErrorFromErrno(errno)));
+  // A source that changed size under the copy is not copied whole.
+  if (copied != static_cast<uint64_t>(st.st_size) || done_st.st_size != st.st_size) {
+    return discard(Fail(DosError::kGeneralFailure));
+  }
+  CopyDosAttributes(src.get(), dst.get());
+  if (fchmod(dst.get(), st.st_mode & 01777) != 0) return discard(Fail(DosErrorFromErrno(errno)));
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (futimens(dst.get(), times) != 0) return discard(Fail(DosErrorFromErrno(errno)));
+  if (err = dst.Release(); err != 0) return discard(Fail(CopyError(err)));
+  if (err = PlaceWithoutReplacing(temp, to); err != 0) {
+    return discard(Fail(err == EEXIST ? DosError::kFileExists : CopyError(err)));
+  }
+  return {};
+}
+
+DosError Identity(const std::string& host_path, struct stat& st) {
+  if (stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
+  return DosError::kNone;
+}
+
+}  // namespace
+
+CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to,
+                        const CopyControl& control) {
+  struct stat st;
+  if (lstat(host_from.c_str(), &st) != 0) return Fail(DosErrorForPath(errno, host_from));
+  struct stat existing;
+  if (lstat(host_to.c_str(), &existing) == 0) return Fail(DosError::kFileExists);
+  if (errno != ENOENT) return Fail(DosErrorForPath(errno, host_to));
+  // A target whose directory is missing too gives 3, not 2.
+  if (DosErrorForPath(ENOENT, host_to) == DosError::kPathNotFound) {
+    return Fail(DosError::kPathNotFound);
+  }
+  if (S_ISLNK(st.st_mode)) return CopyLink(host_from, host_to, st);
+  if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
+  return CopyRegular(host_from, host_to, control);
+}
+
+CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,
+                    const CopyControl& control) {
+  std::string host_from;
+  std::string host_to;
+  if (DosError e = dos.ResolvePath(from, host_from); Failed(e)) return Fail(e);
+  DosError e = dos.ResolvePath(to, host_to);
+  if (e == DosError::kNone) return Fail(DosError::kFileExists);
+  if (e != DosError::kFileNotFound) return Fail(e);
+  return CopyHostFile(host_from, host_to, control);
+}
+
+void RemoveCopyLeftovers(const std::string& host_dir) {
+  DIR* dir = opendir(host_dir.c_str());
+  if (dir == nullptr) return;
+  const size_t prefix = std::strlen(kTempPrefix);
+  const size_t suffix = std::strlen(kTempSuffix);
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() <= prefix + suffix || name.compare(0, prefix, kTempPrefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, kTempSuffix) != 0) {
+      continue;
+    }
+    char* end = nullptr;
+    long pid = std::strtol(name.c_str() + prefix, &end, 10);
+    if (end == name.c_str() + prefix || *end != '-' || pid <= 0) continue;
+    // A copy still running (of this process or another) keeps its file.
+    if (pid == static_cast<long>(getpid())) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    (void)unlinkat(dirfd(dir), name.c_str(), 0);  // gone already is as good
+  }
+  closedir(dir);
+}
+
+DosError SameHostFile(const std::string& host_a, const std::string& host_b, bool& same) {
+  same = false;
+  struct stat a;
+  struct stat b;
+  if (DosError e = Identity(host_a, a); Failed(e)) return e;
+  if (DosError e = Identity(host_b, b); Failed(e)) return e;
+  same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return DosError::kNone;
+}
+
+DosError SameFile(Dos& dos, const std::string& a, const std::string& b, bool& same) {
+  same = false;
+  std::string host_a;
+  std::string host_b;
+  if (DosError e = dos.ResolvePath(a, host_a); Failed(e)) return e;
+  if (DosError e = dos.ResolvePath(b, host_b); Failed(e)) return e;
+  return SameHostFile(host_a, host_b, same);
+}
+
+DosError DirectoryInside(const std::string& host_outer, const std::string& host_inner,
+                         bool& inside) {
+  inside = false;
+  struct stat outer;
+  if (DosError e = Identity(host_outer, outer); Failed(e)) return e;
+  int fd = open(host_inner.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DosErrorForPath(errno, host_inner);
+  // Up by "..", which the kernel takes on the directory itself, not on the
+  // path that led to it, until the root (its own parent).
+  for (;;) {
+    struct stat here;
+    if (fstat(fd, &here) != 0) {
+      int err = errno;
+      close(fd);
+      return DosErrorFromErrno(err);
+    }
+    if (here.st_dev == outer.st_dev && here.st_ino == outer.st_ino) {
+      inside = true;
+      break;
+    }
+    int parent = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) {
+      int err = errno;
+      close(fd);
+      return DosErrorFromErrno(err);
+    }
+    struct stat up;
+    bool root = fstat(parent, &up) == 0 && up.st_dev == here.st_dev && up.st_ino == here.st_ino;
+    close(fd);
+    fd = parent;
+    if (root) break;
+  }
+  close(fd);
+  return DosError::kNone;
+}
+
+DosError DirectoryInside(Dos& dos, const std::string& outer, const std::string& inner,
+                         bool& inside) {
+  inside = false;
+  std::string host_outer;
+  std::string host_inner;
+  if (DosError e = dos.ResolvePath(outer, host_outer); Failed(e)) return e;
+  if (DosError e = dos.ResolvePath(inner, host_inner); Failed(e)) return e;
+  return DirectoryInside(host_outer, host_inner, inside);
+}
+
+}  // namespace platform

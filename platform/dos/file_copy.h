@@ -1,0 +1,60 @@
+// Copying one file so that its target is whole or absent, and telling when
+// two paths name one host file or one directory lies inside another.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/dos/errors.h"
+
+namespace platform {
+
+class Dos;
+
+struct CopyControl {
+  // Asked between chunks; true stops the copy (Esc), leaving no target.
+  std::function<bool()> stop;
+  // Bytes moved between two stop checks.
+  size_t chunk_bytes = size_t{8} << 20;
+};
+
+struct [[nodiscard]] CopyResult {
+  DosError error = DosError::kNone;
+  bool stopped = false;  // the stop check asked for it; `error` is then kNone
+  bool Done() const { return !stopped && !Failed(error); }
+};
+
+// Copies `host_from` to `host_to`, which must not exist (80; an existing
+// target is never touched). The bytes go to a hidden temporary name in the
+// target's directory, created exclusively, and take the target's name only
+// once all of them are there (size checked) with the source's modification
+// time, permission bits (set-user/group-ID dropped) and DOS attributes; the
+// rename itself refuses to replace a target that appeared meanwhile. A full
+// disk (or quota, or file size limit) gives 4, a read error its code, a stop
+// the flag: each removes the temporary file. A symbolic link is copied as a
+// link; a directory or device gives 5.
+CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to,
+                        const CopyControl& control = {});
+
+// The same on DOS paths.
+CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,
+                    const CopyControl& control = {});
+
+// Removes the temporary files a copy into `host_dir` left when its process
+// was killed; those of copies still running are kept.
+void RemoveCopyLeftovers(const std::string& host_dir);
+
+// True in `same` when both paths (links followed) are one host file.
+DosError SameHostFile(const std::string& host_a, const std::string& host_b, bool& same);
+DosError SameFile(Dos& dos, const std::string& a, const std::string& b, bool& same);
+
+// True in `inside` when the directory `host_inner` is `host_outer` or lies
+// somewhere below it, by device and inode, so that two drive letters over
+// one host tree and links on the way are seen through.
+DosError DirectoryInside(const std::string& host_outer, const std::string& host_inner,
+                         bool& inside);
+DosError DirectoryInside(Dos& dos, const std::string& outer, const std::string& inner,
+                         bool& inside);
+
+}  // namespace platform
