@@ -11,30 +11,10 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/fd.h"
 
 namespace platform {
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and reports close(2)'s errno (0 when it succeeded).
-  int Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0 || errno == EINTR ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 // The user attributes (the DOS attribute bits among them) go with the file;
 // a target file system that takes none simply does without.

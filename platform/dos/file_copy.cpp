@@ -17,6 +17,7 @@
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/fd.h"
 
 namespace platform {
 namespace {
@@ -28,26 +29,6 @@ constexpr const char* kTempPrefix = ".swcopy-";
 constexpr const char* kTempSuffix = ".tmp";
 
 std::atomic<unsigned> temp_counter{0};
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now; close(2)'s errno, 0 when it succeeded.
-  int Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0 || errno == EINTR ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 std::string DirectoryOf(const std::string& host_path) {
   size_t slash = host_path.rfind('/');
