@@ -1,4 +1,4 @@
-// The options of the option bar that change the disk: New and Rename, and
+// The options of the option bar that change the disk: New, Rename and Move, and
 // the checks they share for a name the user types.
 #pragma once
 
@@ -36,6 +36,14 @@ void CreateNew(ShelfState& s);
 // never replaced (21). Tagged files are taken by their host names when the
 // option starts, and stay tagged under their new names.
 void RenameFiles(ShelfState& s);
+
+// Option Move: the highlighted directory of the tree (never the root,
+// message 9), or the highlighted or tagged files, into a directory of the
+// same drive highlighted in the tree and taken with Enter. The source's own
+// directory is refused (7), a directory into itself (20), an existing target
+// is never replaced (21). Tagged files are taken by their host names when
+// the option starts; the tree, its cache and the list are read again.
+void MoveFiles(ShelfState& s);
 
 // Asks for a name in the prompt frame; false when the user leaves it (Esc,
 // the right button or an empty line). The name comes back without blanks

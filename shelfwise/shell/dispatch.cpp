@@ -26,6 +26,7 @@ constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
 constexpr int kDeleteOption = 2;
 constexpr int kRenameOption = 3;
+constexpr int kMoveOption = 4;
 constexpr int kNewOption = 5;
 constexpr int kSpaceOption = 6;
 constexpr int kDosOption = 9;
@@ -146,6 +147,8 @@ void RunOption(ShelfState& s, uint8_t& k) {
     DeleteFiles(s);
   } else if (s.OptionIndex == kRenameOption) {
     RenameFiles(s);
+  } else if (s.OptionIndex == kMoveOption) {
+    MoveFiles(s);
   } else if (s.OptionIndex == kNewOption) {
     CreateNew(s);
   } else if (s.OptionIndex == kSpaceOption) {
@@ -153,7 +156,7 @@ void RunOption(ShelfState& s, uint8_t& k) {
   } else if (s.OptionIndex == kDosOption) {
     DosCommand(s, k);
   } else if (s.OptionIndex != kExitOption) {
-    NotBuiltYet();  // copy, move and print
+    NotBuiltYet();  // copy and print
   }
   s.machine.kit.CloseWindowsTo(0);
   if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) {
