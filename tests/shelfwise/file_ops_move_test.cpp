@@ -96,6 +96,9 @@ TEST(MoveOption, MovesWhatIsHighlightedOrRefusesItWithItsMessage) {
       {"directory into itself", "vmv\n", MessageText(20, ""), "", ""},
       {"directory onto itself", "vm\n", MessageText(7, ""), "", ""},
       {"root", "m", MessageText(9, ""), "", ""},
+      {"Esc at the destination", "v>m", "", "", ""},
+      {"Esc at the begin prompt", "v>mvv\n", "", "", ""},
+      {"N at the question", "vmvv\nn", "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
