@@ -11,6 +11,7 @@
 #include "platform/dos/dos.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/file_ops_remove.h"
+#include "shelfwise/commands/file_ops_steps.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
@@ -23,55 +24,6 @@ namespace {
 namespace key = screenkit::key;
 
 constexpr int kRootRefused = 14;
-constexpr int kPromptRow = 23;
-
-uint8_t Upper(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 32) : k; }
-
-void PromptLine(ShelfState& s, std::string_view text) {
-  auto& kit = s.machine.kit;
-  const int fg = Colour(s, ColourRole::kHighlightFg);
-  const int bg = Colour(s, ColourRole::kHighlightBg);
-  kit.ClearArea(2, kPromptRow, 79, kPromptRow, fg, bg);
-  kit.PutCentred(kPromptRow, fg, bg, text.substr(0, 76));
-}
-
-// Y goes on; N, Esc and the right button abandon.
-bool AskYes(ShelfState& s, std::string_view question) {
-  PromptLine(s, question);
-  for (;;) {
-    const uint8_t k = Upper(s.machine.kit.ReadKey());
-    if (k == 'Y') return true;
-    if (k == 'N' || k == key::kEsc || k == key::kMouseRightButton) return false;
-  }
-}
-
-// F2 begins, Esc abandons.
-bool AskBegin(ShelfState& s) {
-  PromptLine(s, "Press F2 to begin or Esc to abort");
-  for (;;) {
-    const uint8_t k = s.machine.kit.ReadKey();
-    if (k == key::kF2) return true;
-    if (k == key::kEsc || k == key::kMouseRightButton) return false;
-  }
-}
-
-bool EscWaiting(ShelfState& s) {
-  auto& kit = s.machine.kit;
-  while (kit.KeyPressed()) {
-    if (kit.ReadKey() == key::kEsc) return true;
-  }
-  return false;
-}
-
-// After a failure: Esc ends the operation, any other key goes on.
-bool GoOn(ShelfState& s) {
-  PromptLine(s, "Esc stops, any other key goes on with the next file");
-  return s.machine.kit.ReadKey() != key::kEsc;
-}
-
-std::string LastHostName(const std::string& path) {
-  return path.substr(path.find_last_of('/') + 1);
-}
 
 // The options of one Delete: progress on the prompt line with Esc between
 // files, and a later failure shown with the question whether to go on.
@@ -115,18 +67,6 @@ std::string ParentOf(const std::string& dos_path) {
   return slash <= 2 ? dos_path.substr(0, 3) : dos_path.substr(0, slash);
 }
 
-bool Within(const std::string& path, const std::string& dir) {
-  std::string p = WithBackslash(path), d = WithBackslash(dir);
-  if (p.size() < d.size()) return false;
-  for (size_t i = 0; i < d.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(p[i])) !=
-        std::toupper(static_cast<unsigned char>(d[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void DeleteDirectory(ShelfState& s, const RemoveFault& fault) {
   auto& kit = s.machine.kit;
   const DriveTreeRecord& tree = s.DriveTree;
@@ -154,10 +94,10 @@ void DeleteDirectory(ShelfState& s, const RemoveFault& fault) {
   // The tree is walked again (which writes its cache) and the highlight
   // goes to the parent; a current directory inside what went moves there.
   const std::string parent = ParentOf(path);
-  if (Within(s.machine.dos.CurrentDirectory(path[0]), path)) {
+  if (PathWithin(s.machine.dos.CurrentDirectory(path[0]), path)) {
     (void)s.machine.dos.ChangeDirectory(parent);  // the parent was listed a moment ago
   }
-  if (Within(s.CurrentPath, path)) s.CurrentPath = WithBackslash(parent);
+  if (PathWithin(s.CurrentPath, path)) s.CurrentPath = WithBackslash(parent);
   s.RescanWanted = true;
   LoadTree(s, WithBackslash(tree.TreeDrive));
   FindTreeEntry(s, parent);

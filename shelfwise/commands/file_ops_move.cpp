@@ -14,6 +14,7 @@
 #include "platform/dos/names.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/file_ops.h"
+#include "shelfwise/commands/file_ops_steps.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
@@ -29,41 +30,6 @@ constexpr int kSameDirectory = 7;
 constexpr int kIntoItself = 20;
 constexpr int kRootRefused = 9;
 constexpr int kTargetExists = 21;
-constexpr int kPromptRow = 23;
-
-uint8_t Upper(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 32) : k; }
-
-void PromptLine(ShelfState& s, std::string_view text) {
-  auto& kit = s.machine.kit;
-  const int fg = Colour(s, ColourRole::kHighlightFg);
-  const int bg = Colour(s, ColourRole::kHighlightBg);
-  kit.ClearArea(2, kPromptRow, 79, kPromptRow, fg, bg);
-  kit.PutCentred(kPromptRow, fg, bg, text.substr(0, 76));
-}
-
-// `yes` goes on; N, Esc and the right button abandon.
-bool AskKey(ShelfState& s, std::string_view question, uint8_t yes) {
-  PromptLine(s, question);
-  for (;;) {
-    const uint8_t k = Upper(s.machine.kit.ReadKey());
-    if (k == yes) return true;
-    if (k == 'N' || k == key::kEsc || k == key::kMouseRightButton) return false;
-  }
-}
-
-bool EscWaiting(ShelfState& s) {
-  auto& kit = s.machine.kit;
-  while (kit.KeyPressed()) {
-    if (kit.ReadKey() == key::kEsc) return true;
-  }
-  return false;
-}
-
-// After a failure: Esc ends the operation, any other key goes on.
-bool GoOn(ShelfState& s) {
-  PromptLine(s, "Esc stops, any other key goes on with the next file");
-  return s.machine.kit.ReadKey() != key::kEsc;
-}
 
 // The user highlights a directory of the drive's tree and presses Enter;
 // false on Esc or the right button. The panes are left as they were.
@@ -126,15 +92,6 @@ int MoveEntry(ShelfState& s, const std::string& from, const std::string& destina
   return 0;
 }
 
-bool Within(const std::string& path, const std::string& dir) {
-  const std::string p = WithBackslash(path), d = WithBackslash(dir);
-  if (p.size() < d.size()) return false;
-  for (size_t i = 0; i < d.size(); ++i) {
-    if (platform::DosUpper(p[i]) != platform::DosUpper(d[i])) return false;
-  }
-  return true;
-}
-
 void MoveDirectory(ShelfState& s) {
   DriveTreeRecord& tree = s.DriveTree;
   if (s.PaneCurrent < 1 || s.PaneCurrent > tree.TreeCount()) return;
@@ -149,7 +106,7 @@ void MoveDirectory(ShelfState& s) {
     ShowError(s, code == kSameDirectory || code == kIntoItself ? "" : destination, code);
     return;
   }
-  if (!AskKey(s, "Move " + from + " to " + destination + " (Y/N)?", 'Y')) return;
+  if (!AskYes(s, "Move " + from + " to " + destination + " (Y/N)?")) return;
   std::string to;
   if (const int code = MoveEntry(s, from, destination, to); code != 0) {
     ShowError(s, NameAndExt(from), code);
@@ -158,16 +115,12 @@ void MoveDirectory(ShelfState& s) {
   // The DOS layer moved a current directory inside it along; the list
   // follows, and the tree (walked again, which writes its cache) shows the
   // directory at its new place.
-  if (Within(s.CurrentPath, from)) {
+  if (PathWithin(s.CurrentPath, from)) {
     s.CurrentPath = WithBackslash(to + s.CurrentPath.substr(WithBackslash(from).size() - 1));
   }
   s.RescanWanted = true;
   LoadTree(s, WithBackslash(tree.TreeDrive));
   FindTreeEntry(s, to);
-}
-
-std::string LastHostName(const std::string& path) {
-  return path.substr(path.find_last_of('/') + 1);
 }
 
 // Moves the host file `host_from` into the host directory `host_into`
@@ -233,7 +186,7 @@ void MoveListedFiles(ShelfState& s) {
   for (int i = 1; i <= s.FileCount; ++i) {
     if (IsTagged(s, i)) still_tagged.insert(s.FileEntries[i - 1].host_name);
   }
-  if (!AskKey(s, "Press F2 to begin or Esc to abort", key::kF2)) return;
+  if (!AskBegin(s)) return;
 
   for (size_t i = 0; i < sources.size(); ++i) {
     if (EscWaiting(s)) break;

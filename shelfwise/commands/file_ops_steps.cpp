@@ -1,0 +1,75 @@
+#include "shelfwise/commands/file_ops_steps.h"
+
+#include <cctype>
+
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/panes/file_list.h"
+#include "shelfwise/services/services.h"
+
+namespace shelfwise {
+namespace {
+
+namespace key = screenkit::key;
+
+constexpr int kPromptRow = 23;
+
+uint8_t Upper(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 32) : k; }
+
+}  // namespace
+
+void PromptLine(ShelfState& s, std::string_view text) {
+  auto& kit = s.machine.kit;
+  const int fg = Colour(s, ColourRole::kHighlightFg);
+  const int bg = Colour(s, ColourRole::kHighlightBg);
+  kit.ClearArea(2, kPromptRow, 79, kPromptRow, fg, bg);
+  kit.PutCentred(kPromptRow, fg, bg, text.substr(0, 76));
+}
+
+bool AskYes(ShelfState& s, std::string_view question) {
+  PromptLine(s, question);
+  for (;;) {
+    const uint8_t k = Upper(s.machine.kit.ReadKey());
+    if (k == 'Y') return true;
+    if (k == 'N' || k == key::kEsc || k == key::kMouseRightButton) return false;
+  }
+}
+
+bool AskBegin(ShelfState& s) {
+  PromptLine(s, "Press F2 to begin or Esc to abort");
+  for (;;) {
+    const uint8_t k = s.machine.kit.ReadKey();
+    if (k == key::kF2) return true;
+    if (k == key::kEsc || k == key::kMouseRightButton) return false;
+  }
+}
+
+bool EscWaiting(ShelfState& s) {
+  auto& kit = s.machine.kit;
+  while (kit.KeyPressed()) {
+    if (kit.ReadKey() == key::kEsc) return true;
+  }
+  return false;
+}
+
+bool GoOn(ShelfState& s) {
+  PromptLine(s, "Esc stops, any other key goes on with the next file");
+  return s.machine.kit.ReadKey() != key::kEsc;
+}
+
+std::string LastHostName(const std::string& host_path) {
+  return host_path.substr(host_path.find_last_of('/') + 1);
+}
+
+bool PathWithin(const std::string& path, const std::string& dir) {
+  std::string p = WithBackslash(path), d = WithBackslash(dir);
+  if (p.size() < d.size()) return false;
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(p[i])) !=
+        std::toupper(static_cast<unsigned char>(d[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace shelfwise

@@ -1,0 +1,33 @@
+// The prompt-line steps the disk-changing options share: the questions
+// they ask on the prompt line and the Esc that stops them between files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shelfwise/state/state.h"
+
+namespace shelfwise {
+
+// Writes `text` centred on the prompt line.
+void PromptLine(ShelfState& s, std::string_view text);
+
+// Y goes on; N, Esc and the right button abandon.
+bool AskYes(ShelfState& s, std::string_view question);
+
+// F2 begins, Esc and the right button abandon.
+bool AskBegin(ShelfState& s);
+
+// True when an Esc is among the keys waiting (the others are used up).
+bool EscWaiting(ShelfState& s);
+
+// After a failure: Esc ends the operation, any other key goes on.
+bool GoOn(ShelfState& s);
+
+// True when the DOS path `path` is `dir` or lies below it (case ignored).
+bool PathWithin(const std::string& path, const std::string& dir);
+
+// The last component of a host path.
+std::string LastHostName(const std::string& host_path);
+
+}  // namespace shelfwise
