@@ -80,7 +80,7 @@ int CheckDirectoryMove(platform::Dos& dos, const std::string& from,
 }
 
 // Moves the entry `from` into `destination` under its own name; 0 or the
-// message code (shown by the caller with `subject`).
+// message code, shown by the caller.
 int MoveEntry(ShelfState& s, const std::string& from, const std::string& destination,
               std::string& to) {
   to = destination + NameAndExt(from);
