@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos.h"
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/file_ops_prompts.h"
 #include "shelfwise/commands/file_ops_remove.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/file_list.h"
@@ -23,17 +24,8 @@ namespace {
 namespace key = screenkit::key;
 
 constexpr int kRootRefused = 14;
-constexpr int kPromptRow = 23;
 
 uint8_t Upper(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 32) : k; }
-
-void PromptLine(ShelfState& s, std::string_view text) {
-  auto& kit = s.machine.kit;
-  const int fg = Colour(s, ColourRole::kHighlightFg);
-  const int bg = Colour(s, ColourRole::kHighlightBg);
-  kit.ClearArea(2, kPromptRow, 79, kPromptRow, fg, bg);
-  kit.PutCentred(kPromptRow, fg, bg, text.substr(0, 76));
-}
 
 // Y goes on; N, Esc and the right button abandon.
 bool AskYes(ShelfState& s, std::string_view question) {
@@ -43,30 +35,6 @@ bool AskYes(ShelfState& s, std::string_view question) {
     if (k == 'Y') return true;
     if (k == 'N' || k == key::kEsc || k == key::kMouseRightButton) return false;
   }
-}
-
-// F2 begins, Esc abandons.
-bool AskBegin(ShelfState& s) {
-  PromptLine(s, "Press F2 to begin or Esc to abort");
-  for (;;) {
-    const uint8_t k = s.machine.kit.ReadKey();
-    if (k == key::kF2) return true;
-    if (k == key::kEsc || k == key::kMouseRightButton) return false;
-  }
-}
-
-bool EscWaiting(ShelfState& s) {
-  auto& kit = s.machine.kit;
-  while (kit.KeyPressed()) {
-    if (kit.ReadKey() == key::kEsc) return true;
-  }
-  return false;
-}
-
-// After a failure: Esc ends the operation, any other key goes on.
-bool GoOn(ShelfState& s) {
-  PromptLine(s, "Esc stops, any other key goes on with the next file");
-  return s.machine.kit.ReadKey() != key::kEsc;
 }
 
 std::string LastHostName(const std::string& path) {
