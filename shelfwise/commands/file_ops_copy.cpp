@@ -165,6 +165,9 @@ bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const std
     }
   }
   closedir(d);
+  // In name order, so that the progress and a failure come in an order the
+  // user can follow.
+  std::sort(names.begin(), names.end());
   platform::Dos& dos = s.machine.dos;
   for (const std::string& entry : names) {
     const std::string from = host_from + "/" + entry;

@@ -191,6 +191,32 @@ TEST(Copy, ADirectoryGoesWholeWithHiddenFilesAndLinksAsLinks) {
   }
 }
 
+TEST(Copy, AFileThatFailsLaterStopsThereEscEndsAnyOtherKeyGoesOn) {
+  for (const bool go_on : {true, false}) {
+    SCOPED_TRACE(go_on);
+    HostShelfHarness h;
+    h.Dir("BOX");
+    // BOX/A.FIF cannot be copied (a pipe); that shows only when its turn comes.
+    ASSERT_EQ(mkfifo(h.Host("BOX/A.FIF").c_str(), 0644), 0);
+    h.File("BOX/B.TXT", "b");
+    h.File("BOX/C.TXT", "c");
+    h.Dir("DEST");
+    // Tree: C:\, BOX, DEST, MENU; the error is dismissed, then the answer.
+    h.console.Key(kDown).Type("c").Type("c").Key(kDown).Key(kEnter).Snap().Key(kSpace);
+    h.console.Key(go_on ? kSpace : kEsc);
+    h.Run();
+    ASSERT_FALSE(h.console.snaps().empty());
+    EXPECT_NE(ErrorLine(h.console.snaps()[0]).find("A.FIF"), std::string::npos)
+        << ErrorLine(h.console.snaps()[0]);
+    EXPECT_FALSE(Exists(h.Host("DEST/BOX/A.FIF")));
+    EXPECT_EQ(Exists(h.Host("DEST/BOX/B.TXT")), go_on);
+    EXPECT_EQ(Exists(h.Host("DEST/BOX/C.TXT")), go_on);
+    if (go_on) {
+      EXPECT_EQ(h.Read("DEST/BOX/C.TXT"), "c");
+    }
+  }
+}
+
 TEST(Copy, OntoItselfThroughAnotherDriveLetterIsRefused) {
   for (const bool directory : {false, true}) {
     SCOPED_TRACE(directory);
