@@ -5,6 +5,7 @@
 #include "shelfwise/commands/attributes.h"
 #include "shelfwise/commands/drives.h"
 #include "shelfwise/commands/file_ops.h"
+#include "shelfwise/commands/file_ops_copy.h"
 #include "shelfwise/commands/file_ops_delete.h"
 #include "shelfwise/commands/launcher.h"
 #include "shelfwise/commands/locate.h"
@@ -24,6 +25,7 @@ namespace key = screenkit::key;
 
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlS = 19;
+constexpr int kCopyOption = 1;
 constexpr int kDeleteOption = 2;
 constexpr int kRenameOption = 3;
 constexpr int kMoveOption = 4;
@@ -143,6 +145,8 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
 void RunOption(ShelfState& s, uint8_t& k) {
   if (s.OptionIndex == kFilterOption) {
     ChangeFileFilter(s);
+  } else if (s.OptionIndex == kCopyOption) {
+    CopyFiles(s);
   } else if (s.OptionIndex == kDeleteOption) {
     DeleteFiles(s);
   } else if (s.OptionIndex == kRenameOption) {
@@ -156,7 +160,7 @@ void RunOption(ShelfState& s, uint8_t& k) {
   } else if (s.OptionIndex == kDosOption) {
     DosCommand(s, k);
   } else if (s.OptionIndex != kExitOption) {
-    NotBuiltYet();  // copy and print
+    NotBuiltYet();  // print
   }
   s.machine.kit.CloseWindowsTo(0);
   if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) {

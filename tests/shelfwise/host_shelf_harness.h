@@ -65,7 +65,7 @@ struct HostShelfHarness {
   ShelfState& Make() {
     if (state) return *state;
     platform::Settings settings;
-    settings.drives = "C=" + tree.Path("c");
+    settings.drives = "C=" + tree.Path("c") + more_drives;
     settings.start_directory = tree.Path("c/MENU");
     settings.comspec = comspec;
     dos = std::make_unique<HostDosType>(settings);
@@ -78,6 +78,8 @@ struct HostShelfHarness {
   // Runs the whole program.
   int Run() { return StartUp(Make()); }
 
+  // Drives besides C (";D=/host/dir"); set before Make.
+  std::string more_drives;
   // The command interpreter of the DOS command; set before Make.
   std::string comspec = "/bin/sh";
   test_support::KeepWorkingDirectory keep_cwd;

@@ -1,0 +1,385 @@
+#include "shelfwise/commands/file_ops_copy.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/file_copy.h"
+#include "screenkit/shelf/kit.h"
+#include "shelfwise/commands/drives.h"
+#include "shelfwise/commands/file_ops.h"
+#include "shelfwise/commands/file_ops_steps.h"
+#include "shelfwise/panes/directory_pane.h"
+#include "shelfwise/panes/file_list.h"
+#include "shelfwise/panes/pane_list.h"
+#include "shelfwise/panes/tagging.h"
+#include "shelfwise/services/services.h"
+
+namespace shelfwise {
+namespace {
+
+namespace key = screenkit::key;
+
+constexpr int kNotFound = 2;
+constexpr int kDiskFull = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kSameDirectory = 7;
+constexpr int kPathTooLong = 10;
+constexpr int kInsideSource = 20;
+constexpr int kExists = 21;
+
+// One entry to be made: a directory, or a file (or link) copied whole.
+struct Item {
+  std::string name;  // for the messages
+  std::string host_from, host_to;
+  bool directory = false;
+  mode_t mode = 0;
+};
+
+// What the whole copy is, found before anything is written.
+struct Plan {
+  std::vector<Item> items;
+  uint64_t bytes = 0;
+};
+
+std::string HostBase(const std::string& host_path) {
+  return host_path.substr(host_path.find_last_of('/') + 1);
+}
+
+std::string WithSlash(std::string host) {
+  if (host.empty() || host.back() != '/') host += '/';
+  return host;
+}
+
+std::string NoBackslash(const std::string& dos_dir) {
+  return dos_dir.size() <= 3 || dos_dir.back() != '\\' ? dos_dir
+                                                       : dos_dir.substr(0, dos_dir.size() - 1);
+}
+
+// Bytes a file takes on the target, in whole blocks.
+uint64_t Footprint(const struct stat& st) {
+  return S_ISREG(st.st_mode) ? (static_cast<uint64_t>(st.st_size) + 4095) / 4096 * 4096 : 0;
+}
+
+// Y copies the subdirectories too, N only the files; false when abandoned.
+bool AskSubdirectories(ShelfState& s, bool& with_subdirectories) {
+  PromptLine(s, "Copy its subdirectories too (Y/N)?");
+  for (;;) {
+    const uint8_t k = s.machine.kit.ReadKey();
+    if (k == 'Y' || k == 'y' || k == 'N' || k == 'n') {
+      with_subdirectories = (k == 'Y' || k == 'y');
+      return true;
+    }
+    if (k == key::kEsc || k == key::kMouseRightButton) return false;
+  }
+}
+
+// The destination: a drive, then a directory of its tree highlighted and
+// confirmed with Enter. False when the user leaves.
+bool ChooseDestination(ShelfState& s, std::string& dos_dir) {
+  const uint8_t k = SelectDrive(s, kDestinationDrive);
+  if (k == key::kEsc || k == key::kMouseRightButton) return false;
+  DriveTreeRecord& tree = s.DriveTree;
+  if (tree.TreeCount() < 1) return false;
+  const bool was_dir_pane = s.DirPaneActive;
+  const PaneSettings setup = s.PaneSetup;
+  const int current = s.PaneCurrent, top = s.PaneTop, remembered = s.PaneRemembered;
+  s.DirPaneActive = true;
+  SetUpDirectoryPane(s);
+  // The highlight starts where the tree's is: on the highlighted directory
+  // in the directory pane, else on the remembered one.
+  s.PaneCurrent = std::clamp(was_dir_pane ? current : tree.RememberedEntry, 1, tree.TreeCount());
+  s.PaneTop = std::clamp(was_dir_pane ? top : tree.RememberedTop, 1, s.PaneCurrent);
+  const TreeItems items(s);
+  RunPaneList(s, items, PaneMode::kDrawHighlight);
+  PromptLine(s, "Highlight the destination directory and press Enter");
+  bool chosen = false;
+  for (;;) {
+    const uint8_t c = s.machine.kit.ReadKey();
+    if (c == key::kEnter || c == key::kMouseLeftButton) {
+      chosen = true;
+      break;
+    }
+    if (c == key::kEsc || c == key::kMouseRightButton) break;
+    MovePaneHighlight(s, items, c);
+  }
+  dos_dir = WithBackslash(tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)]);
+  tree.RememberedEntry = s.PaneCurrent;
+  tree.RememberedTop = s.PaneTop;
+  RunPaneList(s, items, PaneMode::kDrawPlain);
+  s.DirPaneActive = was_dir_pane;
+  if (!was_dir_pane) {
+    s.PaneSetup = setup;
+    s.PaneCurrent = current;
+    s.PaneTop = top;
+    s.PaneRemembered = remembered;
+  }
+  return chosen;
+}
+
+// Adds the entry `host_from` to the plan as `host_to` (DOS path `dos_to`),
+// with everything below it when it is a directory and `deep` allows; a
+// refusal is shown and gives false.
+bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const std::string& host_to,
+              const std::string& dos_to, const dev_t device, bool deep, bool top) {
+  struct stat st {};
+  const std::string name = HostBase(host_from);
+  if (lstat(host_from.c_str(), &st) != 0) {
+    ShowError(s, name, kNotFound);
+    return false;
+  }
+  if (dos_to.size() > kMaxPathLength) {
+    ShowError(s, "", kPathTooLong);
+    return false;
+  }
+  struct stat there {};
+  if (lstat(host_to.c_str(), &there) == 0) {
+    ShowError(s, NameAndExt(dos_to), kExists);
+    return false;
+  }
+  const bool directory = S_ISDIR(st.st_mode);
+  // Another host file system mounted below is not part of the copy.
+  if (directory && st.st_dev != device) return true;
+  plan.items.push_back({name, host_from, host_to, directory, st.st_mode});
+  plan.bytes += Footprint(st);
+  if (!directory) return true;
+  DIR* d = opendir(host_from.c_str());
+  if (d == nullptr) {
+    ShowError(s, name, kAccessDenied);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+      names.emplace_back(e->d_name);
+    }
+  }
+  closedir(d);
+  // In name order, so that the progress and a failure come in an order the
+  // user can follow.
+  std::sort(names.begin(), names.end());
+  platform::Dos& dos = s.machine.dos;
+  for (const std::string& entry : names) {
+    const std::string from = host_from + "/" + entry;
+    struct stat est {};
+    if (lstat(from.c_str(), &est) != 0) continue;  // gone meanwhile: nothing to copy
+    if (S_ISDIR(est.st_mode) && !deep && top) continue;
+    // The DOS name the entry will have: the alias it has here.
+    std::string dos_from;
+    std::string leaf = entry;
+    if (!Failed(dos.HostToDosPath(from, dos_from))) leaf = NameAndExt(dos_from);
+    if (!AddEntry(s, plan, from, host_to + "/" + entry, WithBackslash(dos_to) + leaf, device, deep,
+                  false)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool EnoughSpace(ShelfState& s, const std::string& host_dir, uint64_t bytes) {
+  struct statvfs vfs {};
+  if (statvfs(host_dir.c_str(), &vfs) != 0) return true;  // the copy itself reports a full disk
+  if (static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize >= bytes) return true;
+  ShowError(s, "", kDiskFull);
+  return false;
+}
+
+int MakeDirectory(const Item& item) {
+  if (mkdir(item.host_to.c_str(), (item.mode & 0777) | S_IRWXU) == 0) return 0;
+  if (errno == EEXIST) return kExists;
+  if (errno == ENOSPC || errno == EDQUOT) return kDiskFull;
+  return kAccessDenied;
+}
+
+// Carries the plan out: directories made, files copied whole, progress on
+// the prompt line, Esc between files; a failure shows its message and Esc
+// ends the copy there, any other key goes on.
+void Execute(ShelfState& s, const Plan& plan) {
+  size_t files = 0;
+  std::vector<const Item*> made;  // the directories this copy made
+  auto last = std::chrono::steady_clock::time_point{};
+  bool stop = false;
+  platform::CopyControl control;
+  control.stop = [&s] { return EscWaiting(s); };
+  for (size_t i = 0; i < plan.items.size() && !stop; ++i) {
+    const Item& item = plan.items[i];
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last >= std::chrono::milliseconds(50)) {
+      last = now;
+      PromptLine(s, "Copying " + item.name + "   " + std::to_string(files) + " files copied");
+      if (EscWaiting(s)) break;
+    }
+    if (item.directory) {
+      if (const int code = MakeDirectory(item); code != 0) {
+        // What lies below it cannot be made: the copy ends here.
+        ShowError(s, item.name, code);
+        break;
+      }
+      made.push_back(&item);
+      continue;
+    }
+    const platform::CopyResult result =
+        platform::CopyHostFile(item.host_from, item.host_to, control);
+    if (result.stopped) break;
+    if (platform::Failed(result.error)) {
+      ShowError(s, item.name, platform::Code(result.error));
+      stop = i + 1 == plan.items.size() || !GoOn(s);
+      continue;
+    }
+    ++files;
+  }
+  // The directories get their own permissions once nothing more goes in.
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    (void)chmod((*it)->host_to.c_str(), (*it)->mode & 0777);  // ours: made a moment ago
+  }
+}
+
+// Resolves a DOS directory to its host path with a trailing slash; a
+// failure is shown.
+bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host) {
+  if (const platform::DosError err = s.machine.dos.ResolvePath(NoBackslash(dos_dir), host);
+      platform::Failed(err)) {
+    ShowError(s, NoBackslash(dos_dir), platform::Code(err));
+    return false;
+  }
+  host = WithSlash(host);
+  return true;
+}
+
+void AfterCopy(ShelfState& s, const std::string& dest_dos, bool directories) {
+  s.machine.kit.CloseWindowsTo(0);
+  if (!directories) return;
+  s.RescanWanted = true;
+  LoadTree(s, WithBackslash(s.DriveTree.TreeDrive));
+  FindTreeEntry(s, dest_dos);
+}
+
+void CopyDirectory(ShelfState& s) {
+  const DriveTreeRecord& tree = s.DriveTree;
+  if (s.PaneCurrent < 1 || s.PaneCurrent > tree.TreeCount()) return;
+  const std::string source = tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)];
+  std::string host_source;
+  OpenPromptFrame(s, "Copy Directory");
+  if (!HostDirectory(s, source, host_source)) return;
+  host_source.pop_back();
+  std::string dest;
+  if (!ChooseDestination(s, dest)) return;
+  std::string host_dest;
+  if (!HostDirectory(s, dest, host_dest)) return;
+  bool same = false, inside = false;
+  if (!platform::Failed(platform::SameHostFile(host_source, host_dest, same)) && same) {
+    ShowError(s, "", kSameDirectory);
+    return;
+  }
+  if (!platform::Failed(platform::DirectoryInside(host_source, host_dest, inside)) && inside) {
+    ShowError(s, "", kInsideSource);
+    return;
+  }
+  bool has_subdirectories = false;
+  if (DIR* d = opendir(host_source.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      struct stat st {};
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      if (lstat((host_source + "/" + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        has_subdirectories = true;
+        break;
+      }
+    }
+    closedir(d);
+  }
+  bool deep = false;
+  if (has_subdirectories && !AskSubdirectories(s, deep)) return;
+  struct stat root {};
+  if (lstat(host_source.c_str(), &root) != 0) {
+    ShowError(s, NameAndExt(source), kNotFound);
+    return;
+  }
+  Plan plan;
+  const std::string leaf = NameAndExt(source);
+  if (!AddEntry(s, plan, host_source, host_dest + HostBase(host_source), dest + leaf, root.st_dev,
+                deep, true) ||
+      !EnoughSpace(s, host_dest, plan.bytes)) {
+    return;
+  }
+  Execute(s, plan);
+  AfterCopy(s, dest, true);
+}
+
+void CopyListed(ShelfState& s) {
+  if (FileListEmpty(s)) return;
+  std::string host_dir;
+  if (!HostDirectory(s, s.ListedPath, host_dir)) return;
+  // The files the user saw, fixed now by their host names: the DOS names of
+  // a directory can change while the copy runs.
+  struct Source {
+    std::string name, host_path;
+  };
+  auto source_of = [&](int entry) {
+    const FileEntry& e = s.FileEntries[static_cast<size_t>(entry - 1)];
+    return Source{e.name, host_dir + e.host_name};
+  };
+  std::vector<Source> tagged;
+  if (CountTagged(s) > 0) {
+    for (const int entry : s.TaggedList) {
+      if (entry >= 1 && entry <= s.FileCount) tagged.push_back(source_of(entry));
+    }
+  }
+  const std::vector<Source> highlighted = {source_of(std::clamp(s.PaneCurrent, 1, s.FileCount))};
+  OpenPromptFrame(s, "Copy Files");
+  std::string dest;
+  if (!ChooseDestination(s, dest)) return;
+  const int answer = AskTaggedOrHighlighted(s, !tagged.empty());
+  if (answer == kCancelled) return;
+  const std::vector<Source>& sources = answer == kTaggedFiles ? tagged : highlighted;
+  if (!AskBegin(s)) return;
+  std::string host_dest;
+  if (!HostDirectory(s, dest, host_dest)) return;
+  bool same = false;
+  if (!platform::Failed(platform::SameHostFile(host_dir, host_dest, same)) && same) {
+    ShowError(s, "", kSameDirectory);
+    return;
+  }
+  Plan plan;
+  for (const Source& source : sources) {
+    std::string name = source.name, full;
+    if (!TypedEntry(s, dest, name, full)) return;
+    struct stat st {};
+    if (lstat(source.host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+      ShowError(s, source.name, kNotFound);
+      return;
+    }
+    const std::string host_to = host_dest + HostBase(source.host_path);
+    struct stat there {};
+    if (FileExists(s, full) || lstat(host_to.c_str(), &there) == 0) {
+      ShowError(s, source.name, kExists);
+      return;
+    }
+    plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode});
+    plan.bytes += Footprint(st);
+  }
+  if (!EnoughSpace(s, host_dest, plan.bytes)) return;
+  Execute(s, plan);
+  AfterCopy(s, dest, false);
+}
+
+}  // namespace
+
+void CopyFiles(ShelfState& s) {
+  if (s.DirPaneActive) {
+    CopyDirectory(s);
+  } else {
+    CopyListed(s);
+  }
+}
+
+}  // namespace shelfwise
