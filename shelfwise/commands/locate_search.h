@@ -1,5 +1,5 @@
 // The search behind Locate: every directory of the drive tree in tree order,
-// each file whose DOS name or host name matches a DOS file specification.
+// each file whose DOS name or host name matches a wildcard pattern.
 //
 //   LocateSearch search(s.machine.dos, s.DriveTree, "*.TXT");
 //   LocateMatch m;
@@ -45,9 +45,9 @@ inline constexpr uint8_t kLocateMask = platform::kAttrReadOnly | platform::kAttr
 // regard to case: the whole name must match.
 bool WildcardMatchFolded(std::string_view pattern, std::string_view name);
 
-// A file matches when its DOS name matches the specification as DOS matches
-// it (`fcb_pattern` is its 11-character form), or its host name matches the
-// specification as typed, without regard to case: "*.MARKDOWN" finds
+// A file matches when its DOS name matches `pattern` as DOS matches it
+// (`fcb_pattern` is its 11-character form), or its host name matches
+// `pattern` as typed, without regard to case: "*.MARKDOWN" finds
 // "notes.markdown" although its DOS name is "NOTES~1.MAR".
 bool LocateNameMatches(std::string_view pattern, std::string_view fcb_pattern,
                        const platform::FindData& file);
