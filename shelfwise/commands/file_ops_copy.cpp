@@ -52,15 +52,6 @@ struct Plan {
   uint64_t bytes = 0;
 };
 
-std::string HostBase(const std::string& host_path) {
-  return host_path.substr(host_path.find_last_of('/') + 1);
-}
-
-std::string WithSlash(std::string host) {
-  if (host.empty() || host.back() != '/') host += '/';
-  return host;
-}
-
 std::string NoBackslash(const std::string& dos_dir) {
   return dos_dir.size() <= 3 || dos_dir.back() != '\\' ? dos_dir
                                                        : dos_dir.substr(0, dos_dir.size() - 1);
@@ -133,7 +124,7 @@ bool ChooseDestination(ShelfState& s, std::string& dos_dir) {
 bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const std::string& host_to,
               const std::string& dos_to, const dev_t device, bool deep, bool top) {
   struct stat st {};
-  const std::string name = HostBase(host_from);
+  const std::string name = LastHostName(host_from);
   if (lstat(host_from.c_str(), &st) != 0) {
     ShowError(s, name, kNotFound);
     return false;
@@ -244,18 +235,6 @@ void Execute(ShelfState& s, const Plan& plan) {
   }
 }
 
-// Resolves a DOS directory to its host path with a trailing slash; a
-// failure is shown.
-bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host) {
-  if (const platform::DosError err = s.machine.dos.ResolvePath(NoBackslash(dos_dir), host);
-      platform::Failed(err)) {
-    ShowError(s, NoBackslash(dos_dir), platform::Code(err));
-    return false;
-  }
-  host = WithSlash(host);
-  return true;
-}
-
 void AfterCopy(ShelfState& s, const std::string& dest_dos, bool directories) {
   s.machine.kit.CloseWindowsTo(0);
   if (!directories) return;
@@ -270,12 +249,12 @@ void CopyDirectory(ShelfState& s) {
   const std::string source = tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)];
   std::string host_source;
   OpenPromptFrame(s, "Copy Directory");
-  if (!HostDirectory(s, source, host_source)) return;
+  if (!HostDirectory(s, NoBackslash(source), host_source)) return;
   host_source.pop_back();
   std::string dest;
   if (!ChooseDestination(s, dest)) return;
   std::string host_dest;
-  if (!HostDirectory(s, dest, host_dest)) return;
+  if (!HostDirectory(s, NoBackslash(dest), host_dest)) return;
   bool same = false, inside = false;
   if (!platform::Failed(platform::SameHostFile(host_source, host_dest, same)) && same) {
     ShowError(s, "", kSameDirectory);
@@ -306,8 +285,8 @@ void CopyDirectory(ShelfState& s) {
   }
   Plan plan;
   const std::string leaf = NameAndExt(source);
-  if (!AddEntry(s, plan, host_source, host_dest + HostBase(host_source), dest + leaf, root.st_dev,
-                deep, true) ||
+  if (!AddEntry(s, plan, host_source, host_dest + LastHostName(host_source), dest + leaf,
+                root.st_dev, deep, true) ||
       !EnoughSpace(s, host_dest, plan.bytes)) {
     return;
   }
@@ -318,7 +297,7 @@ void CopyDirectory(ShelfState& s) {
 void CopyListed(ShelfState& s) {
   if (FileListEmpty(s)) return;
   std::string host_dir;
-  if (!HostDirectory(s, s.ListedPath, host_dir)) return;
+  if (!HostDirectory(s, NoBackslash(s.ListedPath), host_dir)) return;
   // The files the user saw, fixed now by their host names: the DOS names of
   // a directory can change while the copy runs.
   struct Source {
@@ -343,7 +322,7 @@ void CopyListed(ShelfState& s) {
   const std::vector<Source>& sources = answer == kTaggedFiles ? tagged : highlighted;
   if (!AskBegin(s)) return;
   std::string host_dest;
-  if (!HostDirectory(s, dest, host_dest)) return;
+  if (!HostDirectory(s, NoBackslash(dest), host_dest)) return;
   bool same = false;
   if (!platform::Failed(platform::SameHostFile(host_dir, host_dest, same)) && same) {
     ShowError(s, "", kSameDirectory);
@@ -358,7 +337,7 @@ void CopyListed(ShelfState& s) {
       ShowError(s, source.name, kNotFound);
       return;
     }
-    const std::string host_to = host_dest + HostBase(source.host_path);
+    const std::string host_to = host_dest + LastHostName(source.host_path);
     struct stat there {};
     if (FileExists(s, full) || lstat(host_to.c_str(), &there) == 0) {
       ShowError(s, source.name, kExists);

@@ -116,17 +116,11 @@ void DeleteListed(ShelfState& s, const RemoveFault& fault) {
   OpenPromptFrame(s, "Delete Files");
   const int target = AskTaggedOrHighlighted(s, tagged > 0);
   if (target == kCancelled) return;
-  std::vector<int> entries =
-      target == kTaggedFiles ? s.TaggedList : std::vector<int>{s.PaneCurrent};
+  std::vector<int> entries = ChosenEntries(s, target);
   std::string host_dir;
   const std::string listed =
       s.ListedPath.size() <= 3 ? s.ListedPath : s.ListedPath.substr(0, s.ListedPath.size() - 1);
-  if (const platform::DosError err = s.machine.dos.ResolvePath(listed, host_dir);
-      platform::Failed(err)) {
-    ShowError(s, listed, platform::Code(err));
-    return;
-  }
-  if (host_dir.empty() || host_dir.back() != '/') host_dir += '/';
+  if (!HostDirectory(s, listed, host_dir)) return;
   std::vector<Source> sources;
   std::set<std::string> still_tagged;
   for (const int entry : entries) {

@@ -164,19 +164,10 @@ void MoveListedFiles(ShelfState& s) {
   // The sources are the host files the user saw, fixed now: the DOS names
   // of a directory are renumbered as names leave it.
   std::string host_directory;
-  if (const platform::DosError err = dos.ResolvePath(directory, host_directory); Failed(err)) {
-    ShowError(s, directory, platform::Code(err));
-    return;
-  }
-  if (!host_directory.empty() && host_directory.back() != '/') host_directory += '/';
+  if (!HostDirectory(s, directory, host_directory)) return;
   std::string host_destination;
-  if (const platform::DosError err = dos.ResolvePath(destination, host_destination); Failed(err)) {
-    ShowError(s, destination, platform::Code(err));
-    return;
-  }
-  if (!host_destination.empty() && host_destination.back() != '/') host_destination += '/';
-  const std::vector<int> entries =
-      answer == kTaggedFiles ? s.TaggedList : std::vector<int>{s.PaneCurrent};
+  if (!HostDirectory(s, destination, host_destination)) return;
+  const std::vector<int> entries = ChosenEntries(s, answer);
   std::vector<std::string> sources;
   for (const int i : entries) {
     if (i >= 1 && i <= s.FileCount)

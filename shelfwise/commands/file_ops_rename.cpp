@@ -7,6 +7,7 @@
 #include "platform/dos/names.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/file_ops.h"
+#include "shelfwise/commands/file_ops_steps.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
@@ -81,13 +82,8 @@ void RenameListedFiles(ShelfState& s) {
   if (answer == kCancelled) return;
 
   std::string host_directory;
-  if (const platform::DosError err = dos.ResolvePath(directory, host_directory); Failed(err)) {
-    ShowError(s, directory, platform::Code(err));
-    return;
-  }
-  if (!host_directory.empty() && host_directory.back() != '/') host_directory += '/';
-  const std::vector<int> entries =
-      answer == kTaggedFiles ? s.TaggedList : std::vector<int>{s.PaneCurrent};
+  if (!HostDirectory(s, directory, host_directory)) return;
+  const std::vector<int> entries = ChosenEntries(s, answer);
   std::vector<RenameSource> sources;
   for (const int i : entries) {
     if (i < 1 || i > s.FileCount) continue;

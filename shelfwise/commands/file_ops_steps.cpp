@@ -2,8 +2,10 @@
 
 #include <cctype>
 
+#include "platform/dos/dos.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/panes/file_list.h"
+#include "shelfwise/panes/tagging.h"
 #include "shelfwise/services/services.h"
 
 namespace shelfwise {
@@ -58,6 +60,19 @@ bool GoOn(ShelfState& s) {
 
 std::string LastHostName(const std::string& host_path) {
   return host_path.substr(host_path.find_last_of('/') + 1);
+}
+
+bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host) {
+  if (const platform::DosError err = s.machine.dos.ResolvePath(dos_dir, host); Failed(err)) {
+    ShowError(s, dos_dir, platform::Code(err));
+    return false;
+  }
+  if (host.empty() || host.back() != '/') host += '/';
+  return true;
+}
+
+std::vector<int> ChosenEntries(const ShelfState& s, int answer) {
+  return answer == kTaggedFiles ? s.TaggedList : std::vector<int>{s.PaneCurrent};
 }
 
 bool PathWithin(const std::string& path, const std::string& dir) {

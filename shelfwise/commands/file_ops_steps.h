@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shelfwise/state/state.h"
 
@@ -29,5 +30,13 @@ bool PathWithin(const std::string& path, const std::string& dir);
 
 // The last component of a host path.
 std::string LastHostName(const std::string& host_path);
+
+// The host path of the DOS directory `dos_dir`, ending in '/'; false when
+// it cannot be resolved, the error shown with `dos_dir` as its subject.
+bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host);
+
+// The entries an option acts on after the tag question: the tagged ones
+// (`answer` kTaggedFiles) or the highlighted one.
+std::vector<int> ChosenEntries(const ShelfState& s, int answer);
 
 }  // namespace shelfwise
