@@ -21,13 +21,6 @@ using screenkit::Screen;
 constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000, kUp = 0x4800,
                    kSpace = 0x3920, kF2 = 0x3C00;
 
-bool ScreenShows(const Screen& s, const std::string& text) {
-  for (int r = 1; r <= 25; ++r) {
-    if (s.RowText(r).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // The tree: C:\ 1, A 2, A\SUB 3, B 4, B\SUB 5, then MENU. A holds ONE.TXT
 // and TWO.TXT; B holds another TWO.TXT.
 struct Drive {

@@ -22,13 +22,6 @@ using screenkit::Screen;
 constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000, kHome = 0x4700,
                    kSpace = 0x3920;
 
-bool ScreenShows(const Screen& s, const std::string& text) {
-  for (int r = 1; r <= 25; ++r) {
-    if (s.RowText(r).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // DOCS\OLD.TXT, a directory DOCS\SUB, and six nested directories whose
 // deepest path is 56 characters long; the editor in the menu directory
 // records the argument it was started with.

@@ -35,13 +35,6 @@ void Press(screenkit::HeadlessConsole& console, const std::vector<uint16_t>& key
   for (const uint16_t k : keys) console.Key(k);
 }
 
-bool ScreenShows(const Screen& s, const std::string& text) {
-  for (int r = 1; r <= 25; ++r) {
-    if (s.RowText(r).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // A drive with DOCS\README.TXT and ROOT.TXT, and recording stand-ins for the
 // viewer and the editor in the menu directory: each writes its argument
 // count, its arguments in brackets and its working directory.

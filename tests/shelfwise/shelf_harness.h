@@ -18,6 +18,14 @@ namespace shelfwise::testing {
 
 inline const std::string kDefaultMenuSys = DefaultMenuSys();
 
+// True when some row of the screen holds `text`.
+inline bool ScreenShows(const screenkit::Screen& s, const std::string& text) {
+  for (int r = 1; r <= 25; ++r) {
+    if (s.RowText(r).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 struct ShelfHarness {
   explicit ShelfHarness(const platform::ClockReading& start = {2026, 12, 20, 0, 10, 30, 0, 0},
                         const char* menu_sys = kDefaultMenuSys.c_str())
