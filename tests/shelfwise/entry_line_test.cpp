@@ -24,95 +24,30 @@ TEST(EntryLine, ColumnsOfTheLine) {
     bool show_times;
     std::string line;
   };
+  // Each line split at its columns, as the entry line lays them out.
+  // clang-format off
   const Case cases[] = {
       {Found("README.TXT", 1234, {1997, 1, 5, 9, 5, 3}), true,
-       "README  "
-       ".TXT"
-       "  "
-       "    1234"
-       "   "
-       "01/05/97"
-       "   "
-       " 9:05a"},
+       "README  " ".TXT" "  " "    1234" "   " "01/05/97" "   " " 9:05a"},
       // No extension: four blanks after the name part.
       {Found("MAKEFILE", 7, {2001, 12, 31, 23, 59, 0}), true,
-       "MAKEFILE"
-       "    "
-       "  "
-       "       7"
-       "   "
-       "12/31/01"
-       "   "
-       "11:59p"},
-      {Found("A.C", 0, {2026, 3, 4, 0, 0, 0}), true,
-       "A       "
-       ".C  "
-       "  "
-       "       0"
-       "   "
-       "03/04/26"
-       "   "
-       "12:00a"},
-      {Found("NOON.X", 5, {2026, 3, 4, 12, 30, 0}), true,
-       "NOON    "
-       ".X  "
-       "  "
-       "       5"
-       "   "
-       "03/04/26"
-       "   "
-       "12:30p"},
-      {Found("ONE.PM", 5, {2026, 3, 4, 13, 1, 0}), true,
-       "ONE     "
-       ".PM "
-       "  "
-       "       5"
-       "   "
-       "03/04/26"
-       "   "
-       " 1:01p"},
+       "MAKEFILE" "    " "  " "       7" "   " "12/31/01" "   " "11:59p"},
+      {Found("A.C", 0, {2026, 3, 4, 0, 0, 0}), true, "A       " ".C  " "  " "       0" "   " "03/04/26" "   " "12:00a"},
+      {Found("NOON.X", 5, {2026, 3, 4, 12, 30, 0}), true, "NOON    " ".X  " "  " "       5" "   " "03/04/26" "   " "12:30p"},
+      {Found("ONE.PM", 5, {2026, 3, 4, 13, 1, 0}), true, "ONE     " ".PM " "  " "       5" "   " "03/04/26" "   " " 1:01p"},
       // The attribute column: R, H, S, A or a blank each, then two blanks.
       {Found("RA.DAT", 99999999, {1999, 6, 7, 8, 9, 0},
              platform::kAttrReadOnly | platform::kAttrArchive),
-       false,
-       "RA      "
-       ".DAT"
-       "  "
-       "99999999"
-       "   "
-       "06/07/99"
-       "   "
-       "R  A  "},
+       false, "RA      " ".DAT" "  " "99999999" "   " "06/07/99" "   " "R  A  "},
       {Found("HS.SYS", 1, {1999, 6, 7, 8, 9, 0}, platform::kAttrHidden | platform::kAttrSystem),
-       false,
-       "HS      "
-       ".SYS"
-       "  "
-       "       1"
-       "   "
-       "06/07/99"
-       "   "
-       " HS   "},
+       false, "HS      " ".SYS" "  " "       1" "   " "06/07/99" "   " " HS   "},
       // Sizes beyond eight digits keep the columns: a whole number of K, M, ...
       {Found("BIG.ISO", 100'000'000, {2026, 1, 1, 1, 0, 0}), true,
-       "BIG     "
-       ".ISO"
-       "  "
-       "  97656K"
-       "   "
-       "01/01/26"
-       "   "
-       " 1:00a"},
+       "BIG     " ".ISO" "  " "  97656K" "   " "01/01/26" "   " " 1:00a"},
       {Found("HUGE.IMG", uint64_t{5} << 40, {2026, 1, 1, 1, 0, 0}), true,
-       "HUGE    "
-       ".IMG"
-       "  "
-       "5242880M"
-       "   "
-       "01/01/26"
-       "   "
-       " 1:00a"},
+       "HUGE    " ".IMG" "  " "5242880M" "   " "01/01/26" "   " " 1:00a"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const std::string line = EntryLine(c.found, c.show_times);
     EXPECT_EQ(line, c.line) << c.found.name;
