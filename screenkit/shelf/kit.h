@@ -146,6 +146,8 @@ class ShelfKit {
   // Waits at most timeout_ms for input without reading a key: keys queue up
   // for ReadKey, mouse and modifier reports update the state.
   void WaitInput(int timeout_ms) { Pump(timeout_ms); }
+  // The monotonic clock when ReadKey last handed out a key, whoever read it.
+  int64_t last_key_ms() const { return key_taken_ms_; }
   void SetIdleHook(IdleHook hook) { idle_hook_ = std::move(hook); }
   void SetKeyHook(KeyHook hook) { key_hook_ = std::move(hook); }
   const KeyHook& key_hook() const { return key_hook_; }

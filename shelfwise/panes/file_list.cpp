@@ -112,7 +112,7 @@ void RefreshFileList(ShelfState& s) {
     RestorePaneState(s);
     DrawFileList(s, PaneMode::kDrawHighlight);
   }
-  s.LastInputTime = s.machine.clock.Now();
+  NoteInput(s);
 }
 
 bool FileListEmpty(const ShelfState& s) {

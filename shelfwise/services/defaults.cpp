@@ -33,7 +33,7 @@ void InitDefaults(ShelfState& state) {
   state.CurrentPath = state.MenuDirectory.substr(0, 3);
 
   state.machine.kit.HideCursor();
-  state.LastInputTime = state.machine.clock.Now();
+  NoteInput(state);
 }
 
 }  // namespace shelfwise

@@ -67,6 +67,18 @@ std::string DateText(ShelfState& state);
 // midnight: negative across it).
 double ElapsedSeconds(const platform::ClockReading& earlier, const platform::ClockReading& later);
 
+// LastInputTime and LastInputMs := now: the user was active.
+void NoteInput(ShelfState& state);
+// Milliseconds since the user was last active, on the monotonic clock: since
+// LastInputMs, or since the kit last handed out a key, whichever came later
+// (a reader without the key hook still counts its keys).
+int64_t IdleMs(ShelfState& state);
+// The mouse activity test: a mouse is present and its pointer is in another
+// cell than the remembered one, or its right or middle button was released
+// since the state was last remembered.
+bool MouseActive(ShelfState& state);
+void RememberMouse(ShelfState& state);
+
 // The two-tone warning (800 Hz, then 600 Hz) while SoundOn is set.
 void Beep(ShelfState& state);
 // Discards every key waiting.

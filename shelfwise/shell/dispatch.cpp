@@ -202,7 +202,7 @@ void DispatchKey(ShelfState& s, uint8_t& k) {
   InstallHooks(s);
   kit.CloseWindowsTo(0);
   kit.FlushKeyboard();
-  s.LastInputTime = s.machine.clock.Now();
+  NoteInput(s);
   kit.SetTextWindow(1, 1, 80, 25);
   s.DateLineOn = true;
 }

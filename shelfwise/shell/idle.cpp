@@ -1,5 +1,6 @@
 // The idle hook: runs between keys while the key reader waits.
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/accessories/screen_saver.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/services/services.h"
 #include "shelfwise/shell/main_screen.h"
@@ -10,7 +11,7 @@ namespace {
 constexpr int64_t kMsPerHour = 3'600'000;
 constexpr int kHintPauseMs = 200;
 // The rest after which the file pane follows the tree highlight.
-constexpr double kFollowSeconds = 0.2;
+constexpr int64_t kFollowMs = 200;
 
 constexpr std::string_view kCtrlHints =
     "^Ctrl^+^C^ Click          ^Ctrl^+^S^ Sound         ^Ctrl^+^Enter^-Execute highlighted file";
@@ -30,15 +31,15 @@ bool ShowModifierHints(ShelfState& s, bool ctrl) {
                     Colour(s, ColourRole::kScreenBg), ctrl ? kCtrlHints : kAltHints);
   while (ctrl ? kit.CtrlHeld() : kit.AltHeld()) kit.WaitInput(20);
   kit.CloseWindow();
-  s.LastInputTime = s.machine.clock.Now();
+  NoteInput(s);
   return true;
 }
 
 // While the tree waits for keys and the user rests, the file pane shows the
 // files of the highlighted directory.
-void FollowTree(ShelfState& s, const platform::ClockReading& now) {
+void FollowTree(ShelfState& s) {
   if (!s.TreeWaiting || s.CommandBusy || s.machine.kit.WindowCount() > 0) return;
-  if (ElapsedSeconds(s.LastInputTime, now) <= kFollowSeconds) return;
+  if (IdleMs(s) <= kFollowMs) return;
   const DriveTreeRecord& tree = s.DriveTree;
   if (s.PaneCurrent < 1 || s.PaneCurrent > tree.TreeCount()) return;
   if (WithBackslash(tree.TreePaths[s.PaneCurrent - 1]) != s.ListedPath) RefreshFileList(s);
@@ -55,19 +56,19 @@ void IdleRoutine(ShelfState& s) {
   if (s.LastIdleMs >= 0 && now_ms / kMsPerHour > s.LastIdleMs / kMsPerHour) Beep(s);
   s.LastIdleMs = now_ms;
 
-  FollowTree(s, now);
-
-  if (kit.KeyPressed() ||
-      (kit.MousePresent() &&
-       (kit.mouse_col() != s.RememberedMouseCol || kit.mouse_row() != s.RememberedMouseRow ||
-        kit.right_releases() != s.RememberedRightReleases ||
-        kit.middle_releases() != s.RememberedMiddleReleases))) {
-    s.LastInputTime = now;
-    s.RememberedMouseCol = kit.mouse_col();
-    s.RememberedMouseRow = kit.mouse_row();
-    s.RememberedRightReleases = kit.right_releases();
-    s.RememberedMiddleReleases = kit.middle_releases();
+  if (SaverDue(s)) {
+    RunScreenSaver(s);
+  } else {
+    FollowTree(s);
   }
+
+  if (kit.KeyPressed() || MouseActive(s)) {
+    NoteInput(s);
+    RememberMouse(s);
+  }
+
+  // The clock is read again: the saver may have run for hours.
+  if (AlarmDue(s.MenuSettings, s.machine.clock.Now())) RingAlarm(s);
 
   if (kit.CtrlHeld()) {
     if (!ShowModifierHints(s, true)) return;

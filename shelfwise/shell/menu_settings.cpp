@@ -271,7 +271,7 @@ void ReadMenuSettings(ShelfState& state) {
   const platform::DosError error = LoadMenuSys(state.machine.dos, bytes);
   const platform::ClockReading now = state.machine.clock.Now();
   state.MenuSettings = ParseMenuSettings(bytes, now, error);
-  state.LastInputTime = now;
+  NoteInput(state);
 }
 
 }  // namespace shelfwise

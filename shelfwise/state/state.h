@@ -92,6 +92,10 @@ struct ShelfState {
   bool CommandBusy = false;
   bool TreeWaiting = false;
   platform::ClockReading LastInputTime;
+  // The monotonic clock at LastInputTime: idle time is measured on it, so
+  // that midnight or a change of the wall clock neither starts nor holds
+  // off the screen saver.
+  int64_t LastInputMs = 0;
   int RememberedMouseCol = 0;
   int RememberedMouseRow = 0;
   int RememberedRightReleases = 0;
