@@ -162,6 +162,9 @@ class ShelfKit {
   // Releases of the right and middle buttons so far.
   int right_releases() const { return right_releases_; }
   int middle_releases() const { return middle_releases_; }
+  // A button went down and its click code is not queued yet (it comes a
+  // moment later, once the buttons are up).
+  bool click_pending() const { return click_start_ms_ >= 0; }
 
   bool CtrlHeld() { return console_.Shift().ctrl; }
   bool AltHeld() { return console_.Shift().alt; }

@@ -17,6 +17,7 @@ using fixed_colour::kBlack;
 
 // The whole screen under the saver waits in this slot of the kit.
 constexpr int kSaverSlot = 4;
+constexpr int kClickPollMs = 20;
 
 // random(n): 0 to n - 1.
 int Random(std::mt19937& random, int n) {
@@ -57,12 +58,17 @@ bool PauseUnlessActive(ShelfState& s, int ms) {
   }
 }
 
-// The key (or the mouse codes) that ended the saver must not act on the
-// screen underneath.
+// The key or the mouse click that ended the saver must not act on the screen
+// underneath. A click's code comes a moment after its button went down, so
+// a click under way is waited for and dropped as well.
 void DiscardKeys(ShelfState& s) {
   auto& kit = s.machine.kit;
   HooklessKeys bare(kit);
-  while (kit.KeyPressed()) (void)kit.ReadKey();  // read only to be dropped
+  for (;;) {
+    while (kit.KeyPressed()) (void)kit.ReadKey();  // read only to be dropped
+    if (!kit.click_pending()) return;
+    kit.WaitInput(kClickPollMs);
+  }
 }
 
 }  // namespace
@@ -120,12 +126,12 @@ void RunScreenSaver(ShelfState& s) {
   std::mt19937 random(static_cast<uint32_t>(platform::LocalMsFromReading(s.machine.clock.Now())));
   const bool ega_vga = kit.EgaVgaPresent();
   while (RunSaverPass(s, DrawSaverPath(random, ega_vga))) {}
-  RememberMouse(s);
   kit.RestoreScreen(kSaverSlot);
   kit.FreeScreen(kSaverSlot);
-  NoteInput(s);
-  DiscardKeys(s);
   kit.Present();
+  DiscardKeys(s);
+  RememberMouse(s);
+  NoteInput(s);
 }
 
 }  // namespace shelfwise
