@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/term/input_event.h"
@@ -26,6 +28,21 @@ bool AllDark(const Screen& s) {
     }
   }
   return true;
+}
+
+// The cells of the saver's text on an otherwise dark screen; -1 when a cell
+// has a background colour or a character that is not of the text.
+int LitCells(const Screen& s, std::string_view text) {
+  int lit = 0;
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      if ((s.AttrAt(c, r) & 0xF0) != 0) return -1;
+      if (s.Char(c, r) == ' ') continue;
+      if (text.find(static_cast<char>(s.Char(c, r))) == std::string_view::npos) return -1;
+      ++lit;
+    }
+  }
+  return lit;
 }
 
 // The screen holds exactly these characters (col, row, char) in `attr`, and
@@ -185,18 +202,7 @@ TEST(ScreenSaver, AKeyOrTheMouseEndsItAndTheScreenComesBackWhole) {
     ASSERT_GE(h.console.snaps().size(), 1u);
     const Screen& during = h.console.snaps()[0];
     EXPECT_FALSE(during.cursor_visible());
-    int lit = 0;
-    for (int r = 1; r <= 25; ++r) {
-      for (int col = 1; col <= 80; ++col) {
-        EXPECT_EQ(during.AttrAt(col, r) & 0xF0, 0);
-        if (during.Char(col, r) != ' ') {
-          ++lit;
-          EXPECT_NE(std::string("SHELFWISE").find(static_cast<char>(during.Char(col, r))),
-                    std::string::npos);
-        }
-      }
-    }
-    EXPECT_GT(lit, 0) << "the text runs on the dark screen";
+    EXPECT_GT(LitCells(during, "SHELFWISE"), 0) << "the text runs on the dark screen";
     // The snap after the act is taken only while the saver still runs.
     EXPECT_EQ(h.console.snaps().size(), c.ends ? 1u : 2u);
     if (!c.ends) {
@@ -215,6 +221,96 @@ TEST(ScreenSaver, AKeyOrTheMouseEndsItAndTheScreenComesBackWhole) {
     EXPECT_FALSE(h.kit.SlotUsed(4));
     EXPECT_FALSE(MouseActive(h.state));
   }
+}
+
+// The idle routine on a machine at rest: after each step (the clocks run on,
+// the wall clock may be set), one call, and whether the saver ran in it.
+struct IdleStep {
+  int64_t advance_ms = 0;
+  std::optional<platform::ClockReading> wall;  // set before the clocks run on
+  bool saver = false;
+};
+struct IdleCase {
+  const char* name;
+  double idle_seconds;
+  platform::ClockReading start;
+  std::vector<IdleStep> steps;
+};
+
+struct IdleRig {
+  IdleRig(double idle_seconds, const platform::ClockReading& start) : h(start) {
+    h.state.MenuSettings.Colours = kDefaultColours;
+    h.state.MenuSettings.SaverIdleSeconds = idle_seconds;
+    h.state.MenuSettings.SaverStepMs = 100;
+    h.state.MenuSettings.SaverText = "Z";
+    // Only the saver's part of the idle routine is watched.
+    h.state.DateLineOn = false;
+    h.state.CommandBusy = true;
+    NoteInput(h.state);
+    RememberMouse(h.state);
+  }
+  // One idle call; true when the saver ran in it (it then shows a snapshot,
+  // and the script's end presses Esc).
+  bool IdleCall() {
+    if (h.console.script_done()) h.console.Snap();
+    const size_t before = h.console.snaps().size();
+    IdleRoutine(h.state);
+    if (h.console.snaps().size() == before) return false;
+    EXPECT_GT(LitCells(h.console.snaps().back(), "Z"), 0) << "dark, with the text";
+    return true;
+  }
+  ShelfHarness h;
+};
+
+TEST(IdleRoutine, StartsTheSaverAfterMoreThanTheIdleTimeOnTheMonotonicClock) {
+  const platform::ClockReading morning{2026, 12, 20, 0, 10, 30, 0, 0};
+  const platform::ClockReading before_midnight{2026, 12, 20, 0, 23, 59, 30, 0};
+  const std::vector<IdleCase> cases = {
+      {"at exactly the idle time, not yet", 60, morning, {{60'000, {}, false}, {10, {}, true}}},
+      {"a real idle time", 90.5, morning, {{90'490, {}, false}, {20, {}, true}}},
+      {"no idle time: never", 0, morning, {{36'000'000, {}, false}}},
+      {"a negative idle time: never", -5, morning, {{36'000'000, {}, false}}},
+      {"across midnight", 60, before_midnight, {{50'000, {}, false}, {10'010, {}, true}}},
+      {"the wall clock set two hours on",
+       60,
+       morning,
+       {{10'000, {}, false},
+        {0, platform::ClockReading{2026, 12, 20, 0, 12, 30, 10, 0}, false},
+        {49'000, {}, false},
+        {1'010, {}, true}}},
+      {"the wall clock set back",
+       60,
+       morning,
+       {{30'000, {}, false},
+        {0, platform::ClockReading{2026, 12, 20, 0, 9, 0, 0, 0}, false},
+        {30'010, {}, true}}},
+      {"after the saver the idle time starts again",
+       60,
+       morning,
+       {{60'010, {}, true}, {59'000, {}, false}, {1'010, {}, true}}},
+  };
+  for (const IdleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    IdleRig rig(c.idle_seconds, c.start);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i + 1));
+      const IdleStep& step = c.steps[i];
+      if (step.wall) rig.h.clock.Set(*step.wall);
+      rig.h.clock.Advance(step.advance_ms);
+      EXPECT_EQ(rig.IdleCall(), step.saver);
+    }
+  }
+}
+
+TEST(IdleRoutine, AKeyReadWithoutTheKeyHookCountsAsActivity) {
+  // The accessories read keys without the main screen's key hook.
+  IdleRig rig(60, {2026, 12, 20, 0, 10, 30, 0, 0});
+  rig.h.console.Wait(50'000).Type("7");
+  EXPECT_EQ(rig.h.kit.ReadKey(), '7');
+  rig.h.clock.Advance(11'000);
+  EXPECT_FALSE(rig.IdleCall());
+  rig.h.clock.Advance(50'000);
+  EXPECT_TRUE(rig.IdleCall());
 }
 
 }  // namespace
