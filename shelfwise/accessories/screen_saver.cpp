@@ -17,6 +17,7 @@ using fixed_colour::kBlack;
 
 // The whole screen under the saver waits in this slot of the kit.
 constexpr int kSaverSlot = 4;
+// How often a click under way is looked at while the saver drops it.
 constexpr int kClickPollMs = 20;
 
 // random(n): 0 to n - 1.
