@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/accessories/print_utility.h"
 #include "shelfwise/commands/attributes.h"
 #include "shelfwise/commands/drives.h"
 #include "shelfwise/commands/file_ops.h"
@@ -31,6 +32,7 @@ constexpr int kRenameOption = 3;
 constexpr int kMoveOption = 4;
 constexpr int kNewOption = 5;
 constexpr int kSpaceOption = 6;
+constexpr int kPrintOption = 8;
 constexpr int kDosOption = 9;
 
 // Every key of a command still to be built (the file operations, print, the
@@ -159,8 +161,8 @@ void RunOption(ShelfState& s, uint8_t& k) {
     ShowDiskSpace(s);
   } else if (s.OptionIndex == kDosOption) {
     DosCommand(s, k);
-  } else if (s.OptionIndex != kExitOption) {
-    NotBuiltYet();  // print
+  } else if (s.OptionIndex == kPrintOption) {
+    RunPrintUtility(s);
   }
   s.machine.kit.CloseWindowsTo(0);
   if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) {
