@@ -2,7 +2,7 @@
 # SHELFWISE's Print option in a real terminal: the chooser in the prompt
 # frame, the file list and the tree printed to a printer file (DOS_PRINTER),
 # which gets the lines as the panes show them, in the PC's bytes, each ended
-# with CR LF.
+# with CR LF; a printer command that takes nothing stopped with Esc, Esc.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: test_print.sh BUILD_DIR}"
@@ -59,6 +59,35 @@ wait_printed $((${#list} + ${#tree}))
 e2e_wait_gone "Print Utility"
 printed_is "$list$tree"
 
+e2e_keys Escape
+code=$(e2e_wait_exit)
+[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_check_sane
+
+# A printer that takes nothing (a command that never reads) does not hold
+# the program: Esc, Esc during the stall stops the printout and ends the
+# command.
+seq 1 200000 > "$drive/HUGE.TXT"
+e2e_start "$menu" "DOS_DRIVES=C=$drive" "DOS_PRINTER=|sleep 4321" -- ./shelfwise
+e2e_wait_text "HUGE    .TXT"
+e2e_keys Right
+e2e_wait_text "Space  tag/untag hilighted file"
+e2e_keys Down
+sleep 0.1
+e2e_keys Down
+sleep 0.1
+e2e_keys p
+e2e_wait_text "<F>ile  HUGE.TXT"
+e2e_keys f
+e2e_wait_text "  <F>ile  HUGE.TXT  "
+sleep 0.5
+pgrep -f "sleep 4321" >/dev/null || e2e_fail "no printer command"
+e2e_keys Escape
+e2e_wait_text "Press Esc to abort or Enter to continue"
+e2e_keys Escape
+e2e_wait_gone "Print Utility"
+sleep 0.2
+! pgrep -f "sleep 4321" >/dev/null || e2e_fail "the printer command still runs"
 e2e_keys Escape
 code=$(e2e_wait_exit)
 [ "$code" = 0 ] || e2e_fail "exit code $code"
