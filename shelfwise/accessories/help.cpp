@@ -1,3 +1,5 @@
+// The help screens run the panes' own list over the topics; a key handler
+// on the kit keeps the page beside the list in step with its highlight.
 #include "shelfwise/accessories/help.h"
 
 #include <algorithm>
@@ -25,6 +27,8 @@ struct HelpTopic {
   int page;
 };
 
+// The list pads every text to the longest, so the shorter "Printing" shows
+// the same as the others.
 constexpr std::array<HelpTopic, 20> kTopics = {{
     {"Conventions   ", 0, 0, 1},
     {"Copying       ", 'C', 0, 2},
