@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/accessories/help.h"
 #include "shelfwise/commands/attributes.h"
 #include "shelfwise/commands/drives.h"
 #include "shelfwise/commands/file_ops.h"
@@ -43,7 +44,7 @@ bool NotBuiltYet() { return true; }
 void RunHelp(ShelfState& s) {
   s.CommandBusy = true;
   SavePaneState(s);
-  NotBuiltYet();  // the help screens
+  ShowHelp(s);
   s.CommandBusy = false;
   RestorePaneState(s);
   if (s.DirPaneActive) {
