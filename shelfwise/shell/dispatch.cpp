@@ -2,6 +2,8 @@
 #include <cctype>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/accessories/calendar.h"
+#include "shelfwise/accessories/help.h"
 #include "shelfwise/accessories/print_utility.h"
 #include "shelfwise/commands/attributes.h"
 #include "shelfwise/commands/drives.h"
@@ -45,7 +47,7 @@ bool NotBuiltYet() { return true; }
 void RunHelp(ShelfState& s) {
   s.CommandBusy = true;
   SavePaneState(s);
-  NotBuiltYet();  // the help screens
+  ShowHelp(s);
   s.CommandBusy = false;
   RestorePaneState(s);
   if (s.DirPaneActive) {
@@ -53,6 +55,17 @@ void RunHelp(ShelfState& s) {
   } else {
     SetUpFilePane(s);
   }
+}
+
+// The calendar covers the date line and the panes: the idle routine, which
+// goes on running while it waits for keys, leaves both alone meanwhile.
+void OpenCalendar(ShelfState& s) {
+  const bool date_line_on = s.DateLineOn;
+  s.DateLineOn = false;
+  s.CommandBusy = true;
+  RunCalendar(s);
+  s.DateLineOn = date_line_on;
+  s.CommandBusy = false;
 }
 
 // F4: a new drive (or the same one, read again) always ends in the
@@ -133,10 +146,11 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kMouseRightMiddle:
       ChangeDrive(s, k);
       return true;
-    // The calculator, the calendar.
-    case key::kAltF3:
-    case key::kAltF2:
+    case key::kAltF3:  // the calculator
       return NotBuiltYet();
+    case key::kAltF2:
+      OpenCalendar(s);
+      return true;
     default:
       if (!IsQuickSearchKey(k)) return false;
       QuickSearch(s, k);
