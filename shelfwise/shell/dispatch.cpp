@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/accessories/calculator.h"
 #include "shelfwise/commands/attributes.h"
 #include "shelfwise/commands/drives.h"
 #include "shelfwise/commands/file_ops.h"
@@ -131,8 +132,10 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kMouseRightMiddle:
       ChangeDrive(s, k);
       return true;
-    // The calculator, the calendar.
     case key::kAltF3:
+      RunCalculator(kit, s.MenuSettings.Colours, [&s] { IdleRoutine(s); });
+      return true;
+    // The calendar.
     case key::kAltF2:
       return NotBuiltYet();
     default:
