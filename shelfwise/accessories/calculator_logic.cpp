@@ -248,6 +248,7 @@ bool PressCalculatorKey(CalculatorState& c, uint8_t k) {
       Operator(c, static_cast<char>(k));
       break;
     case key::kEnter:
+    case key::kCtrlEnter:  // the keypad's Enter, as some terminals (tmux) send it: a line feed
       Operator(c, '=');
       break;
     case 'C':

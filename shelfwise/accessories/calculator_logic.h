@@ -49,7 +49,8 @@ double CurrentValue(const CalculatorState& c);
 // its key). Letters count as capitals; the keypad's keys as they come with
 // NumLock off (Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del) count
 // as the digits and the point they carry, so the keypad works whatever
-// NumLock's state. In the error state every key acts as "C", Esc too. Keys
+// NumLock's state; Ctrl+Enter (a line feed, which is how some terminals send
+// the keypad's Enter) counts as Enter. In the error state every key acts as "C", Esc too. Keys
 // of no meaning change nothing. False for the Esc that leaves.
 bool PressCalculatorKey(CalculatorState& c, uint8_t key);
 

@@ -41,6 +41,7 @@ const Sequence kSequences[] = {
     {"5+*3=", "15", "5*3"},
     {"2+3==", "5", "2+3"},
     {"2+3\r", "5", "2+3"},
+    {"2+3\n", "5", "2+3"},  // the keypad's Enter as a line feed
     {"3-5=", "-2", "3-5"},
     {"1-3/3=", "-0.6666666667", "(1-3)/3"},
     {"2+3=7", "7", ""},  // a digit after a result starts a new number
