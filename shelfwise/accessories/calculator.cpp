@@ -58,9 +58,9 @@ constexpr std::string_view kTableRows[] = {
 constexpr std::string_view kMouseHint =
     "      You can also use your mouse to select any calculator key.      ";
 
-// The colours of the calculator: value n of Menu.sys's seven.
+// The four of the seven colour values the calculator uses, by their roles.
 struct Palette {
-  int button_fg, frame_fg, frame_bg, key_bg;
+  int highlight_fg, text_fg, screen_bg, highlight_bg;
 };
 
 Palette PaletteOf(const std::array<int, 7>& colours) {
@@ -70,12 +70,12 @@ Palette PaletteOf(const std::array<int, 7>& colours) {
 }
 
 void DrawKeypad(screenkit::ShelfKit& kit, const Palette& p) {
-  kit.DrawBox(3, 8, 31, 22, p.frame_fg, p.frame_bg, 3);
+  kit.DrawBox(3, 8, 31, 22, p.text_fg, p.screen_bg, 3);
   kit.ClearArea(3, 23, 70, 23, kBlack, kBlack);
   for (int r = 0; r < 5; ++r) {
     for (int c = 0; c < 5; ++c) {
       const bool function = r == 0 || c == 0 || c == 4;
-      kit.PutText(kButtonCols[c], kButtonRows[r], p.button_fg, function ? kRed : p.key_bg,
+      kit.PutText(kButtonCols[c], kButtonRows[r], p.highlight_fg, function ? kRed : p.highlight_bg,
                   kButtons[r][c].label);
     }
   }
@@ -84,16 +84,16 @@ void DrawKeypad(screenkit::ShelfKit& kit, const Palette& p) {
 // A window, so that it is closed before the screen is given back and the
 // main screen's idle work (the summary line) leaves it alone meanwhile.
 void OpenKeyTable(screenkit::ShelfKit& kit, const Palette& p, bool mouse) {
-  kit.OpenWindow(32, 8, 79, 22, p.frame_fg, p.frame_bg, 3);
-  kit.PutText(33, 9, p.button_fg, p.key_bg, kTableHeading);
-  kit.PutText(32, 10, p.frame_fg, p.frame_bg, TableRule('\xC2'));
+  kit.OpenWindow(32, 8, 79, 22, p.text_fg, p.screen_bg, 3);
+  kit.PutText(33, 9, p.highlight_fg, p.highlight_bg, kTableHeading);
+  kit.PutText(32, 10, p.text_fg, p.screen_bg, TableRule('\xC2'));
   int row = 11;
   for (std::string_view text : kTableRows) {
-    kit.PutHotKeyText(35, row++, p.frame_fg, p.frame_bg, p.frame_fg, p.frame_bg, text);
+    kit.PutHotKeyText(35, row++, p.text_fg, p.screen_bg, p.text_fg, p.screen_bg, text);
   }
-  kit.PutText(32, 19, p.frame_fg, p.frame_bg, TableRule('\xC1'));
-  kit.PutText(34, 20, p.frame_fg, p.frame_bg, "All the other keyboard commands are the same");
-  kit.PutText(34, 21, p.frame_fg, p.frame_bg, "as the calculator buttons.");
+  kit.PutText(32, 19, p.text_fg, p.screen_bg, TableRule('\xC1'));
+  kit.PutText(34, 20, p.text_fg, p.screen_bg, "All the other keyboard commands are the same");
+  kit.PutText(34, 21, p.text_fg, p.screen_bg, "as the calculator buttons.");
   if (mouse) kit.PutCentred(23, kWhite, kBlack, kMouseHint);
 }
 
