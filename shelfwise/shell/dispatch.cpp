@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/accessories/calculator.h"
 #include "shelfwise/accessories/calendar.h"
 #include "shelfwise/accessories/help.h"
 #include "shelfwise/accessories/print_utility.h"
@@ -36,11 +37,6 @@ constexpr int kNewOption = 5;
 constexpr int kSpaceOption = 6;
 constexpr int kPrintOption = 8;
 constexpr int kDosOption = 9;
-
-// Every key of a command still to be built (the file operations, print, the
-// accessories, help) comes here: the key is used up and nothing happens, and
-// each such place can be found by this name.
-bool NotBuiltYet() { return true; }
 
 // The help screens use the same pane list, so its state is saved before
 // them and restored after; the idle routine leaves the panes alone meanwhile.
@@ -146,8 +142,9 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kMouseRightMiddle:
       ChangeDrive(s, k);
       return true;
-    case key::kAltF3:  // the calculator
-      return NotBuiltYet();
+    case key::kAltF3:
+      RunCalculator(kit, s.MenuSettings.Colours, [&s] { IdleRoutine(s); });
+      return true;
     case key::kAltF2:
       OpenCalendar(s);
       return true;
