@@ -101,16 +101,19 @@ void Pause() {
 
 // Waits for the job's command while `keep_going` (if any) says so; when
 // aborting or stopped, ends its process group, first asking, then after a
-// second forcing.
-void EndCommand(pid_t pid, bool abort, const PrinterStopCheck& keep_going) {
+// second forcing. True when the command ran to its end with success.
+bool EndCommand(pid_t pid, bool abort, const PrinterStopCheck& keep_going) {
   int status = 0;
+  const auto succeeded = [&status] { return WIFEXITED(status) && WEXITSTATUS(status) == 0; };
   if (!abort && !keep_going) {
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    return;
+    pid_t got;
+    while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
+    return got == pid && succeeded();
   }
   for (int busy_ms = 0; !abort; busy_ms += kPauseMs) {
     pid_t got = waitpid(pid, &status, WNOHANG);
-    if (got == pid || (got < 0 && errno != EINTR)) return;
+    if (got == pid) return succeeded();
+    if (got < 0 && errno != EINTR) return false;
     if (busy_ms >= kStallPollMs) {
       busy_ms = 0;
       abort = !keep_going();
@@ -126,6 +129,7 @@ void EndCommand(pid_t pid, bool abort, const PrinterStopCheck& keep_going) {
       Pause();
     }
   }
+  return false;
 }
 
 // Makes writes to `fd` give EAGAIN instead of waiting for the printer.
@@ -146,7 +150,7 @@ HostPrinter::HostPrinter(std::string destination) {
 }
 
 // A job still open when the printer goes is printed whole.
-HostPrinter::~HostPrinter() { FinishJob(/*abort=*/false, nullptr); }
+HostPrinter::~HostPrinter() { (void)FinishJob(/*abort=*/false, nullptr); }  // nobody to tell
 
 uint8_t HostPrinter::StatusByte() {
   if (job_fd_ >= 0) return job_failed_ ? kPrinterFailedStatus : kPrinterReadyStatus;
@@ -214,19 +218,22 @@ DosError HostPrinter::Write(const void* data, size_t n, const PrinterStopCheck& 
   return DosError::kNone;
 }
 
-void HostPrinter::FinishJob(bool abort, const PrinterStopCheck& keep_going) {
-  if (job_fd_ >= 0) close(job_fd_);
+DosError HostPrinter::FinishJob(bool abort, const PrinterStopCheck& keep_going) {
+  bool whole = !job_failed_;
+  if (job_fd_ >= 0 && close(job_fd_) != 0 && errno != EINTR) whole = false;
   job_fd_ = -1;
-  if (job_pid_ > 0) EndCommand(job_pid_, abort, keep_going);
+  if (job_pid_ > 0 && !EndCommand(job_pid_, abort, keep_going)) whole = false;
   job_pid_ = -1;
   job_failed_ = false;
+  return whole && !abort ? DosError::kNone : DosError::kGeneralFailure;
 }
 
-void HostPrinter::EndJob(const PrinterStopCheck& keep_going) {
-  FinishJob(/*abort=*/false, keep_going);
+DosError HostPrinter::EndJob(const PrinterStopCheck& keep_going) {
+  return FinishJob(/*abort=*/false, keep_going);
 }
 
-void HostPrinter::Reset() { FinishJob(/*abort=*/true, nullptr); }
+// What a reset throws away is no failure of the printer.
+void HostPrinter::Reset() { (void)FinishJob(/*abort=*/true, nullptr); }
 
 std::unique_ptr<Printer> MakeHostPrinter(const Settings& settings) {
   return std::make_unique<HostPrinter>(settings.printer);

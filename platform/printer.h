@@ -43,9 +43,14 @@ class Printer {
   virtual DosError Write(const void* data, size_t n, const PrinterStopCheck& keep_going) = 0;
   // Ends the current job: what was written is printed. While the printer is
   // still busy with it `keep_going` is asked likewise; stop resets the job.
-  virtual void EndJob(const PrinterStopCheck& keep_going) = 0;
+  // 31 when the job was not printed whole: a write of it failed, its file
+  // could not be closed, its command ended with a failure or was stopped.
+  virtual DosError EndJob(const PrinterStopCheck& keep_going) = 0;
   // The reset of a stopped printout: the current job ends at once.
   virtual void Reset() = 0;
+  // True when the printer is a host program that expects the host's text
+  // (UTF-8); false when it takes the PC's bytes as they are.
+  virtual bool TakesHostText() const = 0;
 };
 
 // LPT1 as the settings name it: a host file path (every job appended to the
@@ -63,14 +68,16 @@ class HostPrinter final : public Printer {
   // a job that failed is open the status shows an I/O error.
   uint8_t StatusByte() override;
   DosError Write(const void* data, size_t n, const PrinterStopCheck& keep_going) override;
-  void EndJob(const PrinterStopCheck& keep_going) override;
+  DosError EndJob(const PrinterStopCheck& keep_going) override;
   void Reset() override;
+  bool TakesHostText() const override { return !command_.empty(); }
 
  private:
   DosError StartJob();
   // Closes the job's output; waits for its command while `keep_going` says
   // so (without one, until it ends), or ends the command's process group.
-  void FinishJob(bool abort, const PrinterStopCheck& keep_going);
+  // 31 when the job was not printed whole.
+  DosError FinishJob(bool abort, const PrinterStopCheck& keep_going);
 
   std::string path_;     // the file of a file printer
   std::string command_;  // the command of a piped printer
@@ -94,20 +101,25 @@ class FakePrinter final : public Printer {
     printed.append(static_cast<const char*>(data), n);
     return DosError::kNone;
   }
-  void EndJob(const PrinterStopCheck&) override {
+  DosError EndJob(const PrinterStopCheck&) override {
     if (in_job) ++jobs_ended;
     in_job = false;
+    return end_result;
   }
   void Reset() override {
     ++resets;
     in_job = false;
   }
+  bool TakesHostText() const override { return host_text; }
 
   uint8_t status = kPrinterReadyStatus;
   // What Write gives back.
   DosError write_result = DosError::kNone;
-  std::string printed;  // every byte of every job
-  std::string job;      // the bytes of the current (or last) job
+  // What EndJob gives back.
+  DosError end_result = DosError::kNone;
+  bool host_text = false;  // a printer command rather than a file
+  std::string printed;     // every byte of every job
+  std::string job;         // the bytes of the current (or last) job
   bool in_job = false;
   int jobs_ended = 0;
   int resets = 0;

@@ -103,7 +103,7 @@ void FileBrowser::WriteBlock(bool to_printer) {
         },
         reported);
     // The job ends with the block; nothing is reported about its end.
-    if (!stopped) printer->EndJob(keep_going);
+    if (!stopped) (void)printer->EndJob(keep_going);
     return;
   }
 

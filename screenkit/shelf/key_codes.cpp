@@ -21,4 +21,8 @@ bool IsMouseButton(uint8_t code) {
          (code >= key::kMouseMiddleButton && code <= key::kMouseRightMiddle);
 }
 
+uint8_t CapitalKey(uint8_t code) {
+  return code >= 'a' && code <= 'z' ? static_cast<uint8_t>(code - 'a' + 'A') : code;
+}
+
 }  // namespace screenkit

@@ -67,6 +67,10 @@ inline constexpr uint8_t kMouseRightMiddle = 31;
 std::optional<uint8_t> KeyCodeOf(uint16_t key_word);
 // True for the codes of mouse buttons (not of pointer moves).
 bool IsMouseButton(uint8_t code);
+// A key code as a capital: the letters a to z only. Every other code stays,
+// because the mouse codes (128 on) share their numbers with the small
+// accented letters of CP437, which a capitals table would change.
+uint8_t CapitalKey(uint8_t code);
 
 // Frame styles: 0 none, 1 single, 2 double, 3 double vertical with single
 // horizontal, 4 single vertical with double horizontal; OpenWindow takes 5

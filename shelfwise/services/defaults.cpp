@@ -22,6 +22,7 @@ void InitDefaults(ShelfState& state) {
   state.DiskSpaceChooserPosition = 1;
   state.AttributeChooserPosition = 1;
   state.LocateChooserPosition = 1;
+  state.PrintChoice = 1;
   state.SortDirectionPosition = 1;
   state.DriveTree.RememberedEntry = 1;
   state.DriveTree.RememberedTop = 1;

@@ -1,6 +1,9 @@
-// The state of the printer on the first parallel port.
+// The printer on the first parallel port: its state and the lines of a printout.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/printer.h"
 #include "shelfwise/services/services.h"
 
@@ -24,5 +27,33 @@ int PrinterStatus(ShelfState& state) {
 bool PrinterReady(ShelfState& state) { return PrinterStatus(state) == printer_state::kReady; }
 
 void ResetPrinter(ShelfState& state) { state.machine.printer.Reset(); }
+
+namespace {
+
+// A line and its end in one write, so that a line is taken whole or not at all.
+platform::DosError WriteLine(ShelfState& state, std::string line,
+                             const platform::PrinterStopCheck& keep_going) {
+  line += "\r\n";
+  return state.machine.printer.Write(line.data(), line.size(), keep_going);
+}
+
+}  // namespace
+
+platform::DosError PrintTextLine(ShelfState& state, std::string_view cp437,
+                                 const platform::PrinterStopCheck& keep_going) {
+  return WriteLine(
+      state,
+      state.machine.printer.TakesHostText() ? platform::Cp437ToUtf8(cp437) : std::string(cp437),
+      keep_going);
+}
+
+platform::DosError PrintRawLine(ShelfState& state, std::string_view bytes,
+                                const platform::PrinterStopCheck& keep_going) {
+  return WriteLine(state, std::string(bytes), keep_going);
+}
+
+platform::DosError EndPrintJob(ShelfState& state, const platform::PrinterStopCheck& keep_going) {
+  return state.machine.printer.EndJob(keep_going);
+}
 
 }  // namespace shelfwise

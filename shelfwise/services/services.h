@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/printer.h"
 #include "shelfwise/state/state.h"
 
 namespace shelfwise {
@@ -98,6 +99,16 @@ int ClassifyPrinterStatus(uint8_t status);
 int PrinterStatus(ShelfState& state);
 bool PrinterReady(ShelfState& state);
 void ResetPrinter(ShelfState& state);
+// One line of the program's own text (CP437: tree lines, frames, the file
+// list) to the printer, ended with CR LF: as UTF-8 when the printer is a host
+// command (which expects the host's text), as the PC's bytes otherwise.
+platform::DosError PrintTextLine(ShelfState& state, std::string_view cp437,
+                                 const platform::PrinterStopCheck& keep_going);
+// One line of a printed file, its bytes unchanged, ended with CR LF.
+platform::DosError PrintRawLine(ShelfState& state, std::string_view bytes,
+                                const platform::PrinterStopCheck& keep_going);
+// Ends a printout; 31 when the printer did not print it whole.
+platform::DosError EndPrintJob(ShelfState& state, const platform::PrinterStopCheck& keep_going);
 
 // The drive bar of the letters: wide options "__A__ " below 14 letters,
 // compact options " A_" from 14 on.

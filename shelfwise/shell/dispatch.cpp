@@ -2,6 +2,10 @@
 #include <cctype>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/accessories/calculator.h"
+#include "shelfwise/accessories/calendar.h"
+#include "shelfwise/accessories/help.h"
+#include "shelfwise/accessories/print_utility.h"
 #include "shelfwise/commands/attributes.h"
 #include "shelfwise/commands/drives.h"
 #include "shelfwise/commands/file_ops.h"
@@ -31,19 +35,15 @@ constexpr int kRenameOption = 3;
 constexpr int kMoveOption = 4;
 constexpr int kNewOption = 5;
 constexpr int kSpaceOption = 6;
+constexpr int kPrintOption = 8;
 constexpr int kDosOption = 9;
-
-// Every key of a command still to be built (the file operations, print, the
-// accessories, help) comes here: the key is used up and nothing happens, and
-// each such place can be found by this name.
-bool NotBuiltYet() { return true; }
 
 // The help screens use the same pane list, so its state is saved before
 // them and restored after; the idle routine leaves the panes alone meanwhile.
 void RunHelp(ShelfState& s) {
   s.CommandBusy = true;
   SavePaneState(s);
-  NotBuiltYet();  // the help screens
+  ShowHelp(s);
   s.CommandBusy = false;
   RestorePaneState(s);
   if (s.DirPaneActive) {
@@ -51,6 +51,17 @@ void RunHelp(ShelfState& s) {
   } else {
     SetUpFilePane(s);
   }
+}
+
+// The calendar covers the date line and the panes: the idle routine, which
+// goes on running while it waits for keys, leaves both alone meanwhile.
+void OpenCalendar(ShelfState& s) {
+  const bool date_line_on = s.DateLineOn;
+  s.DateLineOn = false;
+  s.CommandBusy = true;
+  RunCalendar(s);
+  s.DateLineOn = date_line_on;
+  s.CommandBusy = false;
 }
 
 // F4: a new drive (or the same one, read again) always ends in the
@@ -131,10 +142,12 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kMouseRightMiddle:
       ChangeDrive(s, k);
       return true;
-    // The calculator, the calendar.
     case key::kAltF3:
+      RunCalculator(kit, s.MenuSettings.Colours, [&s] { IdleRoutine(s); });
+      return true;
     case key::kAltF2:
-      return NotBuiltYet();
+      OpenCalendar(s);
+      return true;
     default:
       if (!IsQuickSearchKey(k)) return false;
       QuickSearch(s, k);
@@ -159,8 +172,8 @@ void RunOption(ShelfState& s, uint8_t& k) {
     ShowDiskSpace(s);
   } else if (s.OptionIndex == kDosOption) {
     DosCommand(s, k);
-  } else if (s.OptionIndex != kExitOption) {
-    NotBuiltYet();  // print
+  } else if (s.OptionIndex == kPrintOption) {
+    RunPrintUtility(s);
   }
   s.machine.kit.CloseWindowsTo(0);
   if ((s.OptionIndex >= 1 && s.OptionIndex <= 5) || s.OptionIndex == 9) {

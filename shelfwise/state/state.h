@@ -116,6 +116,8 @@ struct ShelfState {
   char SelectedDrive = 0;
   int AttributeChooserPosition = 1;
   int LocateChooserPosition = 1;
+  // What the print chooser printed last (1 file list, 2 tree, 3 file).
+  int PrintChoice = 1;
   int SortDirectionPosition = 1;
   bool RescanWanted = true;
 

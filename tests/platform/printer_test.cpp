@@ -53,9 +53,9 @@ TEST_F(PrinterTest, FilePrinterAppendsEveryJob) {
   EXPECT_EQ(printer->StatusByte(), kPrinterReadyStatus);
   EXPECT_EQ(Print(*printer, "one\r\n"), DosError::kNone);
   EXPECT_EQ(Print(*printer, "two\r\n"), DosError::kNone);
-  printer->EndJob(nullptr);
+  EXPECT_EQ(printer->EndJob(nullptr), DosError::kNone);
   EXPECT_EQ(Print(*printer, "three\r\n"), DosError::kNone);
-  printer->EndJob(nullptr);
+  EXPECT_EQ(printer->EndJob(nullptr), DosError::kNone);
   EXPECT_EQ(ReadFile(Path("lpt1")), "earlier\r\none\r\ntwo\r\nthree\r\n");
 }
 
@@ -81,7 +81,7 @@ TEST_F(PrinterTest, ReadinessOfEachKindOfSpec) {
     EXPECT_EQ(Classify(printer.StatusByte()), c.status) << c.destination;
     if (c.status != 0) {
       EXPECT_NE(Print(printer, "x"), DosError::kNone) << c.destination;
-      printer.EndJob(nullptr);
+      (void)printer.EndJob(nullptr);  // no job was started
     }
   }
   EXPECT_FALSE(Exists(Path("new-file")));  // asking the status creates nothing
@@ -93,7 +93,7 @@ TEST_F(PrinterTest, RelativeFileIsTakenFromTheStartDirectory) {
   HostPrinter printer("lpt.txt");
   ASSERT_EQ(chdir("/"), 0);
   EXPECT_EQ(Print(printer, "abc"), DosError::kNone);
-  printer.EndJob(nullptr);
+  EXPECT_EQ(printer.EndJob(nullptr), DosError::kNone);
   EXPECT_EQ(ReadFile(Path("lpt.txt")), "abc");
 }
 
@@ -101,13 +101,33 @@ TEST_F(PrinterTest, PipedJobsReachTheCommand) {
   HostPrinter printer("|cat >> " + Path("out"));
   EXPECT_EQ(Print(printer, "page one\r\n"), DosError::kNone);
   EXPECT_EQ(Print(printer, "page two\r\n"), DosError::kNone);
-  printer.EndJob(nullptr);  // the command has read everything once the job ends
+  // The command has read everything once the job ends.
+  EXPECT_EQ(printer.EndJob(nullptr), DosError::kNone);
   EXPECT_EQ(ReadFile(Path("out")), "page one\r\npage two\r\n");
   {
     HostPrinter other("|cat >> " + Path("out"));
     EXPECT_EQ(Print(other, "last"), DosError::kNone);
   }  // an open job ends with the printer
   EXPECT_EQ(ReadFile(Path("out")), "page one\r\npage two\r\nlast");
+}
+
+TEST_F(PrinterTest, TheEndOfAPipedJobTellsHowTheCommandEnded) {
+  struct Case {
+    const char* command;
+    DosError ended;
+  } cases[] = {
+      {"cat > /dev/null", DosError::kNone},
+      {"cat > /dev/null; exit 3", DosError::kGeneralFailure},
+      {"cat > /dev/null; kill -9 $$", DosError::kGeneralFailure},
+  };
+  for (const Case& c : cases) {
+    HostPrinter printer(std::string("|") + c.command);
+    EXPECT_EQ(Print(printer, "a line\r\n"), DosError::kNone) << c.command;
+    EXPECT_EQ(printer.EndJob(nullptr), c.ended) << c.command;
+    // With a stop check that lets it run, the same.
+    EXPECT_EQ(Print(printer, "a line\r\n"), DosError::kNone) << c.command;
+    EXPECT_EQ(printer.EndJob([] { return true; }), c.ended) << c.command;
+  }
 }
 
 TEST_F(PrinterTest, CommandThatStopsReadingIsAnErrorNotADeath) {
@@ -119,7 +139,7 @@ TEST_F(PrinterTest, CommandThatStopsReadingIsAnErrorNotADeath) {
   sigset_t pending;
   sigpending(&pending);
   EXPECT_FALSE(sigismember(&pending, SIGPIPE));
-  printer.EndJob(nullptr);
+  EXPECT_EQ(printer.EndJob(nullptr), DosError::kGeneralFailure);  // not printed whole
   EXPECT_EQ(Classify(printer.StatusByte()), 0);
 }
 
@@ -187,7 +207,9 @@ TEST_F(PrinterTest, PrinterThatTakesNothingIsLeftWhenTheStopCheckSaysSo) {
         std::chrono::seconds(10),
         [&] {
           written = printer.Write(bytes.data(), bytes.size(), stop_at_third);
-          if (written == DosError::kNone) printer.EndJob(stop_at_third);
+          if (written == DosError::kNone) {
+            EXPECT_EQ(printer.EndJob(stop_at_third), DosError::kGeneralFailure);  // stopped
+          }
         },
         [group] { kill(-group, SIGKILL); });
     EXPECT_EQ(asked, 3);
@@ -207,7 +229,7 @@ TEST_F(PrinterTest, SlowPrinterGetsEveryByteWhileTheStopCheckIsAsked) {
       std::chrono::seconds(10),
       [&] {
         EXPECT_EQ(printer.Write(bytes.data(), bytes.size(), keep_going), DosError::kNone);
-        printer.EndJob(keep_going);
+        EXPECT_EQ(printer.EndJob(keep_going), DosError::kNone);
       },
       [] {});
   EXPECT_GT(asked, 0);

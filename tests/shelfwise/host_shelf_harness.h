@@ -69,7 +69,7 @@ struct HostShelfHarness {
     settings.start_directory = tree.Path("c/MENU");
     settings.comspec = comspec;
     dos = std::make_unique<HostDosType>(settings);
-    state.emplace(Machine{kit, *dos, clock, printer});
+    state.emplace(Machine{kit, *dos, clock, printer_in_use != nullptr ? *printer_in_use : printer});
     state->MenuSettings.Colours = kDefaultColours;
     state->MenuDirectory = "C:\\MENU";
     state->CurrentPath = "C:\\";
@@ -82,6 +82,8 @@ struct HostShelfHarness {
   std::string more_drives;
   // The command interpreter of the DOS command; set before Make.
   std::string comspec = "/bin/sh";
+  // A printer in place of the recording one (a host printer); set before Make.
+  platform::Printer* printer_in_use = nullptr;
   test_support::KeepWorkingDirectory keep_cwd;
   test_support::ScratchDir tree;
   platform::FakeClock clock;

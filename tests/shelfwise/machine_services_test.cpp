@@ -114,6 +114,28 @@ TEST_F(MachineServices, PrinterStatusOfThePrinter) {
   EXPECT_EQ(printer.resets, 1);
 }
 
+TEST_F(MachineServices, PrintedLinesOfTheProgramsTextAndOfAFile) {
+  const auto go_on = [] { return true; };
+  // A tree line: box-drawing bytes, and a name with an accented letter.
+  const std::string tree_line = "\xC3\xC4\xC4UTIL \x82";
+  for (bool host_text : {false, true}) {
+    SCOPED_TRACE(host_text ? "printer command" : "printer file");
+    printer.host_text = host_text;
+    printer.printed.clear();
+    EXPECT_EQ(PrintTextLine(state, tree_line, go_on), platform::DosError::kNone);
+    EXPECT_EQ(PrintRawLine(state, "caf\x82", go_on), platform::DosError::kNone);
+    EXPECT_EQ(EndPrintJob(state, go_on), platform::DosError::kNone);
+    // The program's text is the host's text for a command; a file's bytes
+    // go unchanged either way.
+    EXPECT_EQ(
+        printer.printed,
+        (host_text ? std::string("\u251C\u2500\u2500UTIL \u00E9") : tree_line) + "\r\ncaf\x82\r\n");
+  }
+  printer.end_result = platform::DosError::kGeneralFailure;
+  EXPECT_EQ(PrintTextLine(state, "x", go_on), platform::DosError::kNone);
+  EXPECT_EQ(EndPrintJob(state, go_on), platform::DosError::kGeneralFailure);
+}
+
 TEST_F(MachineServices, BeepFollowsTheSoundSwitch) {
   state.SoundOn = false;
   Beep(state);

@@ -112,7 +112,8 @@ TEST(MainScreen, TabAndShiftTabWrapAndF9F10LeaveTheBarAlone) {
 
 TEST(MainScreen, OptionLettersSelectInEitherCaseAndMouseMovesTheBar) {
   ShelfHarness h;
-  h.console.Type("p").Snap().Type("O").Snap().Key(kEsc);  // O opens the DOS Command prompt
+  // P opens the print chooser, which Esc leaves; O opens the DOS Command prompt.
+  h.console.Type("p").Snap().Key(kEsc).Type("O").Snap().Key(kEsc);
   h.console.Mouse(40, 13, 0).Mouse(44, 13, 0).Snap().Key(kEsc);
   h.Run();
   ASSERT_EQ(h.console.snaps().size(), 3u);
