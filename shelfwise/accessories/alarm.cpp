@@ -3,7 +3,7 @@
 #include <string>
 
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/accessories/hookless_keys.h"
+#include "shelfwise/accessories/accessory_keys.h"
 #include "shelfwise/accessories/screen_saver.h"
 #include "shelfwise/services/services.h"
 
@@ -58,8 +58,8 @@ void RingAlarm(ShelfState& s) {
   }
   s.MenuSettings.AlarmArmed = false;
   {
-    HooklessKeys bare(kit);
-    while (IsMouseCode(kit.ReadKey())) {}
+    AccessoryKeys bare(kit, nullptr);  // no saver over this, no key hook
+    while (IsMouseCode(bare.Read())) {}
   }
   kit.CloseWindow();
   kit.Present();

@@ -10,6 +10,7 @@
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/accessories/help_pages.h"
 #include "shelfwise/panes/pane_list.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {
@@ -98,7 +99,7 @@ void ShowPage(ShelfState& s, int page) {
 // page shown always belongs to the topic the list highlights after it. The
 // key itself is left as it is for the list.
 void OnHelpKey(ShelfState& s, uint8_t k) {
-  s.LastInputTime = s.machine.clock.Now();
+  NoteInput(s);
   if (k == key::kEsc) return;
   const uint8_t capital = screenkit::CapitalKey(k);
   int t = std::clamp(s.PaneCurrent, 1, kTopicCount);

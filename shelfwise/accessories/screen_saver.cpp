@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/accessories/hookless_keys.h"
+#include "shelfwise/accessories/accessory_keys.h"
 #include "shelfwise/services/services.h"
 
 namespace shelfwise {
@@ -64,9 +64,9 @@ bool PauseUnlessActive(ShelfState& s, int ms) {
 // a click under way is waited for and dropped as well.
 void DiscardKeys(ShelfState& s) {
   auto& kit = s.machine.kit;
-  HooklessKeys bare(kit);
+  AccessoryKeys bare(kit, nullptr);  // no saver over this, no key hook
   for (;;) {
-    while (kit.KeyPressed()) (void)kit.ReadKey();  // read only to be dropped
+    while (kit.KeyPressed()) (void)bare.Read();  // read only to be dropped
     if (!kit.click_pending()) return;
     kit.WaitInput(kClickPollMs);
   }
