@@ -261,5 +261,46 @@ TEST(MainScreenAlarm, RingsInsideTheSaverWhichGoesOnAfterItsKey) {
       << "the Tab that ended the saver did not move the option bar";
 }
 
+// The accessories read their keys with the idle routine running: the saver
+// comes over them, and a key ends it without acting on them.
+TEST(SaverInTheAccessories, ComesOverThemAndGivesThemBackUntouched) {
+  struct Case {
+    const char* name;
+    uint16_t open;
+    uint16_t acting;     // a key the accessory would show the effect of
+    const char* marker;  // a text of the accessory's screen
+  };
+  const std::vector<Case> cases = {
+      {"the calculator", 0x6A00, 0x0837, "T A L L Y P A D"},       // Alt+F3, 7
+      {"the calendar", 0x6900, 0x3920, " 12 13 14 15 16 17 18 "},  // Alt+F2, Space
+      {"the help screens", 0x3B00, 0x5000, "Press any hilighted key for quick Help"},  // F1, Down
+  };
+  const std::string menu_sys = "5 100\r\n7 15 14 11 1 0 4\r\n1\r\nSHELFWISE\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShelfHarness h({2026, 12, 20, 0, 10, 30, 0, 0}, menu_sys.c_str());
+    h.console.Wait(1000)
+        .Key(c.open)
+        .Wait(1000)
+        .Snap()
+        .Wait(6000)
+        .Snap()
+        .Key(c.acting)
+        .Wait(500)
+        .Snap()
+        .Key(kEsc);
+    EXPECT_EQ(h.Run(), 0);
+    const auto& snaps = h.console.snaps();
+    ASSERT_EQ(snaps.size(), 3u);
+    EXPECT_TRUE(ScreenShows(snaps[0], c.marker));
+    for (int r = 1; r <= 25; ++r) {
+      for (int col = 1; col <= 80; ++col) {
+        ASSERT_EQ(snaps[1].AttrAt(col, r) & 0xF0, 0) << "dark at " << col << "," << r;
+      }
+    }
+    ExpectMainScreenBack(snaps[2], snaps[0]);
+  }
+}
+
 }  // namespace
 }  // namespace shelfwise::testing
