@@ -3,71 +3,32 @@
 // whole and no partial copy is left, and the outcome says which.
 #include "platform/dos/cross_device_move.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "support/tree_snapshot.h"
 
 namespace platform {
 namespace {
 
 using test_support::ScratchDir;
+using test_support::Snapshot;
 
 std::string Bytes(size_t size, char seed) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + (i * 7 + i / 251) % 26);
   return bytes;
-}
-
-// Everything below `root` that a move must keep, by relative path: kind,
-// mode, modification time, DOS attributes and the bytes or link target.
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-  std::map<std::string, std::string> out;
-  std::function<void(const std::string&)> walk = [&](const std::string& rel) {
-    const std::string path = rel.empty() ? root : root + "/" + rel;
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return;
-    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-                       std::to_string(st.st_mtim.tv_nsec) + " ";
-    char attr[64];
-    const ssize_t n = lgetxattr(path.c_str(), "user.DOSATTRIB", attr, sizeof attr);
-    if (n > 0) what += std::string(attr, static_cast<size_t>(n)) + " ";
-    if (S_ISLNK(st.st_mode)) {
-      char target[256];
-      const ssize_t len = readlink(path.c_str(), target, sizeof target);
-      what += "-> " + std::string(target, static_cast<size_t>(std::max<ssize_t>(len, 0)));
-    } else if (S_ISREG(st.st_mode)) {
-      what += test_support::ReadFile(path);
-    }
-    out[rel] = what;
-    if (!S_ISDIR(st.st_mode)) return;
-    DIR* d = opendir(path.c_str());
-    if (d == nullptr) return;
-    std::vector<std::string> names;
-    while (const dirent* e = readdir(d)) {
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") {
-        names.emplace_back(e->d_name);
-      }
-    }
-    closedir(d);
-    for (const std::string& name : names) walk(rel.empty() ? name : rel + "/" + name);
-  };
-  walk("");
-  return out;
 }
 
 void SetImmutable(const std::string& path, bool on) {
