@@ -21,7 +21,7 @@ namespace {
 using screenkit::Screen;
 
 constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000, kUp = 0x4800,
-                   kSpace = 0x3920, kF2 = 0x3C00, kEnd = 0x4F00, kKeyY = 0x1579;
+                   kSpace = 0x3920, kF2 = 0x3C00, kEnd = 0x4F00, kKeyY = 0x1579, kLeft = 0x4B00;
 
 // The tree: C:\ 1, A 2, A\SUB 3, B 4, B\SUB 5, then MENU. A holds ONE.TXT
 // and TWO.TXT; B holds another TWO.TXT.
@@ -39,7 +39,7 @@ struct Drive {
     struct stat st;
     return lstat(h.Host(rel).c_str(), &st) == 0;
   }
-  // Plays a script of keys: 'v' Down, '^' Up, '>' Right, '$' End, '\n'
+  // Plays a script of keys: 'v' Down, '^' Up, '>' Right, '<' Left, '$' End, '\n'
   // Enter, '2' F2, ' ' Space, '@' before '2' or 'y' that key with an Esc
   // waiting behind it (pressed while the operation runs), anything else
   // typed; then the screen is taken.
@@ -52,6 +52,9 @@ struct Drive {
           break;
         case '$':
           h.console.Key(kEnd);
+          break;
+        case '<':
+          h.console.Key(kLeft);
           break;
         case 'v':
           h.console.Key(kDown);
@@ -334,6 +337,25 @@ TEST(MoveOption, AGroupIsCheckedWholeBeforeAnyFileMoves) {
     std::erase_if(expected, [](const auto& e) { return e.first.starts_with("MENU"); });
     std::erase_if(expected, [](const auto& e) { return e.first.empty(); });
     EXPECT_EQ(after, expected);
+  }
+}
+
+// The directory the file pane listed goes with a directory moved across
+// host file systems, and stays when the move is stopped.
+TEST(MoveOption, TheListedDirectoryFollowsADirectoryMovedAcross) {
+  const struct {
+    const char* script;
+    const char* listed;
+  } cases[] = {{"v><m$\ny", "C:\\ZZ\\A\\"}, {"v><m$\n@y", "C:\\A\\"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Drive t;
+    HostShelfHarness& h = t.h;
+    h.Dir("ZZ");
+    Mounted zz(h.Host("ZZ"), "size=4m", false);
+    if (!zz.ok()) GTEST_SKIP() << "no tmpfs could be mounted here";
+    t.Run(c.script);
+    EXPECT_EQ(h.state->CurrentPath, c.listed);
   }
 }
 
