@@ -238,6 +238,20 @@ void MoveTreeAcross(ShelfState& s, const std::string& from, const std::string& d
   AfterDirectoryMove(s, from, to);
 }
 
+// True when the directory `from` and every directory the tree shows below
+// it stay within the path limit at `to`. Read from the tree in memory, so
+// that a move inside one host file system stays one rename however much
+// the directory holds.
+bool TreeFitsAt(const DriveTreeRecord& tree, const std::string& from, const std::string& to) {
+  if (to.size() > kMaxPathLength) return false;
+  for (const std::string& path : tree.TreePaths) {
+    if (PathWithin(path, from) && path.size() - from.size() + to.size() > kMaxPathLength) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void MoveDirectory(ShelfState& s) {
   DriveTreeRecord& tree = s.DriveTree;
   if (s.PaneCurrent < 1 || s.PaneCurrent > tree.TreeCount()) return;
@@ -263,9 +277,9 @@ void MoveDirectory(ShelfState& s) {
   const std::string host_name = LastHostName(host_from);
   const std::string to =
       destination + ArrivingDosNames(host_destination, {host_name}, {NameAndExt(from)})[0];
-  struct stat source {
-  }, there{};
-  if (to.size() > kMaxPathLength) {
+  struct stat source {};
+  struct stat there {};
+  if (!TreeFitsAt(tree, from, to)) {
     ShowError(s, NameAndExt(from), kPathTooLong);
     return;
   }
@@ -314,8 +328,8 @@ int CheckGroup(const std::vector<Source>& sources, const std::string& directory,
   uint64_t bytes = 0;
   for (size_t i = 0; i < sources.size(); ++i) {
     subject = sources[i].name;
-    struct stat st {
-    }, there{};
+    struct stat st {};
+    struct stat there {};
     if (lstat(sources[i].host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return kNotFound;
     if ((destination + arriving[i]).size() > kMaxPathLength) return kPathTooLong;
     if (lstat((host_destination + hosts[i]).c_str(), &there) == 0) return kTargetExists;
@@ -397,8 +411,8 @@ void MoveListedFiles(ShelfState& s) {
     if (IsTagged(s, i)) still_tagged.insert(s.FileEntries[i - 1].host_name);
   }
   if (!AskBegin(s)) return;
-  struct stat here {
-  }, there{};
+  struct stat here {};
+  struct stat there {};
   const bool across = stat(host_directory.c_str(), &here) == 0 &&
                       stat(host_destination.c_str(), &there) == 0 && here.st_dev != there.st_dev;
   std::string subject;

@@ -340,6 +340,22 @@ TEST(MoveOption, AGroupIsCheckedWholeBeforeAnyFileMoves) {
   }
 }
 
+// C:\A\DDDDDDDD\... seven deep is 67 characters; below C:\B it would be
+// 69. The move is refused before anything changes, though inside one host
+// file system it would be one rename.
+TEST(MoveOption, ADirectoryWhoseSubdirectoryWouldPassThePathLimitStays) {
+  Drive t;
+  HostShelfHarness& h = t.h;
+  std::string rel = "A";
+  for (int i = 0; i < 7; ++i) h.Dir(rel += "/DDDDDDDD");
+  const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
+  // The tree: C:\ 1, A 2, the chain 3 to 9, A\SUB 10, B 11.
+  const Screen& screen = t.Run("vmvvvvvvvvv\ny");
+  EXPECT_TRUE(ScreenShows(screen, MessageText(10, "")));
+  EXPECT_EQ(test_support::Snapshot(h.Host("A")), before);
+  EXPECT_FALSE(t.HostHas("B/A"));
+}
+
 // The directory the file pane listed goes with a directory moved across
 // host file systems, and stays when the move is stopped.
 TEST(MoveOption, TheListedDirectoryFollowsADirectoryMovedAcross) {
