@@ -164,25 +164,24 @@ int CheckTreeMove(const platform::TreeMovePlan& plan, const std::string& to,
                   const std::string& destination, const std::string& host_destination,
                   std::string& subject) {
   // The names inside the tree stay as they are; only the top's may change.
+  // Each directory's names are read once, when its first entry comes.
   std::vector<std::string> dos_paths(plan.entries.size());
+  std::vector<std::unique_ptr<const platform::NameTable>> tables(plan.entries.size());
   dos_paths[0] = to;
-  std::string parent_host;
-  std::shared_ptr<const platform::NameTable> table;
   for (size_t i = 1; i < plan.entries.size(); ++i) {
     const platform::TreeMovePlan::Entry& e = plan.entries[i];
-    const size_t slash = e.relative.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "" : e.relative.substr(0, slash);
-    const std::string name = e.relative.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (!table || dir != parent_host) {
+    const size_t parent = static_cast<size_t>(e.parent);
+    if (!tables[parent]) {
+      const std::string& dir = plan.entries[parent].relative;
       std::vector<std::string> names;
       (void)platform::ReadDirectoryNames(dir.empty() ? plan.host_from : plan.host_from + "/" + dir,
                                          names);  // an unreadable one was refused by the plan
-      table = std::make_shared<const platform::NameTable>(names);
-      parent_host = dir;
+      tables[parent] = std::make_unique<const platform::NameTable>(names);
     }
-    const std::string* dos_name = table->DosName(name);
-    dos_paths[i] = dos_paths[static_cast<size_t>(e.parent)] + "\\" +
-                   (dos_name != nullptr ? *dos_name : platform::DosUpper(name));
+    const std::string name = LastHostName(e.relative);
+    const std::string* dos_name = tables[parent]->DosName(name);
+    dos_paths[i] =
+        dos_paths[parent] + "\\" + (dos_name != nullptr ? *dos_name : platform::DosUpper(name));
     if (dos_paths[i].size() > kMaxPathLength) return kPathTooLong;
   }
   if (!Writable(host_destination)) {
@@ -220,8 +219,9 @@ void MoveTreeAcross(ShelfState& s, const std::string& from, const std::string& d
   };
   const platform::TreeMoveResult result =
       platform::MoveTreeAcrossDevices(plan, host_destination + LastHostName(host_from), control);
-  if (Failed(result.error))
+  if (Failed(result.error)) {
     ShowError(s, LastHostName(result.subject), platform::Code(result.error));
+  }
   switch (result.outcome) {
     case platform::TreeMoveOutcome::kNothingMoved:
       return;
