@@ -191,6 +191,45 @@ TEST_F(TreeMoveTest, SourceThatCannotGoIsKeptBesideTheWholeCopy) {
   EXPECT_FALSE(dir_.Exists("top/data/empty"));
 }
 
+// One file: an Esc between its chunks, or a source written to while it was
+// copied, leaves the source as it was and nothing under the target's name
+// or beside it.
+TEST_F(TreeMoveTest, FileMoveThatStopsLeavesTheSourceAndNoCopy) {
+  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
+  const std::string from = dir_.Path("top/data/big.bin");
+  struct Case {
+    const char* what;
+    std::function<bool(int)> at_chunk;  // true stops; told the chunk's number
+    DosError error;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"stopped", [](int chunk) { return chunk == 3; }, DosError::kNone, true},
+      {"source written to",
+       [&](int chunk) {
+         if (chunk == 3) test_support::WriteFile(from, Bytes(100000, 'q'));
+         return false;
+       },
+       DosError::kGeneralFailure, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = Snapshot(from);
+    int chunk = 0;
+    CopyControl control;
+    control.chunk_bytes = 4096;
+    control.stop = [&] { return c.at_chunk(chunk++); };
+    const CopyResult r = MoveFileAcrossDevices(from, dir_.Path("other/big.bin"), control);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.stopped, c.stopped);
+    if (c.stopped) {
+      EXPECT_EQ(Snapshot(from), before);
+    }
+    EXPECT_TRUE(dir_.Exists("top/data/big.bin"));
+    EXPECT_EQ(Snapshot(dir_.Path("other")).size(), 1u) << "a copy is left";
+  }
+}
+
 // What could not be moved whole is refused by the check, before anything
 // changes.
 TEST_F(TreeMoveTest, CheckRefusesWhatCouldNotBeMovedWhole) {
