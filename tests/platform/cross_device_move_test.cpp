@@ -5,8 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,20 +23,14 @@ namespace {
 using test_support::ScratchDir;
 using test_support::Snapshot;
 
+void SetImmutable(const std::string& path, bool on) {
+  ASSERT_TRUE(test_support::SetImmutable(path, on)) << path;
+}
+
 std::string Bytes(size_t size, char seed) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + (i * 7 + i / 251) % 26);
   return bytes;
-}
-
-void SetImmutable(const std::string& path, bool on) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  ASSERT_GE(fd, 0) << path;
-  int flags = 0;
-  EXPECT_EQ(ioctl(fd, FS_IOC_GETFLAGS, &flags), 0);
-  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  EXPECT_EQ(ioctl(fd, FS_IOC_SETFLAGS, &flags), 0) << path;
-  close(fd);
 }
 
 // A tree of every kind a move must carry, on the scratch directory's file

@@ -41,8 +41,8 @@ struct Drive {
   }
   // Plays a script of keys: 'v' Down, '^' Up, '>' Right, '<' Left, '$' End, '\n'
   // Enter, '2' F2, ' ' Space, '@' before '2' or 'y' that key with an Esc
-  // waiting behind it (pressed while the operation runs), anything else
-  // typed; then the screen is taken.
+  // waiting behind it (pressed while the operation runs), '#' a snapshot,
+  // anything else typed; then the screen is taken.
   const Screen& Run(const std::string& script) {
     for (size_t i = 0; i < script.size(); ++i) {
       const char c = script[i];
@@ -55,6 +55,9 @@ struct Drive {
           break;
         case '<':
           h.console.Key(kLeft);
+          break;
+        case '#':
+          h.console.Snap();
           break;
         case 'v':
           h.console.Key(kDown);
@@ -338,6 +341,30 @@ TEST(MoveOption, AGroupIsCheckedWholeBeforeAnyFileMoves) {
     std::erase_if(expected, [](const auto& e) { return e.first.empty(); });
     EXPECT_EQ(after, expected);
   }
+}
+
+// A file of A that the host will not let go once A is copied across: the
+// copy stays whole in ZZ, the file stays in A, and both messages say so.
+TEST(MoveOption, ASourceThatCannotGoAfterItsCopyIsWholeIsKeptAndNamed) {
+  Drive t;
+  HostShelfHarness& h = t.h;
+  h.Dir("ZZ");
+  Mounted zz(h.Host("ZZ"), "size=4m", false);
+  if (!zz.ok()) GTEST_SKIP() << "no tmpfs could be mounted here";
+  const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
+  if (!test_support::SetImmutable(h.Host("A/TWO.TXT"), true)) {
+    GTEST_SKIP() << "the host file system takes no immutable files";
+  }
+  const Screen& first = t.Run("vm$\ny# ");
+  EXPECT_TRUE(test_support::SetImmutable(h.Host("A/TWO.TXT"), false));
+  EXPECT_TRUE(ScreenShows(first, MessageText(5, "TWO.TXT")));
+  ASSERT_GE(h.console.snaps().size(), 2u);
+  EXPECT_TRUE(ScreenShows(
+      h.console.snaps()[1],
+      MessageText(kSubjectIsMessage, "Moved whole to C:\\ZZ\\A, but part of C:\\A is left")));
+  EXPECT_EQ(test_support::Snapshot(h.Host("ZZ/A")), before);
+  EXPECT_EQ(h.Read("A/TWO.TXT"), "two");
+  EXPECT_FALSE(t.HostHas("A/ONE.TXT"));
 }
 
 // C:\A\DDDDDDDD\... seven deep is 67 characters; below C:\B it would be

@@ -1,9 +1,13 @@
 // What a host tree holds, for a test to tell whether a file operation left
 // it whole: by relative path, each entry's kind and mode, modification time,
-// DOS attributes, and its bytes or link target.
+// DOS attributes, and its bytes or link target. And an entry the host will
+// not let go, for the failures that come only after a copy is made.
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -55,6 +59,20 @@ inline TreeSnapshot Snapshot(const std::string& root) {
   TreeSnapshot out;
   AddToSnapshot(root, "", out);
   return out;
+}
+
+// Sets or clears the immutable flag of a file or directory: while it is set,
+// not even root can remove or rename the entry. False when the host file
+// system has no such flag.
+inline bool SetImmutable(const std::string& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return ok;
 }
 
 }  // namespace test_support
