@@ -223,8 +223,8 @@ void CopyUserAttributes(int from_fd, int to_fd) {
     value.resize(static_cast<size_t>(length) + 1);
     length = fgetxattr(from_fd, name, value.data(), value.size());
     if (length < 0) continue;
-    (void)fsetxattr(to_fd, name, value.data(), static_cast<size_t>(length),
-                    0);  // as the header says
+    // A target that takes no such attribute does without, as said above.
+    (void)fsetxattr(to_fd, name, value.data(), static_cast<size_t>(length), 0);
   }
 }
 

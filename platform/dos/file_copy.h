@@ -33,9 +33,9 @@ struct [[nodiscard]] CopyResult {
 // target is never touched). The bytes go to a hidden temporary name in the
 // target's directory, created exclusively, and take the target's name only
 // once all of them are there (size checked) with the source's modification
-// time, permission bits (set-user/group-ID dropped) and DOS attributes; the
-// rename itself refuses to replace a target that appeared meanwhile (for
-// `as_move`, owner and user attributes too). A full
+// time, permission bits (set-user/group-ID dropped) and DOS attributes (for
+// `as_move`, what it says too); the rename itself refuses to replace a
+// target that appeared meanwhile. A full
 // disk (or quota, or file size limit) gives 4, a read error its code, a stop
 // the flag: each removes the temporary file. A symbolic link is copied as a
 // link; a directory or device gives 5.
