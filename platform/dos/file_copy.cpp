@@ -223,7 +223,7 @@ void CopyUserAttributes(int from_fd, int to_fd) {
     value.resize(static_cast<size_t>(length) + 1);
     length = fgetxattr(from_fd, name, value.data(), value.size());
     if (length < 0) continue;
-    // A target that takes no such attribute does without, as said above.
+    // A target file system that takes no such attribute does without.
     (void)fsetxattr(to_fd, name, value.data(), static_cast<size_t>(length), 0);
   }
 }
