@@ -1,18 +1,85 @@
-// Moving a file to another host file system, where rename(2) cannot.
+// Moving a file or a whole directory to another host file system, where
+// rename(2) cannot: everything is copied whole first, through the copy that
+// writes to a temporary name, and a source goes only once its copy is there.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/dos/errors.h"
+#include "platform/dos/file_copy.h"
 
 namespace platform {
 
-// Moves `host_from` to `host_to` on another file system without replacing
-// an existing target (5). A regular file is copied with its mode, owner,
-// times and user attributes, synced and checked for its full size, and only
-// then is the source removed; on any failure the copy is removed and the
-// source stays. A symbolic link is made anew at the target. A directory or
-// any other kind of file gives 17. A full target disk gives 4.
+// Moves the file or link `host_from` to `host_to` on another file system,
+// never replacing a target (80). The file is copied whole under a temporary
+// name with its mode, owner, times and user attributes, synced, then given
+// its name; the source is removed only after that, and only when it did not
+// change meanwhile. A stop, a full disk (4) or any failure leaves the source
+// as it was and no copy. A directory or any other kind of file gives 17.
+CopyResult MoveFileAcrossDevices(const std::string& host_from, const std::string& host_to,
+                                 const CopyControl& control = {});
+
+// MoveFileAcrossDevices for the DOS layer's rename, where an existing target
+// gives 5.
 DosError MoveAcrossDevices(const std::string& host_from, const std::string& host_to);
+
+// A directory tree about to move, as it was when it was checked.
+struct TreeMovePlan {
+  struct Entry {
+    std::string relative;  // below the top, '/' between names; "" for the top
+    struct stat st;        // its lstat when checked
+    int parent = -1;       // index of its directory; -1 for the top
+  };
+  std::string host_from;
+  std::vector<Entry> entries;  // in name order, each directory before what it holds
+  size_t files = 0;            // files and links
+  uint64_t bytes = 0;          // what the copy takes on its disk, in whole blocks
+};
+
+// Walks the tree `host_from` (links not followed) and checks that all of it
+// can be copied and then removed, before anything changes: 5 (with the host
+// path in `subject`) for what cannot be read, a directory that cannot be
+// written, the top's own directory when it cannot be, a top that is itself a
+// mount point, a directory inside on another host file system (it could
+// be neither copied along nor removed), and a FIFO, socket or device.
+DosError PlanTreeMove(const std::string& host_from, TreeMovePlan& plan, std::string& subject);
+
+struct TreeMoveControl {
+  // Asked between files and between the chunks of one: true stops the move
+  // while it copies, and the copy made so far is removed again.
+  std::function<bool()> stop;
+  // Told the host path of each entry before it is copied, with the number
+  // of files copied so far.
+  std::function<void(const std::string& host_path, size_t files_done)> progress;
+};
+
+enum class TreeMoveOutcome : uint8_t {
+  kMoved,         // the copy is whole and the source gone
+  kNothingMoved,  // a stop or a failure while copying: the source is whole, the copy gone
+  kCopyLeft,      // as kNothingMoved, but part of the copy could not be removed again
+  kSourceLeft,    // the copy is whole, but part of the source could not be removed
+};
+
+struct [[nodiscard]] TreeMoveResult {
+  TreeMoveOutcome outcome = TreeMoveOutcome::kMoved;
+  DosError error = DosError::kNone;  // what ended it; kNone for a stop
+  bool stopped = false;
+  std::string subject;  // the host path `error` concerns
+};
+
+// Moves the planned tree to `host_to` (which must not exist) on another file
+// system: every directory made and every file copied whole (hidden, system
+// and dot-named ones alike; links as links), the directories given their
+// mode, owner, times and user attributes, the copy synced; then the source
+// is removed, children before their directory, a file that changed since it
+// was copied kept. No source is removed before the whole copy exists.
+TreeMoveResult MoveTreeAcrossDevices(const TreeMovePlan& plan, const std::string& host_to,
+                                     const TreeMoveControl& control = {});
 
 }  // namespace platform

@@ -119,9 +119,20 @@ void CopyDosAttributes(int from, int to) {
   (void)fsetxattr(to, kDosAttribXattr, value, static_cast<size_t>(length), 0);
 }
 
+// The mode bits a copy is given: never a set-id bit, unless the copy is a
+// moved file that kept its owner.
+mode_t KeptMode(int from, int to, const struct stat& st, const CopyControl& control) {
+  if (!control.as_move) return st.st_mode & 01777;
+  CopyUserAttributes(from, to);
+  // Not being root, the file stays the mover's own, without the set-id bits.
+  const bool owner_kept = fchown(to, st.st_uid, st.st_gid) == 0;
+  return st.st_mode & (owner_kept ? 07777 : 01777);
+}
+
 CopyResult Fail(DosError error) { return CopyResult{error, false}; }
 
-CopyResult CopyLink(const std::string& from, const std::string& to, const struct stat& st) {
+CopyResult CopyLink(const std::string& from, const std::string& to, const struct stat& st,
+                    const CopyControl& control) {
   std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
   ssize_t length = readlink(from.c_str(), target.data(), target.size());
   if (length < 0) return Fail(DosErrorForPath(errno, from));
@@ -130,6 +141,11 @@ CopyResult CopyLink(const std::string& from, const std::string& to, const struct
   // symlink(2) itself never replaces a name and makes the link whole at once.
   if (symlink(target.data(), to.c_str()) != 0) {
     return Fail(errno == EEXIST ? DosError::kFileExists : CopyError(errno));
+  }
+  if (control.as_move) {
+    (void)lchown(to.c_str(), st.st_uid, st.st_gid);  // not being root, the link is the mover's
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    (void)utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);  // a link's time is no data
   }
   return {};
 }
@@ -171,8 +187,11 @@ CopyResult CopyRegular(const std::string& from, const std::string& to, const Cop
   if (copied != static_cast<uint64_t>(st.st_size) || done_st.st_size != st.st_size) {
     return discard(Fail(DosError::kGeneralFailure));
   }
-  CopyDosAttributes(src.get(), dst.get());
-  if (fchmod(dst.get(), st.st_mode & 01777) != 0) return discard(Fail(DosErrorFromErrno(errno)));
+  if (!control.as_move) CopyDosAttributes(src.get(), dst.get());
+  // The owner before the mode: a change of owner clears the set-id bits.
+  if (fchmod(dst.get(), KeptMode(src.get(), dst.get(), st, control)) != 0) {
+    return discard(Fail(DosErrorFromErrno(errno)));
+  }
   struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (futimens(dst.get(), times) != 0) return discard(Fail(DosErrorFromErrno(errno)));
   if (err = dst.Release(); err != 0) return discard(Fail(CopyError(err)));
@@ -189,6 +208,26 @@ DosError Identity(const std::string& host_path, struct stat& st) {
 
 }  // namespace
 
+void CopyUserAttributes(int from_fd, int to_fd) {
+  ssize_t size = flistxattr(from_fd, nullptr, 0);
+  if (size <= 0) return;
+  std::vector<char> names(static_cast<size_t>(size));
+  size = flistxattr(from_fd, names.data(), names.size());
+  if (size <= 0) return;
+  std::vector<char> value;
+  for (size_t at = 0; at < static_cast<size_t>(size); at += std::strlen(&names[at]) + 1) {
+    const char* name = &names[at];
+    if (std::strncmp(name, "user.", 5) != 0) continue;
+    ssize_t length = fgetxattr(from_fd, name, nullptr, 0);
+    if (length < 0) continue;
+    value.resize(static_cast<size_t>(length) + 1);
+    length = fgetxattr(from_fd, name, value.data(), value.size());
+    if (length < 0) continue;
+    // A target file system that takes no such attribute does without.
+    (void)fsetxattr(to_fd, name, value.data(), static_cast<size_t>(length), 0);
+  }
+}
+
 CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to,
                         const CopyControl& control) {
   struct stat st;
@@ -200,7 +239,7 @@ CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to
   if (DosErrorForPath(ENOENT, host_to) == DosError::kPathNotFound) {
     return Fail(DosError::kPathNotFound);
   }
-  if (S_ISLNK(st.st_mode)) return CopyLink(host_from, host_to, st);
+  if (S_ISLNK(st.st_mode)) return CopyLink(host_from, host_to, st, control);
   if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
   return CopyRegular(host_from, host_to, control);
 }

@@ -17,6 +17,10 @@ struct CopyControl {
   std::function<bool()> stop;
   // Bytes moved between two stop checks.
   size_t chunk_bytes = size_t{8} << 20;
+  // The copy of a move is the same file in a new place: its owner (where the
+  // host lets it be given), every user attribute and, with the owner, its
+  // set-user/group-ID bits go along.
+  bool as_move = false;
 };
 
 struct [[nodiscard]] CopyResult {
@@ -29,8 +33,9 @@ struct [[nodiscard]] CopyResult {
 // target is never touched). The bytes go to a hidden temporary name in the
 // target's directory, created exclusively, and take the target's name only
 // once all of them are there (size checked) with the source's modification
-// time, permission bits (set-user/group-ID dropped) and DOS attributes; the
-// rename itself refuses to replace a target that appeared meanwhile. A full
+// time, permission bits (set-user/group-ID dropped) and DOS attributes (for
+// `as_move`, what it says too); the rename itself refuses to replace a
+// target that appeared meanwhile. A full
 // disk (or quota, or file size limit) gives 4, a read error its code, a stop
 // the flag: each removes the temporary file. A symbolic link is copied as a
 // link; a directory or device gives 5.
@@ -40,6 +45,11 @@ CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to
 // The same on DOS paths.
 CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,
                     const CopyControl& control = {});
+
+// Gives the open file or directory `to_fd` the user attributes of `from_fd`
+// (the DOS attribute bits among them); a target file system that takes none
+// simply does without.
+void CopyUserAttributes(int from_fd, int to_fd);
 
 // Removes the temporary files a copy into `host_dir` left when its process
 // was killed; those of copies still running are kept.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/accessories/accessory_keys.h"
 #include "shelfwise/accessories/calendar_dates.h"
 #include "shelfwise/services/services.h"
 
@@ -174,7 +175,9 @@ void RunCalendar(ShelfState& s) {
   auto& kit = s.machine.kit;
   kit.SaveScreen(kSavedScreenSlot);
   kit.HideCursor();
-  const screenkit::ShelfKit::KeyHook caller_hook = kit.key_hook();
+  // The accessories' key reader: no key click; the idle routine the shell
+  // installed goes on running (the saver, the alarm).
+  AccessoryKeys keys(kit, kit.idle_hook());
 
   Calendar cal;
   cal.year = s.machine.clock.Now().year;
@@ -182,9 +185,9 @@ void RunCalendar(ShelfState& s) {
                Colour(s, ColourRole::kPatternBg));
   DrawKeyLine(s);
   DrawYear(s, cal);
-  kit.SetKeyHook([&kit](uint8_t& k) { TranslateClick(kit, k); });
+  keys.SetKeyHook([&kit](uint8_t& k) { TranslateClick(kit, k); });
 
-  for (uint8_t k = kit.ReadKey(); k != key::kEsc; k = kit.ReadKey()) {
+  for (uint8_t k = keys.Read(); k != key::kEsc; k = keys.Read()) {
     const auto step = std::find_if(kYearSteps.begin(), kYearSteps.end(),
                                    [k](const YearStep& st) { return st.key == k; });
     if (step != kYearSteps.end()) {
@@ -206,7 +209,6 @@ void RunCalendar(ShelfState& s) {
   }
 
   kit.SetTextWindow(1, 1, 80, 25);
-  kit.SetKeyHook(caller_hook);
   kit.RestoreCursor();
   kit.RestoreScreen(kSavedScreenSlot);
   kit.FreeScreen(kSavedScreenSlot);

@@ -42,7 +42,11 @@ void RenameFiles(ShelfState& s);
 // same drive highlighted in the tree and taken with Enter. The source's own
 // directory is refused (7), a directory into itself (20), an existing target
 // is never replaced (21). Tagged files are taken by their host names when
-// the option starts; the tree, its cache and the list are read again.
+// the option starts. The whole move is checked before anything changes (the
+// path limit at the new DOS names, targets, permissions and, onto another
+// host file system, free space); there everything is copied whole before a
+// source goes. Progress shows on the prompt line, Esc stops between files;
+// the tree, its cache and the list are read again.
 void MoveFiles(ShelfState& s);
 
 // Asks for a name in the prompt frame; false when the user leaves it (Esc,

@@ -1,16 +1,24 @@
 // Option Move: a directory of the tree, or files of the list, to another
-// directory of the same drive. A move is one rename of the DOS layer, which
-// never replaces a target and, across host file systems, removes a source
-// only once its copy is complete.
+// directory of the same drive. Inside one host file system a move is one
+// rename, which never replaces a target; across host file systems (a drive
+// may hold several) everything is copied whole first, and a source goes only
+// once its copy is complete.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/dos/cross_device_move.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/file_copy.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/name_cache.h"
 #include "platform/dos/names.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/file_ops.h"
@@ -79,17 +87,169 @@ int CheckDirectoryMove(platform::Dos& dos, const std::string& from,
   return inside ? kIntoItself : 0;
 }
 
-// Moves the entry `from` into `destination` under its own name; 0 or the
-// message code, shown by the caller.
-int MoveEntry(ShelfState& s, const std::string& from, const std::string& destination,
-              std::string& to) {
-  to = destination + NameAndExt(from);
-  if (to.size() > kMaxPathLength) return 10;
-  if (FileExists(s, to)) return kTargetExists;
-  if (const platform::DosError err = s.machine.dos.Rename(from, to); Failed(err)) {
-    return platform::Code(err);
+constexpr int kNotFound = 2;
+constexpr int kDiskFull = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kPathTooLong = 10;
+
+// The DOS names the host names `arriving` will have in the host directory
+// `host_dir` once they are all there: the aliases of a directory are a
+// function of all its names, so a name can change on the way. A directory
+// that cannot be read leaves each its DOS name from where it is.
+std::vector<std::string> ArrivingDosNames(const std::string& host_dir,
+                                          const std::vector<std::string>& arriving,
+                                          const std::vector<std::string>& listed) {
+  std::vector<std::string> names;
+  if (platform::ReadDirectoryNames(host_dir, names) != 0) return listed;
+  names.insert(names.end(), arriving.begin(), arriving.end());
+  const platform::NameTable table(names);
+  std::vector<std::string> dos_names;
+  for (size_t i = 0; i < arriving.size(); ++i) {
+    const std::string* dos_name = table.DosName(arriving[i]);
+    dos_names.push_back(dos_name != nullptr ? *dos_name : listed[i]);
   }
+  return dos_names;
+}
+
+// A DOS directory as a message names it: without its trailing backslash,
+// but for a root.
+std::string Shown(const std::string& dos_dir) {
+  return dos_dir.size() <= 3 ? dos_dir : dos_dir.substr(0, dos_dir.size() - 1);
+}
+
+bool Writable(const std::string& host_dir) {
+  return faccessat(AT_FDCWD, host_dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool EnoughSpace(const std::string& host_dir, uint64_t bytes) {
+  struct statvfs vfs {};
+  if (statvfs(host_dir.c_str(), &vfs) != 0) return true;  // the copy itself finds a full disk
+  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize >= bytes;
+}
+
+// The directory `from` is at `to` now, whole: a current directory inside
+// it that is no longer where it was follows it there. (One that is still
+// there, as when part of a source stayed, stays.)
+void FollowMovedDirectory(ShelfState& s, const std::string& from, const std::string& to) {
+  platform::Dos& dos = s.machine.dos;
+  auto gone = [&](const std::string& path) {
+    std::string host;
+    return PathWithin(path, from) && Failed(dos.ResolvePath(Shown(WithBackslash(path)), host));
+  };
+  auto moved = [&](const std::string& path) {
+    return WithBackslash(to + WithBackslash(path).substr(WithBackslash(from).size() - 1));
+  };
+  if (const std::string current = dos.CurrentDirectory(from[0]); gone(current)) {
+    // A failure leaves the drive where it was; the list shows what is there.
+    (void)dos.ChangeDirectory(Shown(moved(current)));
+  }
+  if (gone(s.CurrentPath)) s.CurrentPath = moved(s.CurrentPath);
+}
+
+void AfterDirectoryMove(ShelfState& s, const std::string& from, const std::string& to) {
+  s.machine.kit.CloseWindowsTo(0);
+  FollowMovedDirectory(s, from, to);
+  // The tree (walked again, which writes its cache) shows the directory at
+  // its new place.
+  s.RescanWanted = true;
+  LoadTree(s, WithBackslash(s.DriveTree.TreeDrive));
+  FindTreeEntry(s, to);
+}
+
+// The checks of a directory moved to another host file system, all before
+// anything changes: every path of the tree at its new place within the
+// limit, free space for the whole copy, every part readable and removable.
+// 0 or the message code, with its subject.
+int CheckTreeMove(const platform::TreeMovePlan& plan, const std::string& to,
+                  const std::string& destination, const std::string& host_destination,
+                  std::string& subject) {
+  // The names inside the tree stay as they are; only the top's may change.
+  // Each directory's names are read once, when its first entry comes.
+  std::vector<std::string> dos_paths(plan.entries.size());
+  std::vector<std::unique_ptr<const platform::NameTable>> tables(plan.entries.size());
+  dos_paths[0] = to;
+  for (size_t i = 1; i < plan.entries.size(); ++i) {
+    const platform::TreeMovePlan::Entry& e = plan.entries[i];
+    const size_t parent = static_cast<size_t>(e.parent);
+    if (!tables[parent]) {
+      const std::string& dir = plan.entries[parent].relative;
+      std::vector<std::string> names;
+      (void)platform::ReadDirectoryNames(dir.empty() ? plan.host_from : plan.host_from + "/" + dir,
+                                         names);  // an unreadable one was refused by the plan
+      tables[parent] = std::make_unique<const platform::NameTable>(names);
+    }
+    const std::string name = LastHostName(e.relative);
+    const std::string* dos_name = tables[parent]->DosName(name);
+    dos_paths[i] =
+        dos_paths[parent] + "\\" + (dos_name != nullptr ? *dos_name : platform::DosUpper(name));
+    if (dos_paths[i].size() > kMaxPathLength) return kPathTooLong;
+  }
+  if (!Writable(host_destination)) {
+    subject = Shown(destination);
+    return kAccessDenied;
+  }
+  if (!EnoughSpace(host_destination, plan.bytes)) return kDiskFull;
   return 0;
+}
+
+// A directory moved to another host file system: copied whole, then its
+// source removed; progress on the prompt line, Esc while it copies puts
+// everything back as it was.
+void MoveTreeAcross(ShelfState& s, const std::string& from, const std::string& destination,
+                    const std::string& to, const std::string& host_from,
+                    const std::string& host_destination) {
+  platform::TreeMovePlan plan;
+  std::string subject;
+  if (const platform::DosError err = platform::PlanTreeMove(host_from, plan, subject);
+      Failed(err)) {
+    ShowError(s, LastHostName(subject), platform::Code(err));
+    return;
+  }
+  if (const int code = CheckTreeMove(plan, to, destination, host_destination, subject); code != 0) {
+    ShowError(s, subject, code);
+    return;
+  }
+  ProgressLine progress(s);
+  platform::TreeMoveControl control;
+  control.stop = [&progress] { return progress.Stopped(); };
+  const std::string total = std::to_string(plan.files);
+  control.progress = [&](const std::string& host_path, size_t done) {
+    progress.Show("Moving " + LastHostName(host_path) + "   " + std::to_string(done) + " of " +
+                  total + " files moved");
+  };
+  const platform::TreeMoveResult result =
+      platform::MoveTreeAcrossDevices(plan, host_destination + LastHostName(host_from), control);
+  if (Failed(result.error)) {
+    ShowError(s, LastHostName(result.subject), platform::Code(result.error));
+  }
+  switch (result.outcome) {
+    case platform::TreeMoveOutcome::kNothingMoved:
+      return;
+    case platform::TreeMoveOutcome::kCopyLeft:
+      ShowError(s, "Not moved; part of its copy is left in " + to, kSubjectIsMessage);
+      break;
+    case platform::TreeMoveOutcome::kSourceLeft:
+      ShowError(s, "Moved whole to " + to + ", but part of " + from + " is left",
+                kSubjectIsMessage);
+      break;
+    case platform::TreeMoveOutcome::kMoved:
+      break;
+  }
+  AfterDirectoryMove(s, from, to);
+}
+
+// True when the directory `from` and every directory the tree shows below
+// it stay within the path limit at `to`. Read from the tree in memory, so
+// that a move inside one host file system stays one rename however much
+// the directory holds.
+bool TreeFitsAt(const DriveTreeRecord& tree, const std::string& from, const std::string& to) {
+  if (to.size() > kMaxPathLength) return false;
+  for (const std::string& path : tree.TreePaths) {
+    if (PathWithin(path, from) && path.size() - from.size() + to.size() > kMaxPathLength) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void MoveDirectory(ShelfState& s) {
@@ -107,30 +267,104 @@ void MoveDirectory(ShelfState& s) {
     return;
   }
   if (!AskYes(s, "Move " + from + " to " + destination + " (Y/N)?")) return;
-  std::string to;
-  if (const int code = MoveEntry(s, from, destination, to); code != 0) {
-    ShowError(s, NameAndExt(from), code);
+  std::string host_from, host_destination;
+  if (!HostDirectory(s, from, host_from) || !HostDirectory(s, destination, host_destination)) {
     return;
   }
-  // The DOS layer moved a current directory inside it along; the list
-  // follows, and the tree (walked again, which writes its cache) shows the
-  // directory at its new place.
-  if (PathWithin(s.CurrentPath, from)) {
-    s.CurrentPath = WithBackslash(to + s.CurrentPath.substr(WithBackslash(from).size() - 1));
+  host_from.pop_back();
+  // The DOS layer keeps the host name of a directory moved under its DOS
+  // name, and the name it has there comes from its new neighbours.
+  const std::string host_name = LastHostName(host_from);
+  const std::string to =
+      destination + ArrivingDosNames(host_destination, {host_name}, {NameAndExt(from)})[0];
+  struct stat source {};
+  struct stat there {};
+  if (!TreeFitsAt(tree, from, to)) {
+    ShowError(s, NameAndExt(from), kPathTooLong);
+    return;
   }
-  s.RescanWanted = true;
-  LoadTree(s, WithBackslash(tree.TreeDrive));
-  FindTreeEntry(s, to);
+  if (FileExists(s, destination + NameAndExt(from)) ||
+      lstat((host_destination + host_name).c_str(), &there) == 0) {
+    ShowError(s, NameAndExt(from), kTargetExists);
+    return;
+  }
+  if (lstat(host_from.c_str(), &source) != 0 || stat(host_destination.c_str(), &there) != 0) {
+    ShowError(s, NameAndExt(from), kNotFound);
+    return;
+  }
+  if (source.st_dev != there.st_dev) {
+    MoveTreeAcross(s, from, destination, to, host_from, host_destination);
+    return;
+  }
+  if (const platform::DosError err = s.machine.dos.Rename(from, destination + NameAndExt(from));
+      Failed(err)) {
+    ShowError(s, NameAndExt(from), platform::Code(err));
+    return;
+  }
+  // The DOS layer moved a current directory inside it along.
+  AfterDirectoryMove(s, from, to);
+}
+
+// One file of the list, fixed by its host file when the option starts: the
+// DOS names of a directory are renumbered as names leave it.
+struct Source {
+  std::string name;  // as listed, for the messages
+  std::string host_path;
+};
+
+// The whole group checked before anything moves: each file still there, its
+// DOS path at the destination within the limit, no target in its way, both
+// directories writable and, across host file systems, every file readable
+// and room for all of them. 0 or the message code, with its subject.
+int CheckGroup(const std::vector<Source>& sources, const std::string& directory,
+               const std::string& host_directory, const std::string& destination,
+               const std::string& host_destination, bool across, std::string& subject) {
+  std::vector<std::string> hosts, listed;
+  for (const Source& source : sources) {
+    hosts.push_back(LastHostName(source.host_path));
+    listed.push_back(source.name);
+  }
+  const std::vector<std::string> arriving = ArrivingDosNames(host_destination, hosts, listed);
+  uint64_t bytes = 0;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    subject = sources[i].name;
+    struct stat st {};
+    struct stat there {};
+    if (lstat(sources[i].host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return kNotFound;
+    if ((destination + arriving[i]).size() > kMaxPathLength) return kPathTooLong;
+    if (lstat((host_destination + hosts[i]).c_str(), &there) == 0) return kTargetExists;
+    if (!across || !S_ISREG(st.st_mode)) continue;
+    if (faccessat(AT_FDCWD, sources[i].host_path.c_str(), R_OK, AT_EACCESS) != 0) {
+      return kAccessDenied;
+    }
+    bytes += (static_cast<uint64_t>(st.st_size) + 4095) / 4096 * 4096;
+  }
+  subject = Shown(directory);
+  if (!Writable(host_directory)) return kAccessDenied;
+  subject = Shown(destination);
+  if (!Writable(host_destination)) return kAccessDenied;
+  subject.clear();
+  return across && !EnoughSpace(host_destination, bytes) ? kDiskFull : 0;
 }
 
 // Moves the host file `host_from` into the host directory `host_into`
 // under its own host name, so that it keeps its long name and the DOS name
 // it would be given there, whatever alias it had where it was; 0 or the
-// message code. The rename never replaces a target that appears meanwhile.
-int MoveHostFile(const std::string& host_from, const std::string& host_into) {
+// message code, -1 for a stop. Nothing is ever replaced, and across host
+// file systems the source goes only once its copy is whole.
+int MoveHostFile(const std::string& host_from, const std::string& host_into, bool across,
+                 ProgressLine& progress) {
   const std::string host_to = host_into + LastHostName(host_from);
   struct stat st;
   if (lstat(host_to.c_str(), &st) == 0) return kTargetExists;
+  if (across) {
+    platform::CopyControl control;
+    control.stop = [&progress] { return progress.Stopped(); };
+    const platform::CopyResult moved = platform::MoveFileAcrossDevices(host_from, host_to, control);
+    if (moved.stopped) return -1;
+    return moved.error == platform::DosError::kFileExists ? kTargetExists
+                                                          : platform::Code(moved.error);
+  }
   platform::HostFiles files;
   if (const platform::DosError err = files.Rename(host_from, host_to); Failed(err)) {
     return platform::Code(err);
@@ -161,39 +395,47 @@ void MoveListedFiles(ShelfState& s) {
   const int answer = AskTaggedOrHighlighted(s, CountTagged(s) > 0);
   if (answer == kCancelled) return;
 
-  // The sources are the host files the user saw, fixed now: the DOS names
-  // of a directory are renumbered as names leave it.
   std::string host_directory;
   if (!HostDirectory(s, directory, host_directory)) return;
   std::string host_destination;
   if (!HostDirectory(s, destination, host_destination)) return;
-  const std::vector<int> entries = ChosenEntries(s, answer);
-  std::vector<std::string> sources;
-  for (const int i : entries) {
-    if (i >= 1 && i <= s.FileCount)
-      sources.push_back(host_directory + s.FileEntries[i - 1].host_name);
+  std::vector<Source> sources;
+  for (const int i : ChosenEntries(s, answer)) {
+    if (i >= 1 && i <= s.FileCount) {
+      const FileEntry& e = s.FileEntries[i - 1];
+      sources.push_back({e.name, host_directory + e.host_name});
+    }
   }
   std::set<std::string> still_tagged;
   for (int i = 1; i <= s.FileCount; ++i) {
     if (IsTagged(s, i)) still_tagged.insert(s.FileEntries[i - 1].host_name);
   }
   if (!AskBegin(s)) return;
+  struct stat here {};
+  struct stat there {};
+  const bool across = stat(host_directory.c_str(), &here) == 0 &&
+                      stat(host_destination.c_str(), &there) == 0 && here.st_dev != there.st_dev;
+  std::string subject;
+  if (const int code = CheckGroup(sources, directory, host_directory, destination, host_destination,
+                                  across, subject);
+      code != 0) {
+    ShowError(s, subject, code);
+    return;
+  }
 
+  ProgressLine progress(s);
+  const std::string total = std::to_string(sources.size());
   for (size_t i = 0; i < sources.size(); ++i) {
-    if (EscWaiting(s)) break;
-    std::string from;
-    int code = Failed(dos.HostToDosPath(sources[i], from)) ? 2 : 0;
+    progress.Show("Moving " + sources[i].name + "   " + std::to_string(i) + " of " + total +
+                  " files moved");
+    if (progress.Stopped()) break;
+    const int code = MoveHostFile(sources[i].host_path, host_destination, across, progress);
+    if (code == -1) break;
     if (code == 0) {
-      PromptLine(s, "Moving " + NameAndExt(from));
-      code = (destination + NameAndExt(from)).size() > kMaxPathLength
-                 ? 10
-                 : MoveHostFile(sources[i], host_destination);
-    }
-    if (code == 0) {
-      still_tagged.erase(LastHostName(sources[i]));
+      still_tagged.erase(LastHostName(sources[i].host_path));
       continue;
     }
-    ShowError(s, from.empty() ? LastHostName(sources[i]) : NameAndExt(from), code);
+    ShowError(s, sources[i].name, code);
     if (i + 1 < sources.size() && !GoOn(s)) break;
   }
   s.machine.kit.CloseWindowsTo(0);

@@ -58,6 +58,22 @@ bool GoOn(ShelfState& s) {
   return s.machine.kit.ReadKey() != key::kEsc;
 }
 
+void ProgressLine::Show(std::string_view text) {
+  const Clock::time_point now = Clock::now();
+  if (now - drawn_ < kInterval) return;
+  drawn_ = now;
+  PromptLine(s_, text);
+}
+
+bool ProgressLine::Stopped() {
+  if (stopped_) return true;
+  const Clock::time_point now = Clock::now();
+  if (now - looked_ < kInterval) return false;
+  looked_ = now;
+  stopped_ = EscWaiting(s_);
+  return stopped_;
+}
+
 std::string LastHostName(const std::string& host_path) {
   return host_path.substr(host_path.find_last_of('/') + 1);
 }

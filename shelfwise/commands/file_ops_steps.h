@@ -2,6 +2,7 @@
 // they ask on the prompt line and the Esc that stops them between files.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,26 @@ bool EscWaiting(ShelfState& s);
 
 // After a failure: Esc ends the operation, any other key goes on.
 bool GoOn(ShelfState& s);
+
+// The progress of a long operation on the prompt line (the current file and
+// the counts). The line is drawn, and Esc looked for, at most every 50 ms,
+// so that a tree of many small files is not slowed by the screen.
+class ProgressLine {
+ public:
+  explicit ProgressLine(ShelfState& s) : s_(s) {}
+  // Draws `text`, unless the line was drawn a moment ago.
+  void Show(std::string_view text);
+  // True once Esc was pressed.
+  bool Stopped();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kInterval = std::chrono::milliseconds(50);
+  ShelfState& s_;
+  Clock::time_point drawn_{};
+  Clock::time_point looked_{};
+  bool stopped_ = false;
+};
 
 // True when the DOS path `path` is `dir` or lies below it (case ignored).
 bool PathWithin(const std::string& path, const std::string& dir);

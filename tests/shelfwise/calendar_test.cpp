@@ -150,8 +150,12 @@ TEST_F(CalendarWindow, DrawsTheHalfYearOfTodayRowByRow) {
 TEST_F(CalendarWindow, EscGivesBackTheScreenTheCursorAndTheKeyHook) {
   bool caller_hook_ran = false;
   kit.SetKeyHook([&caller_hook_ran](uint8_t&) { caller_hook_ran = true; });
+  kit.SetKeyClick(true);
   console.Keys({kUp, kSpace, kEsc});
   RunCalendar(state);
+  // The calendar's keys make no click; the setting is the caller's again.
+  EXPECT_EQ(speaker.sounds, 0);
+  EXPECT_TRUE(kit.key_click());
   EXPECT_TRUE(kit.screen().cells() == before_);
   EXPECT_TRUE(kit.screen().cursor_visible());
   EXPECT_FALSE(kit.SlotUsed(3));

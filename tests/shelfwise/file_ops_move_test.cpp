@@ -2,6 +2,7 @@
 // with both files intact, and what the tree, its cache and the tags show
 // afterwards.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/dos/names.h"
 #include "shelfwise/commands/file_ops.h"
 #include "shelfwise/services/services.h"
+#include "support/tree_snapshot.h"
 
 namespace shelfwise::testing {
 namespace {
@@ -19,7 +21,7 @@ namespace {
 using screenkit::Screen;
 
 constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000, kUp = 0x4800,
-                   kSpace = 0x3920, kF2 = 0x3C00;
+                   kSpace = 0x3920, kF2 = 0x3C00, kEnd = 0x4F00, kKeyY = 0x1579, kLeft = 0x4B00;
 
 // The tree: C:\ 1, A 2, A\SUB 3, B 4, B\SUB 5, then MENU. A holds ONE.TXT
 // and TWO.TXT; B holds another TWO.TXT.
@@ -37,11 +39,26 @@ struct Drive {
     struct stat st;
     return lstat(h.Host(rel).c_str(), &st) == 0;
   }
-  // Plays a script of keys: 'v' Down, '^' Up, '>' Right, '\n' Enter, '2'
-  // F2, ' ' Space, anything else typed; then the screen is taken.
+  // Plays a script of keys: 'v' Down, '^' Up, '>' Right, '<' Left, '$' End, '\n'
+  // Enter, '2' F2, ' ' Space, '@' before '2' or 'y' that key with an Esc
+  // waiting behind it (pressed while the operation runs), '#' a snapshot,
+  // anything else typed; then the screen is taken.
   const Screen& Run(const std::string& script) {
-    for (const char c : script) {
+    for (size_t i = 0; i < script.size(); ++i) {
+      const char c = script[i];
       switch (c) {
+        case '@':
+          h.console.Burst({script[++i] == '2' ? kF2 : kKeyY, kEsc});
+          break;
+        case '$':
+          h.console.Key(kEnd);
+          break;
+        case '<':
+          h.console.Key(kLeft);
+          break;
+        case '#':
+          h.console.Snap();
+          break;
         case 'v':
           h.console.Key(kDown);
           break;
@@ -67,7 +84,7 @@ struct Drive {
     h.console.Snap().Key(kEsc).Key(kEsc).Key(kEsc);
     h.Run();
     EXPECT_FALSE(h.console.snaps().empty());
-    return h.console.snaps()[0];
+    return h.console.snaps().empty() ? h.console.screen() : h.console.snaps()[0];
   }
   HostShelfHarness h;
 };
@@ -155,6 +172,234 @@ TEST(MoveOption, TaggedFilesAreTheOnesTaggedWhenAliasesAreRenumbered) {
   EXPECT_EQ(h.Read("G/" + untagged), untagged);
   EXPECT_FALSE(t.HostHas("B/" + untagged));
   for (int i = 1; i <= h.state->FileCount; ++i) EXPECT_FALSE(h.state->PaneTags.IsTagged(i));
+}
+
+// A tmpfs mounted on a directory of the drive: a second host file system
+// under the one drive letter. Unmounted again afterwards.
+class Mounted {
+ public:
+  Mounted(const std::string& host_dir, const std::string& options, bool read_only)
+      : dir_(host_dir),
+        ok_(mount("tmpfs", host_dir.c_str(), "tmpfs", read_only ? MS_RDONLY : 0, options.c_str()) ==
+            0) {}
+  ~Mounted() {
+    if (ok_) {
+      EXPECT_EQ(umount2(dir_.c_str(), MNT_DETACH), 0);
+    }
+  }
+  Mounted(const Mounted&) = delete;
+  Mounted& operator=(const Mounted&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  std::string dir_;
+  bool ok_;
+};
+
+// ZZ, the tree's last entry (End), is another host file system. Whatever the
+// outcome, A is either whole where it was or whole in ZZ.
+TEST(MoveOption, AcrossHostFileSystemsAllIsCopiedFirstOrNothingChanges) {
+  struct Case {
+    const char* what;
+    const char* options;  // of the tmpfs on ZZ
+    bool read_only;
+    size_t big;  // bytes of A/BIG.BIN, 0 for none
+    bool deep;   // A holds a path that fits the limit there but not in ZZ
+    std::string script;
+    std::string message;             // "" when nothing is refused
+    std::vector<std::string> moved;  // what of A is in ZZ afterwards, none when refused
+  };
+  const std::string none;
+  const std::vector<Case> cases = {
+      {"directory", "size=4m", false, 0, false, "vm$\ny", none, {""}},
+      {"tagged files, one dot-named",
+       "size=4m",
+       false,
+       0,
+       false,
+       "v>  m$\nT2",
+       none,
+       {".hidden", "ONE.TXT"}},
+      {"directory without the room",
+       "size=64k",
+       false,
+       200000,
+       false,
+       "vm$\ny",
+       MessageText(4, ""),
+       {}},
+      {"files without the room",
+       "size=64k",
+       false,
+       200000,
+       false,
+       "v>  m$\nT2",
+       MessageText(4, ""),
+       {}},
+      {"directory onto a read-only disk",
+       "size=4m",
+       true,
+       0,
+       false,
+       "vm$\ny",
+       MessageText(5, "C:\\ZZ"),
+       {}},
+      {"files onto a read-only disk",
+       "size=4m",
+       true,
+       0,
+       false,
+       "v>  m$\nT2",
+       MessageText(5, "C:\\ZZ"),
+       {}},
+      {"a path inside the directory too long there",
+       "size=4m",
+       false,
+       0,
+       true,
+       "vm$\ny",
+       MessageText(10, ""),
+       {}},
+      {"Esc while a directory moves", "size=4m", false, 0, false, "vm$\n@y", none, {}},
+      {"Esc while files move", "size=4m", false, 0, false, "v>  m$\nT@2", none, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drive t;
+    HostShelfHarness& h = t.h;
+    h.Dir("A/.git");
+    h.File("A/.git/config", "[core]\n");
+    h.File("A/.hidden", "dot-named");
+    if (c.big > 0) h.File("A/BIG.BIN", std::string(c.big, 'b'));
+    if (c.deep) {
+      // C:\A\DDDDDDDD\...\ABCDEFGH is 67 characters; below C:\ZZ 70.
+      std::string rel = "A";
+      for (int i = 0; i < 6; ++i) h.Dir(rel += "/DDDDDDDD");
+      h.File(rel + "/ABCDEFGH", "deep");
+    }
+    h.Dir("ZZ");
+    Mounted zz(h.Host("ZZ"), c.options, c.read_only);
+    if (!zz.ok()) GTEST_SKIP() << "no tmpfs could be mounted here";
+    const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
+    const Screen& screen = t.Run(c.script);
+    if (c.message.empty()) {
+      EXPECT_FALSE(ScreenShows(screen, " ERROR ")) << screen.RowText(23);
+    } else {
+      EXPECT_TRUE(ScreenShows(screen, c.message)) << c.message;
+    }
+    const test_support::TreeSnapshot source = test_support::Snapshot(h.Host("A"));
+    const test_support::TreeSnapshot copy = test_support::Snapshot(h.Host("ZZ"));
+    if (c.moved.empty()) {
+      EXPECT_EQ(source, before);
+      EXPECT_EQ(copy.size(), 1u) << "something was left in ZZ";
+    } else if (c.moved[0].empty()) {
+      EXPECT_TRUE(source.empty());
+      EXPECT_EQ(test_support::Snapshot(h.Host("ZZ/A")), before);
+    } else {
+      for (const std::string& name : c.moved) {
+        ASSERT_TRUE(copy.contains(name)) << name << " did not arrive";
+        EXPECT_EQ(copy.at(name), before.at(name)) << name;
+        EXPECT_FALSE(source.contains(name)) << name;
+      }
+      EXPECT_EQ(copy.size(), c.moved.size() + 1) << "something more is in ZZ";
+    }
+  }
+}
+
+// Each file of a group is checked before the first one moves: one that
+// cannot go keeps all of them where they are.
+TEST(MoveOption, AGroupIsCheckedWholeBeforeAnyFileMoves) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string message;
+  };
+  // A holds ONE.TXT, TWO.TXT and ZZZZZZZZ.TXT; B a TWO.TXT and the chain
+  // B\DDDDDDDD\... (entries 5 to 10), at whose end C:\B\...\ONE.TXT is 66
+  // characters but C:\B\...\ZZZZZZZZ.TXT 71. The last file of each group
+  // is the one refused.
+  const std::vector<Case> cases = {
+      {"a target in the way", "v>  mvv\nT2", MessageText(21, "TWO.TXT")},
+      {"a path too long", "v> v mvvvvvvvv\nT2", MessageText(10, "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drive t;
+    HostShelfHarness& h = t.h;
+    h.File("A/ZZZZZZZZ.TXT", "last");
+    std::string rel = "B";
+    for (int i = 0; i < 6; ++i) h.Dir(rel += "/DDDDDDDD");
+    const test_support::TreeSnapshot before = test_support::Snapshot(h.Host(""));
+    const Screen& screen = t.Run(c.script);
+    EXPECT_TRUE(ScreenShows(screen, c.message)) << c.message;
+    test_support::TreeSnapshot after = test_support::Snapshot(h.Host(""));
+    // Only the program's own files changed.
+    std::erase_if(after, [](const auto& e) { return e.first.starts_with("MENU"); });
+    std::erase_if(after, [](const auto& e) { return e.first.empty(); });
+    test_support::TreeSnapshot expected = before;
+    std::erase_if(expected, [](const auto& e) { return e.first.starts_with("MENU"); });
+    std::erase_if(expected, [](const auto& e) { return e.first.empty(); });
+    EXPECT_EQ(after, expected);
+  }
+}
+
+// A file of A that the host will not let go once A is copied across: the
+// copy stays whole in ZZ, the file stays in A, and both messages say so.
+TEST(MoveOption, ASourceThatCannotGoAfterItsCopyIsWholeIsKeptAndNamed) {
+  Drive t;
+  HostShelfHarness& h = t.h;
+  h.Dir("ZZ");
+  Mounted zz(h.Host("ZZ"), "size=4m", false);
+  if (!zz.ok()) GTEST_SKIP() << "no tmpfs could be mounted here";
+  const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
+  if (!test_support::SetImmutable(h.Host("A/TWO.TXT"), true)) {
+    GTEST_SKIP() << "the host file system takes no immutable files";
+  }
+  const Screen& first = t.Run("vm$\ny# ");
+  EXPECT_TRUE(test_support::SetImmutable(h.Host("A/TWO.TXT"), false));
+  EXPECT_TRUE(ScreenShows(first, MessageText(5, "TWO.TXT")));
+  ASSERT_GE(h.console.snaps().size(), 2u);
+  EXPECT_TRUE(ScreenShows(
+      h.console.snaps()[1],
+      MessageText(kSubjectIsMessage, "Moved whole to C:\\ZZ\\A, but part of C:\\A is left")));
+  EXPECT_EQ(test_support::Snapshot(h.Host("ZZ/A")), before);
+  EXPECT_EQ(h.Read("A/TWO.TXT"), "two");
+  EXPECT_FALSE(t.HostHas("A/ONE.TXT"));
+}
+
+// C:\A\DDDDDDDD\... seven deep is 67 characters; below C:\B it would be
+// 69. The move is refused before anything changes, though inside one host
+// file system it would be one rename.
+TEST(MoveOption, ADirectoryWhoseSubdirectoryWouldPassThePathLimitStays) {
+  Drive t;
+  HostShelfHarness& h = t.h;
+  std::string rel = "A";
+  for (int i = 0; i < 7; ++i) h.Dir(rel += "/DDDDDDDD");
+  const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
+  // The tree: C:\ 1, A 2, the chain 3 to 9, A\SUB 10, B 11.
+  const Screen& screen = t.Run("vmvvvvvvvvv\ny");
+  EXPECT_TRUE(ScreenShows(screen, MessageText(10, "")));
+  EXPECT_EQ(test_support::Snapshot(h.Host("A")), before);
+  EXPECT_FALSE(t.HostHas("B/A"));
+}
+
+// The directory the file pane listed goes with a directory moved across
+// host file systems, and stays when the move is stopped.
+TEST(MoveOption, TheListedDirectoryFollowsADirectoryMovedAcross) {
+  const struct {
+    const char* script;
+    const char* listed;
+  } cases[] = {{"v><m$\ny", "C:\\ZZ\\A\\"}, {"v><m$\n@y", "C:\\A\\"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Drive t;
+    HostShelfHarness& h = t.h;
+    h.Dir("ZZ");
+    Mounted zz(h.Host("ZZ"), "size=4m", false);
+    if (!zz.ok()) GTEST_SKIP() << "no tmpfs could be mounted here";
+    t.Run(c.script);
+    EXPECT_EQ(h.state->CurrentPath, c.listed);
+  }
 }
 
 }  // namespace

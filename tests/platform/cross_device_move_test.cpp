@@ -1,0 +1,268 @@
+// Moving a directory tree onto another host file system (a small tmpfs):
+// afterwards either the copy is whole and the source gone, or the source is
+// whole and no partial copy is left, and the outcome says which.
+#include "platform/dos/cross_device_move.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+#include "support/tree_snapshot.h"
+
+namespace platform {
+namespace {
+
+using test_support::ScratchDir;
+using test_support::Snapshot;
+
+void SetImmutable(const std::string& path, bool on) {
+  ASSERT_TRUE(test_support::SetImmutable(path, on)) << path;
+}
+
+std::string Bytes(size_t size, char seed) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + (i * 7 + i / 251) % 26);
+  return bytes;
+}
+
+// A tree of every kind a move must carry, on the scratch directory's file
+// system, and a small tmpfs beside it as the other file system.
+class TreeMoveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.ok());
+    dir_.Dir("top");
+    dir_.Dir("top/.git");
+    dir_.File("top/.git/config", "[core]\n");
+    dir_.File("top/.hidden", "h");
+    dir_.File("top/README.TXT", "read me");
+    dir_.SetXattr("top/README.TXT", "0x21");
+    dir_.Dir("top/data");
+    dir_.File("top/data/big.bin", Bytes(100000, 'a'));
+    dir_.Dir("top/data/empty");
+    chmod(dir_.Path("top/data/empty").c_str(), 0750);
+    dir_.Link("../README.TXT", "top/data/link");
+    dir_.Link("/nowhere/at/all", "top/dangling");
+    dir_.File("top/tool", "#!/bin/sh\n");
+    chmod(dir_.Path("top/tool").c_str(), 04755);
+    dir_.File("top/zz-ro.txt", "read only");
+    chmod(dir_.Path("top/zz-ro.txt").c_str(), 0444);
+    // Times of the past, so that a directory's time set before its
+    // children were made would show.
+    for (const char* rel : {"top/data/empty", "top/data", "top/.git", "top"}) {
+      struct timespec times[2] = {{1000000000, 0}, {1100000000, 5000}};
+      utimensat(AT_FDCWD, dir_.Path(rel).c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+    dir_.Dir("other");
+  }
+  void TearDown() override {
+    if (mounted_) {
+      EXPECT_EQ(umount2(dir_.Path("other").c_str(), MNT_DETACH), 0);
+    }
+    if (mounted_inside_) {
+      EXPECT_EQ(umount2(dir_.Path("top/data/mnt").c_str(), MNT_DETACH), 0);
+    }
+  }
+  // Mounts a tmpfs of `size` on "other"; false (the test skipped) when it cannot.
+  bool Mount(const char* size) {
+    const std::string options = std::string("size=") + size;
+    mounted_ = mount("tmpfs", dir_.Path("other").c_str(), "tmpfs", 0, options.c_str()) == 0;
+    return mounted_;
+  }
+  TreeMoveResult Move(const TreeMoveControl& control = {}) {
+    TreeMovePlan plan;
+    std::string subject;
+    EXPECT_EQ(PlanTreeMove(dir_.Path("top"), plan, subject), DosError::kNone) << subject;
+    return MoveTreeAcrossDevices(plan, dir_.Path("other/top"), control);
+  }
+
+  ScratchDir dir_;
+  bool mounted_ = false;
+  bool mounted_inside_ = false;
+};
+
+TEST_F(TreeMoveTest, EverythingArrivesAsItWasAndOnlyThenTheSourceGoes) {
+  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
+  const auto before = Snapshot(dir_.Path("top"));
+  std::vector<std::string> seen;
+  TreeMoveControl control;
+  control.progress = [&](const std::string& host_path, size_t) {
+    // Nothing of the source goes while the copy is being made.
+    EXPECT_EQ(Snapshot(dir_.Path("top")), before);
+    seen.push_back(host_path.substr(dir_.Path("top").size()));
+  };
+  const TreeMoveResult r = Move(control);
+  EXPECT_EQ(r.outcome, TreeMoveOutcome::kMoved);
+  EXPECT_EQ(Code(r.error), 0) << r.subject;
+  EXPECT_EQ(Snapshot(dir_.Path("other/top")), before);
+  EXPECT_FALSE(dir_.Exists("top"));
+  // In name order, each directory before what it holds.
+  const std::vector<std::string> order = {
+      "",      "/.git",         "/.git/config", "/.hidden",   "/README.TXT", "/dangling",
+      "/data", "/data/big.bin", "/data/empty",  "/data/link", "/tool",       "/zz-ro.txt"};
+  EXPECT_EQ(seen, order);
+}
+
+// A failure or a stop while copying leaves the source as it was and nothing
+// of the copy; where the copy cannot be removed, the outcome says so.
+TEST_F(TreeMoveTest, FailureWhileCopyingKeepsTheSourceWholeAndRemovesTheCopy) {
+  struct Case {
+    const char* what;
+    const char* size;     // of the target file system
+    const char* stop_at;  // the entry at whose turn Esc is pressed, or null
+    const char* stuck;    // a copied entry made unremovable before the stop
+    DosError error;       // what ends the move
+    TreeMoveOutcome outcome;
+  };
+  const Case cases[] = {
+      {"disk full part-way", "64k", nullptr, nullptr, DosError::kDiskFull,
+       TreeMoveOutcome::kNothingMoved},
+      {"stopped part-way", "4m", "/data/empty", nullptr, DosError::kNone,
+       TreeMoveOutcome::kNothingMoved},
+      {"copy that cannot be removed", "4m", "/tool", "README.TXT", DosError::kNone,
+       TreeMoveOutcome::kCopyLeft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!Mount(c.size)) GTEST_SKIP() << "no tmpfs could be mounted here";
+    const auto before = Snapshot(dir_.Path("top"));
+    bool stop = false;
+    TreeMoveControl control;
+    control.stop = [&] { return stop; };
+    control.progress = [&](const std::string& host_path, size_t) {
+      if (c.stop_at == nullptr || host_path != dir_.Path("top") + c.stop_at) return;
+      if (c.stuck != nullptr) SetImmutable(dir_.Path("other/top/") + c.stuck, true);
+      stop = true;
+    };
+    const TreeMoveResult r = Move(control);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(r.error, c.error) << r.subject;
+    EXPECT_EQ(r.stopped, c.stop_at != nullptr);
+    EXPECT_EQ(Snapshot(dir_.Path("top")), before);
+    auto left = Snapshot(dir_.Path("other"));
+    if (c.stuck == nullptr) {
+      EXPECT_EQ(left.size(), 1u) << "a copy is left";
+    } else {
+      // What stays of the copy is whole, and the rest went.
+      const std::string stuck = std::string("top/") + c.stuck;
+      EXPECT_EQ(left.size(), 3u);
+      EXPECT_EQ(left[stuck], before.at(c.stuck));
+      SetImmutable(dir_.Path("other/") + stuck, false);
+    }
+    EXPECT_EQ(umount2(dir_.Path("other").c_str(), MNT_DETACH), 0);
+    mounted_ = false;
+  }
+}
+
+// Once the whole copy exists, a source entry that cannot go, or that was
+// written to after its copy was made, stays; the copy stays whole.
+TEST_F(TreeMoveTest, SourceThatCannotGoIsKeptBesideTheWholeCopy) {
+  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
+  const auto before = Snapshot(dir_.Path("top"));
+  SetImmutable(dir_.Path("top/data/big.bin"), true);
+  TreeMoveControl control;
+  control.progress = [&](const std::string& host_path, size_t) {
+    if (host_path == dir_.Path("top/tool")) test_support::WriteFile(dir_.Path("top/.hidden"), "x");
+  };
+  const TreeMoveResult r = Move(control);
+  SetImmutable(dir_.Path("top/data/big.bin"), false);
+  EXPECT_EQ(r.outcome, TreeMoveOutcome::kSourceLeft);
+  EXPECT_TRUE(Failed(r.error));
+  EXPECT_EQ(Snapshot(dir_.Path("other/top")), before);
+  EXPECT_EQ(dir_.Read("top/data/big.bin"), Bytes(100000, 'a'));
+  EXPECT_EQ(dir_.Read("top/.hidden"), "x");
+  EXPECT_FALSE(dir_.Exists("top/README.TXT"));
+  EXPECT_FALSE(dir_.Exists("top/data/empty"));
+}
+
+// One file: an Esc between its chunks, or a source written to while it was
+// copied, leaves the source as it was and nothing under the target's name
+// or beside it.
+TEST_F(TreeMoveTest, FileMoveThatStopsLeavesTheSourceAndNoCopy) {
+  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
+  const std::string from = dir_.Path("top/data/big.bin");
+  struct Case {
+    const char* what;
+    std::function<bool(int)> at_chunk;  // true stops; told the chunk's number
+    DosError error;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"stopped", [](int chunk) { return chunk == 3; }, DosError::kNone, true},
+      {"source written to",
+       [&](int chunk) {
+         if (chunk == 3) test_support::WriteFile(from, Bytes(100000, 'q'));
+         return false;
+       },
+       DosError::kGeneralFailure, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = Snapshot(from);
+    int chunk = 0;
+    CopyControl control;
+    control.chunk_bytes = 4096;
+    control.stop = [&] { return c.at_chunk(chunk++); };
+    const CopyResult r = MoveFileAcrossDevices(from, dir_.Path("other/big.bin"), control);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.stopped, c.stopped);
+    if (c.stopped) {
+      EXPECT_EQ(Snapshot(from), before);
+    }
+    EXPECT_TRUE(dir_.Exists("top/data/big.bin"));
+    EXPECT_EQ(Snapshot(dir_.Path("other")).size(), 1u) << "a copy is left";
+  }
+}
+
+// What could not be moved whole is refused by the check, before anything
+// changes.
+TEST_F(TreeMoveTest, CheckRefusesWhatCouldNotBeMovedWhole) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string subject;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { mkfifo(dir_.Path("top/data/pipe").c_str(), 0644); },
+       dir_.Path("top/data/pipe")},
+      {"another file system inside",
+       [&] {
+         dir_.Dir("top/data/mnt");
+         mounted_inside_ =
+             mount("tmpfs", dir_.Path("top/data/mnt").c_str(), "tmpfs", 0, "size=64k") == 0;
+       },
+       dir_.Path("top/data/mnt")},
+      {"a top that is a mount point", [&] { mounted_ = Mount("64k"); }, dir_.Path("other")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    if (std::string(c.what).find("file system") != std::string::npos && !mounted_inside_) {
+      std::printf("no tmpfs could be mounted: %s not tried\n", c.what);
+      continue;
+    }
+    const bool top_mounted = mounted_;
+    TreeMovePlan plan;
+    std::string subject;
+    const std::string from = top_mounted ? dir_.Path("other") : dir_.Path("top");
+    if (top_mounted) dir_.File("other/x", "x");
+    EXPECT_EQ(PlanTreeMove(from, plan, subject), DosError::kAccessDenied);
+    EXPECT_EQ(subject, c.subject);
+    if (mounted_inside_) {
+      EXPECT_EQ(umount2(dir_.Path("top/data/mnt").c_str(), MNT_DETACH), 0);
+      mounted_inside_ = false;
+    }
+    (void)unlink(dir_.Path("top/data/pipe").c_str());  // the next case goes without it
+  }
+}
+
+}  // namespace
+}  // namespace platform
