@@ -360,9 +360,27 @@ TEST_F(DiskSpace, DriveWithoutSizeIsNotReady) {
 
 TEST(HostDiskFigures, MatchDf) {
   test_support::ScratchDrive drive;
-  platform::HostDos dos(drive.DosSettings());
-  const std::string df = "df -B1 --output=size,used,avail " + Quoted(drive.path()) + " | tail -1";
-  // Other programs write to the file system meanwhile: a right answer
+  // On a file system of its own nobody else writes meanwhile, so the figures
+  // must match df at once; where none can be mounted (not root), the scratch
+  // directory's file system, which parallel tests and builds change.
+  const std::string quiet = drive.Path("quiet");
+  mkdir(quiet.c_str(), 0755);
+  const bool own = mount("tmpfs", quiet.c_str(), "tmpfs", 0, "size=4m") == 0;
+  struct Unmount {
+    const std::string& path;
+    bool mounted;
+    ~Unmount() {
+      if (mounted) umount2(path.c_str(), MNT_DETACH);  // the working directory may be inside
+    }
+  } unmount{quiet, own};
+  const std::string dir = own ? quiet : drive.path();
+  if (own) test_support::WriteFile(quiet + "/some.dat", std::string(100'000, 'x'));
+  platform::Settings settings = drive.DosSettings();
+  settings.drives = "C=" + dir;
+  settings.start_directory = dir;
+  platform::HostDos dos(settings);
+  const std::string df = "df -B1 --output=size,used,avail " + Quoted(dir) + " | tail -1";
+  // Other programs may write to the file system meanwhile: a right answer
   // matches df exactly in one of a few tries, a wrong one in none.
   uint64_t size = 0, used = 0, avail = 0;
   platform::DiskFigures figures;
