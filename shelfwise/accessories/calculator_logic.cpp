@@ -165,6 +165,8 @@ uint8_t KeypadCharacter(uint8_t k) {
       return '9';
     case key::kLeft:
       return '4';
+    case key::kKeypadCentre:
+      return '5';
     case key::kRight:
       return '6';
     case key::kEnd:

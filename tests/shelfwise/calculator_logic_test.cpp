@@ -118,6 +118,7 @@ const Sequence kSequences[] = {
     {"5M2+C3=", "3", ""},
     // The keypad with NumLock off: Home Up PgUp Left Right End Down PgDn Ins Del.
     {"\xC7\xC8\xC9\xCB\xCD\xCF\xD0\xD1\xD2\xD3", "789461230.", ""},
+    {"\xCC*\xCC=", "25", "5*5"},  // its 5, which has no cursor key
     // Keys of no meaning change nothing.
     {"12x#\xBB", "12", ""},
 };
