@@ -36,8 +36,8 @@ struct ShownNumber {
 };
 
 // The value rounded to as many decimals as the 15 characters leave room for
-// (at most ten), without trailing zeros or a trailing point; a negative value
-// that rounds to zero is 0. Nullopt when the integer part has more than 15
+// (at most ten; halfway away from zero), without trailing zeros or a trailing
+// point; a negative value that rounds to zero is 0. Nullopt when the integer part has more than 15
 // digits (or the value is not finite): the calculator shows its error then.
 std::optional<ShownNumber> DisplayNumber(double value);
 
