@@ -38,6 +38,7 @@ constexpr NamedWords kNamed[] = {
     {0x4400, 0x5D00, 0x6700, 0x7100},  // kF10
     {0x8500, 0x8700, 0x8900, 0x8B00},  // kF11
     {0x8600, 0x8800, 0x8A00, 0x8C00},  // kF12
+    {0x4C00, 0x4C35, 0x8F00, 0},       // kKeypadCentre (Alt and a keypad digit types a code)
 };
 
 // The US keyboard by rows, unshifted and shifted, with the scan code of the

@@ -34,6 +34,8 @@ enum class NamedKey : uint8_t {
   kF10,
   kF11,
   kF12,
+  // The keypad's 5 with NumLock off: no cursor key, but a word of its own.
+  kKeypadCentre,
 };
 
 struct KeyMods {

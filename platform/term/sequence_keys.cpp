@@ -8,10 +8,11 @@ constexpr KeypadKey kKeypadByKitty[kKittyKeypadKeys] = {
     {'6', 0x4D}, {'7', 0x47}, {'8', 0x48}, {'9', 0x49},  {'.', 0x53}, {'/', 0x35},
     {'*', 0x37}, {'-', 0x4A}, {'+', 0x4E}, {'\r', 0x1C}, {'=', 0x0D}, {',', 0x33},
 };
-// Kitty KP_LEFT .. KP_DELETE.
+// Kitty KP_LEFT .. KP_DELETE, KP_BEGIN.
 constexpr NamedKey kKeypadNavigation[kKittyKeypadNavigationKeys] = {
-    NamedKey::kLeft,     NamedKey::kRight, NamedKey::kUp,  NamedKey::kDown,   NamedKey::kPageUp,
-    NamedKey::kPageDown, NamedKey::kHome,  NamedKey::kEnd, NamedKey::kInsert, NamedKey::kDelete,
+    NamedKey::kLeft,         NamedKey::kRight, NamedKey::kUp,  NamedKey::kDown,   NamedKey::kPageUp,
+    NamedKey::kPageDown,     NamedKey::kHome,  NamedKey::kEnd, NamedKey::kInsert, NamedKey::kDelete,
+    NamedKey::kKeypadCentre,  // KP_BEGIN
 };
 
 }  // namespace
@@ -34,6 +35,9 @@ NamedKey LetterKeyOf(char final_byte) {
       return NamedKey::kHome;
     case 'F':
       return NamedKey::kEnd;
+    case 'E':  // xterm's keypad 5 with NumLock off (KP_Begin)
+    case 'G':  // the Linux console's
+      return NamedKey::kKeypadCentre;
     case 'P':
       return NamedKey::kF1;
     case 'Q':

@@ -11,7 +11,8 @@ namespace platform {
 NamedKey FunctionKey(int n);
 
 // The key of a CSI or SS3 sequence that ends in a letter (A B C D H F P Q R
-// S, and Z for the back tab); kNone for other letters.
+// S, E and G for the keypad's 5, and Z for the back tab); kNone for other
+// letters.
 NamedKey LetterKeyOf(char final_byte);
 
 // The key of CSI n ~ (xterm, VT220, rxvt and the Linux console); `shifted`
@@ -26,8 +27,8 @@ struct KeypadKey {
 // Kitty's KP_0 .. KP_SEPARATOR, numbered from KP_0.
 inline constexpr int kKittyKeypadKeys = 18;
 KeypadKey KittyKeypadKey(int index);
-// Kitty's KP_LEFT .. KP_DELETE, which follow them.
-inline constexpr int kKittyKeypadNavigationKeys = 10;
+// Kitty's KP_LEFT .. KP_DELETE and KP_BEGIN, which follow them.
+inline constexpr int kKittyKeypadNavigationKeys = 11;
 NamedKey KittyKeypadNavigation(int index);
 
 }  // namespace platform

@@ -48,6 +48,7 @@ inline constexpr uint8_t kDown = 208;
 inline constexpr uint8_t kPgDn = 209;
 inline constexpr uint8_t kIns = 210;
 inline constexpr uint8_t kDel = 211;
+inline constexpr uint8_t kKeypadCentre = 204;  // the keypad's 5 with NumLock off
 inline constexpr uint8_t kAltF2 = 233;
 inline constexpr uint8_t kAltF3 = 234;
 // Mouse actions.

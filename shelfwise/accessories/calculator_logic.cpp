@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "screenkit/shelf/kit.h"
 
@@ -23,18 +22,33 @@ int IntegerDigits(double a) {
   return n;
 }
 
-// a (not negative) with `decimals` digits after the point, correctly rounded.
-// printf rounds the exact binary value; a tie is possible only at a whole
-// number (x.5 is exact in binary, x.y5 never is), and there it goes away
-// from zero, as a calculator user expects, not to the even neighbour.
+// a (not negative) with `decimals` digits after the point, rounded to the
+// nearest, a value exactly halfway going away from zero, as a calculator
+// user expects, not to the even neighbour. Halfway values are not rare:
+// 1/2048 is exact in binary and ends in a 5 at the eleventh decimal. The
+// rounding is done on the exact decimal expansion: a value whose first
+// dropped digit could decide anything (at least 5 * 10^-11) ends within 90
+// decimals, as its last binary digit is no finer than 2^-87.
 std::string Fixed(double a, int decimals) {
-  char buf[64];
-  if (decimals == 0) {
-    std::snprintf(buf, sizeof buf, "%.0f", std::round(a));
-  } else {
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, a);
+  constexpr int kExactDecimals = 100;
+  char buf[kCalculatorDigits + 2 + kExactDecimals + 8];
+  const auto [end, error] =
+      std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, kExactDecimals);
+  if (error != std::errc()) return "0";  // below 1e15, it always fits
+  std::string text(buf, end);
+  const size_t point = text.find('.');
+  const bool up = text[point + 1 + static_cast<size_t>(decimals)] >= '5';
+  text.resize(decimals == 0 ? point : point + 1 + static_cast<size_t>(decimals));
+  if (!up) return text;
+  for (size_t i = text.size(); i-- > 0;) {
+    if (text[i] == '.') continue;
+    if (text[i] != '9') {
+      ++text[i];
+      return text;
+    }
+    text[i] = '0';
   }
-  return buf;
+  return "1" + text;  // 9.99 up to 10.00
 }
 
 void ShowError(CalculatorState& c) {
@@ -151,6 +165,8 @@ uint8_t KeypadCharacter(uint8_t k) {
       return '9';
     case key::kLeft:
       return '4';
+    case key::kKeypadCentre:
+      return '5';
     case key::kRight:
       return '6';
     case key::kEnd:

@@ -36,8 +36,8 @@ struct ShownNumber {
 };
 
 // The value rounded to as many decimals as the 15 characters leave room for
-// (at most ten), without trailing zeros or a trailing point; a negative value
-// that rounds to zero is 0. Nullopt when the integer part has more than 15
+// (at most ten; halfway away from zero), without trailing zeros or a trailing
+// point; a negative value that rounds to zero is 0. Nullopt when the integer part has more than 15
 // digits (or the value is not finite): the calculator shows its error then.
 std::optional<ShownNumber> DisplayNumber(double value);
 
@@ -47,7 +47,7 @@ double CurrentValue(const CalculatorState& c);
 
 // Acts on one key code as the key reader gives it (a button's click comes as
 // its key). Letters count as capitals; the keypad's keys as they come with
-// NumLock off (Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del) count
+// NumLock off (Home, Up, PgUp, Left, the 5, Right, End, Down, PgDn, Ins, Del) count
 // as the digits and the point they carry, so the keypad works whatever
 // NumLock's state; Ctrl+Enter (a line feed, which is how some terminals send
 // the keypad's Enter) counts as Enter. In the error state every key acts as "C", Esc too. Keys

@@ -59,6 +59,13 @@ wait_display 3.1415926536
 e2e_hex 1b 5b 3c 30 3b 32 32 3b 31 35 4d
 e2e_hex 1b 5b 3c 30 3b 32 32 3b 31 35 6d
 wait_display 9
+# The keypad's 5 with NumLock off, as xterm sends it in both keypad modes.
+e2e_text "c"
+e2e_hex 1b 4f 45
+e2e_keys KP*
+e2e_hex 1b 5b 45
+e2e_keys KPEnter
+wait_display 25
 # An error: Esc clears it, the calculator stays.
 e2e_text "/0="
 wait_display Error

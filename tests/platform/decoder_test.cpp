@@ -105,6 +105,8 @@ const std::vector<KeyCase>& KeyCases() {
       {"rxvt shift up", "\x1b[a", {0x4800}},
       {"rxvt alt up", "\x1b\x1b[A", {0x9800}},
       {"keypad application enter and digit", "\x1bOM\x1bOp", {0x1C0D, 0x0B30}},
+      // The keypad's 5 with NumLock off: xterm, its keypad mode, the console.
+      {"keypad 5 without numlock", "\x1b[E\x1bOE\x1b[G\x1b[1;5E", {0x4C00, 0x4C00, 0x4C00, 0x8F00}},
       // xterm modifyOtherKeys.
       {"mok ctrl+enter", "\x1b[27;5;13~", {0x1C0A}},
       {"mok shift+tab, ctrl+tab", "\x1b[27;2;9~\x1b[27;5;9~", {0x0F00, 0x9400}},
@@ -130,8 +132,8 @@ const std::vector<KeyCase>& KeyCases() {
        "\x1b[97;1:3u\x1b[97;1:2u\x1b[1;1:3D\x1b[1;5:1D",
        {0x1E61, 0x7300}},
       {"kitty keypad",
-       "\x1b[57399u\x1b[57407u\x1b[57414u\x1b[57417u\x1b[57426u",
-       {0x5230, 0x4838, 0x1C0D, 0x4B00, 0x5300}},
+       "\x1b[57399u\x1b[57407u\x1b[57414u\x1b[57417u\x1b[57426u\x1b[57427u",
+       {0x5230, 0x4838, 0x1C0D, 0x4B00, 0x5300, 0x4C00}},
       {"kitty f13 and media keys dropped", "\x1b[57376u\x1b[57428u", {}},
       {"kitty text of a layout", "\x1b[0;;233u\x1b[233u", {0x0082, 0x0082}},
       {"kitty caps lock", "\x1b[97;65u", {0x1E41}},

@@ -62,6 +62,11 @@ const Sequence kSequences[] = {
     {"99999.999999999+0.0000000009=", "100000", "99999.999999999+0.0000000009"},
     {"9876543210986.5+10000000000000=", "19876543210987", "9876543210986.5+10000000000000"},
     {"0-0.00000000001=", "0", "0-0.00000000001"},
+    // Exactly halfway (binary fractions such as 1/2048 end in a 5): away
+    // from zero at every number of decimals, not to the even neighbour.
+    {"1/2048=", "0.0004882813", "1/2048"},
+    {"1\t/2048=", "-0.0004882813", "-1/2048"},
+    {"123456789012.25/4=", "30864197253.063", "123456789012.25/4"},
     {"4.50+0=", "4.5", "4.5"},
     {"5.+1=", "6", "5+1"},
     // The integer part: fifteen digits are shown, sixteen are the error.
@@ -113,6 +118,7 @@ const Sequence kSequences[] = {
     {"5M2+C3=", "3", ""},
     // The keypad with NumLock off: Home Up PgUp Left Right End Down PgDn Ins Del.
     {"\xC7\xC8\xC9\xCB\xCD\xCF\xD0\xD1\xD2\xD3", "789461230.", ""},
+    {"\xCC*\xCC=", "25", "5*5"},  // its 5, which has no cursor key
     // Keys of no meaning change nothing.
     {"12x#\xBB", "12", ""},
 };
