@@ -27,6 +27,9 @@ bool IsMouseCode(uint8_t code) {
 
 bool AlarmDue(const MenuSettingsRecord& settings, const platform::ClockReading& now) {
   if (!settings.AlarmArmed) return false;
+  // Menu.sys may name a minute no clock shows (25:00, 11:75); it never
+  // comes, and must not be read as a later hour or the next day.
+  if (settings.AlarmHour > 23 || settings.AlarmMinute > 59) return false;
   const platform::ClockReading at{.year = settings.AlarmYear,
                                   .month = settings.AlarmMonth,
                                   .day = settings.AlarmDay,

@@ -31,6 +31,8 @@ TEST(AlarmDue, AtItsMinuteOrAnyTimeAfterWhileArmed) {
     platform::ClockReading now;
     bool armed;
     bool due;
+    uint16_t hour = 11;  // of the alarm
+    uint16_t minute = 15;
   };
   const std::vector<Case> cases = {
       {"a second before its minute", {2026, 12, 20, 0, 11, 14, 59, 99}, true, false},
@@ -42,9 +44,15 @@ TEST(AlarmDue, AtItsMinuteOrAnyTimeAfterWhileArmed) {
       {"an hour earlier at the same minute", {2026, 12, 20, 0, 10, 15, 0, 0}, true, false},
       {"the day before", {2026, 12, 19, 6, 11, 15, 0, 0}, true, false},
       {"not armed", {2026, 12, 20, 0, 11, 15, 0, 0}, false, false},
+      // A time of day that no clock shows is never due, not carried over
+      // into the next hour or day.
+      {"minute 75, an hour later", {2026, 12, 20, 0, 12, 15, 0, 0}, true, false, 11, 75},
+      {"hour 24, past midnight", {2026, 12, 21, 1, 0, 0, 5, 0}, true, false, 24, 0},
   };
   for (const Case& c : cases) {
     alarm.AlarmArmed = c.armed;
+    alarm.AlarmHour = c.hour;
+    alarm.AlarmMinute = c.minute;
     EXPECT_EQ(AlarmDue(alarm, c.now), c.due) << c.name;
   }
 }
