@@ -9,6 +9,9 @@ namespace shelfwise {
 namespace {
 
 constexpr int64_t kMsPerHour = 3'600'000;
+// The longest pause between two idle calls that still counts as waiting
+// through the full hour (a slow file pane refresh may come between).
+constexpr int64_t kHourBeepGapMs = 2000;
 constexpr int kHintPauseMs = 200;
 // The rest after which the file pane follows the tree highlight.
 constexpr int64_t kFollowMs = 200;
@@ -51,9 +54,15 @@ void IdleRoutine(ShelfState& s) {
   auto& kit = s.machine.kit;
   const platform::ClockReading now = s.machine.clock.Now();
 
-  // The hourly beep, once when a full hour has passed since the last call.
+  // The hourly beep, once when a full hour came between this call and the
+  // last one a moment before. An hour that went by while the saver, a
+  // command or a child program held the program (or a wall clock set on
+  // over one) would otherwise beep late, out of the blue.
   const int64_t now_ms = platform::LocalMsFromReading(now);
-  if (s.LastIdleMs >= 0 && now_ms / kMsPerHour > s.LastIdleMs / kMsPerHour) Beep(s);
+  if (s.LastIdleMs >= 0 && now_ms / kMsPerHour > s.LastIdleMs / kMsPerHour &&
+      now_ms - s.LastIdleMs <= kHourBeepGapMs) {
+    Beep(s);
+  }
   s.LastIdleMs = now_ms;
 
   if (SaverDue(s)) {

@@ -313,5 +313,67 @@ TEST(IdleRoutine, AKeyReadWithoutTheKeyHookCountsAsActivity) {
   EXPECT_TRUE(rig.IdleCall());
 }
 
+// The hourly beep sounds when the idle routine waits through a full hour,
+// not later for an hour that passed while it did not run (the saver, a
+// command) nor for a wall clock set on over one.
+TEST(IdleRoutine, BeepsForAFullHourOnlyWhileWaitingThroughIt) {
+  struct Case {
+    const char* name;
+    double idle_seconds;
+    platform::ClockReading start;
+    std::function<void(IdleRig&)> run;
+    int beeps;
+  };
+  auto calls = [](IdleRig& rig, int n) {
+    for (int i = 0; i < n; ++i) {
+      rig.h.clock.Advance(20);
+      IdleRoutine(rig.h.state);
+    }
+  };
+  const std::vector<Case> cases = {
+      {"waiting through it",
+       0,
+       {2026, 12, 20, 0, 10, 59, 59, 50},
+       [&](IdleRig& rig) { calls(rig, 50); },
+       1},
+      {"the saver running across it",
+       20,
+       {2026, 12, 20, 0, 10, 59, 30, 0},
+       [&](IdleRig& rig) {
+         calls(rig, 1);
+         rig.h.clock.Advance(20'500);
+         rig.h.console.Wait(60'000).Key(0x011B);
+         IdleRoutine(rig.h.state);
+         EXPECT_TRUE(rig.h.console.script_done()) << "the saver ran until 11:00:50";
+         calls(rig, 50);
+       },
+       0},
+      {"a command busy across it",
+       0,
+       {2026, 12, 20, 0, 10, 59, 30, 0},
+       [&](IdleRig& rig) {
+         calls(rig, 1);
+         rig.h.clock.Advance(60'000);
+         calls(rig, 50);
+       },
+       0},
+      {"the wall clock set on over it",
+       0,
+       {2026, 12, 20, 0, 10, 30, 0, 0},
+       [&](IdleRig& rig) {
+         calls(rig, 1);
+         rig.h.clock.Set({2026, 12, 20, 0, 11, 30, 0, 0});
+         calls(rig, 50);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IdleRig rig(c.idle_seconds, c.start);
+    c.run(rig);
+    EXPECT_EQ(rig.h.speaker.plays(), c.beeps);
+  }
+}
+
 }  // namespace
 }  // namespace shelfwise::testing
