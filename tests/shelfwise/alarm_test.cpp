@@ -269,8 +269,9 @@ TEST(MainScreenAlarm, RingsInsideTheSaverWhichGoesOnAfterItsKey) {
       << "the Tab that ended the saver did not move the option bar";
 }
 
-// The accessories read their keys with the idle routine running: the saver
-// comes over them, and a key ends it without acting on them.
+// The accessories, the prompts and the choosers read their keys with the
+// idle routine running: the saver comes over them, and a key ends it without
+// acting on them.
 TEST(SaverInTheAccessories, ComesOverThemAndGivesThemBackUntouched) {
   struct Case {
     const char* name;
@@ -282,6 +283,8 @@ TEST(SaverInTheAccessories, ComesOverThemAndGivesThemBackUntouched) {
       {"the calculator", 0x6A00, 0x0837, "T A L L Y P A D"},       // Alt+F3, 7
       {"the calendar", 0x6900, 0x3920, " 12 13 14 15 16 17 18 "},  // Alt+F2, Space
       {"the help screens", 0x3B00, 0x5000, "Press any hilighted key for quick Help"},  // F1, Down
+      {"a prompt", 0x2166, 0x2D78, "Enter new filespec"},                              // f, x
+      {"the print utility", 0x1970, 0x4D00, "<D>irectory listing"},                    // p, Right
   };
   const std::string menu_sys = "5 100\r\n7 15 14 11 1 0 4\r\n1\r\nSHELFWISE\r\n";
   for (const Case& c : cases) {
