@@ -27,6 +27,9 @@ namespace {
 // one: ".swcopy-<pid>-<n>.tmp".
 constexpr const char* kTempPrefix = ".swcopy-";
 constexpr const char* kTempSuffix = ".tmp";
+// A journal: ".swcopy-<pid>.dirs", the directories separated by NULs (a
+// host name may hold any other byte).
+constexpr const char* kJournalSuffix = ".dirs";
 
 std::atomic<unsigned> temp_counter{0};
 
@@ -216,26 +219,86 @@ CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,
   return CopyHostFile(host_from, host_to, control);
 }
 
-void RemoveCopyLeftovers(const std::string& host_dir) {
+namespace {
+
+// Calls `gone` with each name of `host_dir` of the form prefix, process,
+// `after`, ..., `suffix` whose process is neither this one nor alive.
+template <typename Gone>
+void ForEachOfDeadProcess(const std::string& host_dir, char after, const char* suffix_text,
+                          Gone gone) {
   DIR* dir = opendir(host_dir.c_str());
   if (dir == nullptr) return;
   const size_t prefix = std::strlen(kTempPrefix);
-  const size_t suffix = std::strlen(kTempSuffix);
+  const size_t suffix = std::strlen(suffix_text);
   while (const dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name.size() <= prefix + suffix || name.compare(0, prefix, kTempPrefix) != 0 ||
-        name.compare(name.size() - suffix, suffix, kTempSuffix) != 0) {
+        name.compare(name.size() - suffix, suffix, suffix_text) != 0) {
       continue;
     }
     char* end = nullptr;
     long pid = std::strtol(name.c_str() + prefix, &end, 10);
-    if (end == name.c_str() + prefix || *end != '-' || pid <= 0) continue;
+    if (end == name.c_str() + prefix || *end != after || pid <= 0) continue;
     // A copy still running (of this process or another) keeps its file.
     if (pid == static_cast<long>(getpid())) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
-    (void)unlinkat(dirfd(dir), name.c_str(), 0);  // gone already is as good
+    gone(dirfd(dir), name);
   }
   closedir(dir);
+}
+
+std::string JournalPath(const std::string& host_dir) {
+  return host_dir + "/" + kTempPrefix + std::to_string(getpid()) + kJournalSuffix;
+}
+
+}  // namespace
+
+void RemoveCopyLeftovers(const std::string& host_dir) {
+  ForEachOfDeadProcess(host_dir, '-', kTempSuffix, [](int dir_fd, const std::string& name) {
+    (void)unlinkat(dir_fd, name.c_str(), 0);  // gone already is as good
+  });
+}
+
+CopyJournal::CopyJournal(const std::string& host_dir) {
+  if (host_dir.empty()) return;
+  path_ = JournalPath(host_dir);
+  fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+}
+
+CopyJournal::~CopyJournal() {
+  if (fd_ < 0) return;
+  close(fd_);
+  (void)unlink(path_.c_str());  // a journal left behind only costs the next start a look
+}
+
+void CopyJournal::Note(const std::string& host_target_dir) {
+  if (fd_ < 0 || host_target_dir == last_) return;
+  last_ = host_target_dir;
+  const std::string record = host_target_dir + '\0';
+  // A record that cannot be written leaves that directory's leftover to the
+  // user; the copy itself is whole or absent either way.
+  (void)!write(fd_, record.data(), record.size());
+}
+
+void RemoveKilledCopies(const std::string& host_dir) {
+  ForEachOfDeadProcess(host_dir, '.', kJournalSuffix, [](int dir_fd, const std::string& name) {
+    const int fd = openat(dir_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+      std::string text;
+      char buffer[4096];
+      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<size_t>(n));
+      }
+      close(fd);
+      for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\0', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) RemoveCopyLeftovers(text.substr(at, end - at));
+        at = end + 1;
+      }
+    }
+    (void)unlinkat(dir_fd, name.c_str(), 0);  // gone already is as good
+  });
 }
 
 DosError SameHostFile(const std::string& host_a, const std::string& host_b, bool& same) {

@@ -45,6 +45,31 @@ CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,
 // was killed; those of copies still running are kept.
 void RemoveCopyLeftovers(const std::string& host_dir);
 
+// The directories the copies of one operation write into, kept in a small
+// file of this process in `host_dir` (the program's own directory) for as
+// long as the operation runs, so that a later start knows where a killed
+// copy left its temporary file. Without a usable `host_dir` it keeps nothing.
+class CopyJournal {
+ public:
+  explicit CopyJournal(const std::string& host_dir);
+  ~CopyJournal();  // the operation is over: its journal goes
+  CopyJournal(const CopyJournal&) = delete;
+  CopyJournal& operator=(const CopyJournal&) = delete;
+
+  // Called before a copy into `host_target_dir`; written once per run of
+  // copies into one directory.
+  void Note(const std::string& host_target_dir);
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::string last_;
+};
+
+// For each journal in `host_dir` of a process that is gone: the leftovers
+// in the directories it names are removed, then the journal.
+void RemoveKilledCopies(const std::string& host_dir);
+
 // True in `same` when both paths (links followed) are one host file.
 DosError SameHostFile(const std::string& host_a, const std::string& host_b, bool& same);
 DosError SameFile(Dos& dos, const std::string& a, const std::string& b, bool& same);

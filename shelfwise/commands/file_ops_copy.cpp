@@ -202,6 +202,11 @@ void Execute(ShelfState& s, const Plan& plan) {
   bool stop = false;
   platform::CopyControl control;
   control.stop = [&s] { return EscWaiting(s); };
+  // A copy killed midway leaves a hidden temporary file in its target's
+  // directory; the journal tells the next start where to look.
+  std::string host_menu;
+  if (Failed(s.machine.dos.ResolvePath(s.MenuDirectory, host_menu))) host_menu.clear();
+  platform::CopyJournal journal(host_menu);
   for (size_t i = 0; i < plan.items.size() && !stop; ++i) {
     const Item& item = plan.items[i];
     const auto now = std::chrono::steady_clock::now();
@@ -219,6 +224,7 @@ void Execute(ShelfState& s, const Plan& plan) {
       made.push_back(&item);
       continue;
     }
+    journal.Note(item.host_to.substr(0, item.host_to.find_last_of('/')));
     const platform::CopyResult result =
         platform::CopyHostFile(item.host_from, item.host_to, control);
     if (result.stopped) break;
