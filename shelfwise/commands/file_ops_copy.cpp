@@ -300,8 +300,51 @@ void CopyDirectory(ShelfState& s) {
   AfterCopy(s, dest, true);
 }
 
+// Files are copied from the file pane, which afterwards lists their own
+// directory again: the destination chooser made the other drive current and
+// loaded its tree, and the list read after the option would otherwise show
+// the destination's files under the heading of the source directory, for the
+// next option to act on.
+class SourceDirectoryBack {
+ public:
+  explicit SourceDirectoryBack(ShelfState& s)
+      : s_(s),
+        path_(s.CurrentPath),
+        tree_drive_(s.DriveTree.TreeDrive),
+        entry_(s.DriveTree.RememberedEntry),
+        top_(s.DriveTree.RememberedTop) {}
+  ~SourceDirectoryBack() {
+    DriveTreeRecord& tree = s_.DriveTree;
+    if (tree.TreeDrive == tree_drive_ || path_.size() < 3) return;
+    platform::Dos& dos = s_.machine.dos;
+    // Both were current a moment ago; one that failed leaves the list to
+    // report it, as any directory that cannot be entered.
+    if (!Failed(dos.SetCurrentDrive(path_[0]))) (void)dos.ChangeDirectory(NoBackslash(path_));
+    LoadTree(s_, tree_drive_);
+    s_.CurrentPath = path_;
+    tree.RememberedEntry = 1;
+    tree.RememberedTop = 1;
+    for (int i = 1; i <= tree.TreeCount(); ++i) {
+      if (WithBackslash(tree.TreePaths[static_cast<size_t>(i - 1)]) != WithBackslash(path_)) {
+        continue;
+      }
+      tree.RememberedEntry = i;
+      tree.RememberedTop = i == entry_ ? top_ : std::max(1, i - 5);
+      break;
+    }
+  }
+  SourceDirectoryBack(const SourceDirectoryBack&) = delete;
+  SourceDirectoryBack& operator=(const SourceDirectoryBack&) = delete;
+
+ private:
+  ShelfState& s_;
+  const std::string path_, tree_drive_;
+  const int entry_, top_;
+};
+
 void CopyListed(ShelfState& s) {
   if (FileListEmpty(s)) return;
+  const SourceDirectoryBack back(s);
   std::string host_dir;
   if (!HostDirectory(s, NoBackslash(s.ListedPath), host_dir)) return;
   // The files the user saw, fixed now by their host names: the DOS names of
