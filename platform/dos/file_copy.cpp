@@ -44,16 +44,28 @@ DosError CopyError(int err) {
   return DosErrorFromErrno(err);
 }
 
+// The target's directory held open, so that the look for the target, the
+// temporary file and the rename are made in it by their last names alone:
+// one walk of the path per file instead of one for each of them.
+struct TargetDirectory {
+  explicit TargetDirectory(const std::string& target)
+      : fd(open(DirectoryOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+        error(fd.get() < 0 ? errno : 0),
+        leaf(target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1)) {}
+  Fd fd;
+  int error;  // of the open, when it failed
+  std::string leaf;
+};
+
 // Gives the temporary file the target's name unless something holds that
 // name already (EEXIST). File systems without a no-replace rename take a
 // hard link, which never replaces either.
-int PlaceWithoutReplacing(const std::string& temp, const std::string& target) {
-  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-    return 0;
-  }
+int PlaceWithoutReplacing(const TargetDirectory& dir, const std::string& temp) {
+  const int at = dir.fd.get();
+  if (renameat2(at, temp.c_str(), at, dir.leaf.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-  if (link(temp.c_str(), target.c_str()) != 0) return errno;
-  unlink(temp.c_str());
+  if (linkat(at, temp.c_str(), at, dir.leaf.c_str(), 0) != 0) return errno;
+  unlinkat(at, temp.c_str(), 0);
   return 0;
 }
 
@@ -124,41 +136,42 @@ void CopyDosAttributes(int from, int to) {
 
 CopyResult Fail(DosError error) { return CopyResult{error, false}; }
 
-CopyResult CopyLink(const std::string& from, const std::string& to, const struct stat& st) {
+CopyResult CopyLink(const std::string& from, const TargetDirectory& to, const struct stat& st) {
   std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
   ssize_t length = readlink(from.c_str(), target.data(), target.size());
   if (length < 0) return Fail(DosErrorForPath(errno, from));
   if (static_cast<size_t>(length) >= target.size()) return Fail(DosError::kGeneralFailure);
   target[static_cast<size_t>(length)] = '\0';
   // symlink(2) itself never replaces a name and makes the link whole at once.
-  if (symlink(target.data(), to.c_str()) != 0) {
+  if (symlinkat(target.data(), to.fd.get(), to.leaf.c_str()) != 0) {
     return Fail(errno == EEXIST ? DosError::kFileExists : CopyError(errno));
   }
   return {};
 }
 
-CopyResult CopyRegular(const std::string& from, const std::string& to, const CopyControl& control) {
+CopyResult CopyRegular(const std::string& from, const TargetDirectory& to,
+                       const CopyControl& control) {
   Fd src(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
   if (src.get() < 0) return Fail(DosErrorForPath(errno, from));
   struct stat st;
   if (fstat(src.get(), &st) != 0) return Fail(DosErrorFromErrno(errno));
   if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
 
-  const std::string dir = DirectoryOf(to);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     char name[64];
     std::snprintf(name, sizeof name, "%s%ld-%u%s", kTempPrefix, static_cast<long>(getpid()),
                   temp_counter.fetch_add(1), kTempSuffix);
-    temp = dir + "/" + name;
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    temp = name;
+    fd =
+        openat(to.fd.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0 && errno != EEXIST) return Fail(CopyError(errno));
   }
   if (fd < 0) return Fail(DosError::kAccessDenied);
   Fd dst(fd);
   auto discard = [&](CopyResult result) {
-    unlink(temp.c_str());
+    unlinkat(to.fd.get(), temp.c_str(), 0);
     return result;
   };
 
@@ -179,7 +192,7 @@ CopyResult CopyRegular(const std::string& from, const std::string& to, const Cop
   struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (futimens(dst.get(), times) != 0) return discard(Fail(DosErrorFromErrno(errno)));
   if (err = dst.Release(); err != 0) return discard(Fail(CopyError(err)));
-  if (err = PlaceWithoutReplacing(temp, to); err != 0) {
+  if (err = PlaceWithoutReplacing(to, temp); err != 0) {
     return discard(Fail(err == EEXIST ? DosError::kFileExists : CopyError(err)));
   }
   return {};
@@ -196,16 +209,17 @@ CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to
                         const CopyControl& control) {
   struct stat st;
   if (lstat(host_from.c_str(), &st) != 0) return Fail(DosErrorForPath(errno, host_from));
+  const TargetDirectory to(host_to);
+  // A target whose directory is missing gives 3, not 2.
+  if (to.fd.get() < 0) return Fail(DosErrorForPath(to.error, host_to));
   struct stat existing;
-  if (lstat(host_to.c_str(), &existing) == 0) return Fail(DosError::kFileExists);
-  if (errno != ENOENT) return Fail(DosErrorForPath(errno, host_to));
-  // A target whose directory is missing too gives 3, not 2.
-  if (DosErrorForPath(ENOENT, host_to) == DosError::kPathNotFound) {
-    return Fail(DosError::kPathNotFound);
+  if (fstatat(to.fd.get(), to.leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    return Fail(DosError::kFileExists);
   }
-  if (S_ISLNK(st.st_mode)) return CopyLink(host_from, host_to, st);
+  if (errno != ENOENT) return Fail(DosErrorForPath(errno, host_to));
+  if (S_ISLNK(st.st_mode)) return CopyLink(host_from, to, st);
   if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
-  return CopyRegular(host_from, host_to, control);
+  return CopyRegular(host_from, to, control);
 }
 
 CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/file_copy.h"
+#include "platform/dos/names.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/drives.h"
 #include "shelfwise/commands/file_ops.h"
@@ -118,23 +120,21 @@ bool ChooseDestination(ShelfState& s, std::string& dos_dir) {
   return chosen;
 }
 
-// Adds the entry `host_from` to the plan as `host_to` (DOS path `dos_to`),
-// with everything below it when it is a directory and `deep` allows; a
-// refusal is shown and gives false.
-bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const std::string& host_to,
-              const std::string& dos_to, const dev_t device, bool deep, bool top) {
-  struct stat st {};
+// Adds the entry `host_from` (whose lstat is `st`) to the plan as `host_to`
+// (DOS path `dos_to`), with everything below it when it is a directory and
+// `deep` allows; a refusal is shown and gives false.
+bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const struct stat& st,
+              const std::string& host_to, const std::string& dos_to, const dev_t device, bool deep,
+              bool top) {
   const std::string name = LastHostName(host_from);
-  if (lstat(host_from.c_str(), &st) != 0) {
-    ShowError(s, name, kNotFound);
-    return false;
-  }
   if (dos_to.size() > kMaxPathLength) {
     ShowError(s, "", kPathTooLong);
     return false;
   }
+  // Below a target directory that is not there yet nothing can be: only the
+  // top is looked for (the copy's exclusive creation refuses a late one).
   struct stat there {};
-  if (lstat(host_to.c_str(), &there) == 0) {
+  if (top && lstat(host_to.c_str(), &there) == 0) {
     ShowError(s, NameAndExt(dos_to), kExists);
     return false;
   }
@@ -155,21 +155,25 @@ bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const std
       names.emplace_back(e->d_name);
     }
   }
-  closedir(d);
+  // The DOS name each entry will have is the alias it has here, which the
+  // DOS layer gives as a function of the directory's host names alone.
+  const platform::NameTable aliases(names);
   // In name order, so that the progress and a failure come in an order the
-  // user can follow.
+  // user can follow; each looked at inside the open directory, by its name.
   std::sort(names.begin(), names.end());
-  platform::Dos& dos = s.machine.dos;
+  std::vector<std::pair<const std::string*, struct stat>> entries;
+  entries.reserve(names.size());
   for (const std::string& entry : names) {
-    const std::string from = host_from + "/" + entry;
     struct stat est {};
-    if (lstat(from.c_str(), &est) != 0) continue;  // gone meanwhile: nothing to copy
+    if (fstatat(dirfd(d), entry.c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
     if (S_ISDIR(est.st_mode) && !deep && top) continue;
-    // The DOS name the entry will have: the alias it has here.
-    std::string dos_from;
-    std::string leaf = entry;
-    if (!Failed(dos.HostToDosPath(from, dos_from))) leaf = NameAndExt(dos_from);
-    if (!AddEntry(s, plan, from, host_to + "/" + entry, WithBackslash(dos_to) + leaf, device, deep,
+    entries.emplace_back(&entry, est);
+  }
+  closedir(d);
+  for (const auto& [entry, est] : entries) {
+    const std::string* alias = aliases.DosName(*entry);
+    if (!AddEntry(s, plan, host_from + "/" + *entry, est, host_to + "/" + *entry,
+                  WithBackslash(dos_to) + (alias != nullptr ? *alias : *entry), device, deep,
                   false)) {
       return false;
     }
@@ -284,19 +288,7 @@ void CopyDirectory(ShelfState& s) {
   }
   bool deep = false;
   if (has_subdirectories && !AskSubdirectories(s, deep)) return;
-  struct stat root {};
-  if (lstat(host_source.c_str(), &root) != 0) {
-    ShowError(s, NameAndExt(source), kNotFound);
-    return;
-  }
-  Plan plan;
-  const std::string leaf = NameAndExt(source);
-  if (!AddEntry(s, plan, host_source, host_dest + LastHostName(host_source), dest + leaf,
-                root.st_dev, deep, true) ||
-      !EnoughSpace(s, host_dest, plan.bytes)) {
-    return;
-  }
-  Execute(s, plan);
+  if (!CopyDirectoryInto(s, host_source, NameAndExt(source), host_dest, dest, deep)) return;
   AfterCopy(s, dest, true);
 }
 
@@ -401,6 +393,23 @@ void CopyListed(ShelfState& s) {
 }
 
 }  // namespace
+
+bool CopyDirectoryInto(ShelfState& s, const std::string& host_source, const std::string& leaf,
+                       const std::string& host_dest, const std::string& dest, bool deep) {
+  struct stat root {};
+  if (lstat(host_source.c_str(), &root) != 0) {
+    ShowError(s, leaf, kNotFound);
+    return false;
+  }
+  Plan plan;
+  if (!AddEntry(s, plan, host_source, root, host_dest + LastHostName(host_source), dest + leaf,
+                root.st_dev, deep, true) ||
+      !EnoughSpace(s, host_dest, plan.bytes)) {
+    return false;
+  }
+  Execute(s, plan);
+  return true;
+}
 
 void CopyFiles(ShelfState& s) {
   if (s.DirPaneActive) {
