@@ -136,6 +136,27 @@ void CopyDosAttributes(int from, int to) {
 
 CopyResult Fail(DosError error) { return CopyResult{error, false}; }
 
+// The process's mask for new files, read once (this program never changes
+// it); all bits when it cannot be read, so that the mode is always set.
+mode_t CreationMask() {
+  static const mode_t mask = [] {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return mode_t{0777};
+    mode_t found = 0777;
+    char line[256];
+    unsigned value = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        found = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+    return found;
+  }();
+  return mask;
+}
+
 CopyResult CopyLink(const std::string& from, const TargetDirectory& to, const struct stat& st) {
   std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
   ssize_t length = readlink(from.c_str(), target.data(), target.size());
@@ -164,8 +185,8 @@ CopyResult CopyRegular(const std::string& from, const TargetDirectory& to,
     std::snprintf(name, sizeof name, "%s%ld-%u%s", kTempPrefix, static_cast<long>(getpid()),
                   temp_counter.fetch_add(1), kTempSuffix);
     temp = name;
-    fd =
-        openat(to.fd.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    fd = openat(to.fd.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                st.st_mode & 0777);
     if (fd < 0 && errno != EEXIST) return Fail(CopyError(errno));
   }
   if (fd < 0) return Fail(DosError::kAccessDenied);
@@ -188,7 +209,13 @@ CopyResult CopyRegular(const std::string& from, const TargetDirectory& to,
     return discard(Fail(DosError::kGeneralFailure));
   }
   CopyDosAttributes(src.get(), dst.get());
-  if (fchmod(dst.get(), st.st_mode & 01777) != 0) return discard(Fail(DosErrorFromErrno(errno)));
+  // Created with the source's permission bits, the copy needs them set
+  // again only where the mask of new files took some away (or for the
+  // sticky bit); set-user/group-ID bits never go with it.
+  if ((st.st_mode & 0777 & ~CreationMask()) != (st.st_mode & 01777) &&
+      fchmod(dst.get(), st.st_mode & 01777) != 0) {
+    return discard(Fail(DosErrorFromErrno(errno)));
+  }
   struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (futimens(dst.get(), times) != 0) return discard(Fail(DosErrorFromErrno(errno)));
   if (err = dst.Release(); err != 0) return discard(Fail(CopyError(err)));
