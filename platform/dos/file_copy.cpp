@@ -236,6 +236,11 @@ CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to
                         const CopyControl& control) {
   struct stat st;
   if (lstat(host_from.c_str(), &st) != 0) return Fail(DosErrorForPath(errno, host_from));
+  return CopyHostFile(host_from, st, host_to, control);
+}
+
+CopyResult CopyHostFile(const std::string& host_from, const struct stat& st,
+                        const std::string& host_to, const CopyControl& control) {
   const TargetDirectory to(host_to);
   // A target whose directory is missing gives 3, not 2.
   if (to.fd.get() < 0) return Fail(DosErrorForPath(to.error, host_to));

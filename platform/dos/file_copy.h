@@ -2,6 +2,8 @@
 // two paths name one host file or one directory lies inside another.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -36,6 +38,12 @@ struct [[nodiscard]] CopyResult {
 // link; a directory or device gives 5.
 CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to,
                         const CopyControl& control = {});
+
+// The same with the source's lstat as the caller took it a moment ago (a
+// plan of many files has them all); what the source is then is looked at
+// again as it is opened.
+CopyResult CopyHostFile(const std::string& host_from, const struct stat& source,
+                        const std::string& host_to, const CopyControl& control = {});
 
 // The same on DOS paths.
 CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,

@@ -46,6 +46,7 @@ struct Item {
   std::string host_from, host_to;
   bool directory = false;
   mode_t mode = 0;
+  struct stat st {};  // the source's, as the plan found it
 };
 
 // What the whole copy is, found before anything is written.
@@ -141,7 +142,7 @@ bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const str
   const bool directory = S_ISDIR(st.st_mode);
   // Another host file system mounted below is not part of the copy.
   if (directory && st.st_dev != device) return true;
-  plan.items.push_back({name, host_from, host_to, directory, st.st_mode});
+  plan.items.push_back({name, host_from, host_to, directory, st.st_mode, st});
   plan.bytes += Footprint(st);
   if (!directory) return true;
   DIR* d = opendir(host_from.c_str());
@@ -205,7 +206,14 @@ void Execute(ShelfState& s, const Plan& plan) {
   auto last = std::chrono::steady_clock::time_point{};
   bool stop = false;
   platform::CopyControl control;
-  control.stop = [&s] { return EscWaiting(s); };
+  // Between chunks, and so at least twice a file: the keyboard is looked at
+  // every 20 ms at most, which a terminal would otherwise be asked for each time.
+  control.stop = [&s, last = std::chrono::steady_clock::time_point{}]() mutable {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(20)) return false;
+    last = now;
+    return EscWaiting(s);
+  };
   // A copy killed midway leaves a hidden temporary file in its target's
   // directory; the journal tells the next start where to look.
   std::string host_menu;
@@ -230,7 +238,7 @@ void Execute(ShelfState& s, const Plan& plan) {
     }
     journal.Note(item.host_to.substr(0, item.host_to.find_last_of('/')));
     const platform::CopyResult result =
-        platform::CopyHostFile(item.host_from, item.host_to, control);
+        platform::CopyHostFile(item.host_from, item.st, item.host_to, control);
     if (result.stopped) break;
     if (platform::Failed(result.error)) {
       ShowError(s, item.name, platform::Code(result.error));
@@ -384,7 +392,7 @@ void CopyListed(ShelfState& s) {
       ShowError(s, source.name, kExists);
       return;
     }
-    plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode});
+    plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode, st});
     plan.bytes += Footprint(st);
   }
   if (!EnoughSpace(s, host_dest, plan.bytes)) return;
