@@ -234,6 +234,7 @@ TreeMoveResult MoveTreeAcrossDevices(const TreeMovePlan& plan, const std::string
   CopyControl file_control;
   file_control.stop = control.stop;
   file_control.as_move = true;
+  file_control.journal = control.journal;
   size_t files_done = 0;
   auto fail = [&](DosError error, const std::string& subject) {
     result.error = error;

@@ -57,6 +57,8 @@ struct TreeMoveControl {
   // Told the host path of each entry before it is copied, with the number
   // of files copied so far.
   std::function<void(const std::string& host_path, size_t files_done)> progress;
+  // Where the copies note their directories (see CopyControl::journal).
+  CopyJournal* journal = nullptr;
 };
 
 enum class TreeMoveOutcome : uint8_t {

@@ -27,6 +27,9 @@ namespace {
 // one: ".swcopy-<pid>-<n>.tmp".
 constexpr const char* kTempPrefix = ".swcopy-";
 constexpr const char* kTempSuffix = ".tmp";
+// A journal: ".swcopy-<pid>.dirs", the directories separated by NULs (a
+// host name may hold any other byte).
+constexpr const char* kJournalSuffix = ".dirs";
 
 std::atomic<unsigned> temp_counter{0};
 
@@ -41,16 +44,28 @@ DosError CopyError(int err) {
   return DosErrorFromErrno(err);
 }
 
+// The target's directory held open, so that the look for the target, the
+// temporary file and the rename are made in it by their last names alone:
+// one walk of the path per file instead of one for each of them.
+struct TargetDirectory {
+  explicit TargetDirectory(const std::string& target)
+      : fd(open(DirectoryOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+        error(fd.get() < 0 ? errno : 0),
+        leaf(target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1)) {}
+  Fd fd;
+  int error;  // of the open, when it failed
+  std::string leaf;
+};
+
 // Gives the temporary file the target's name unless something holds that
 // name already (EEXIST). File systems without a no-replace rename take a
 // hard link, which never replaces either.
-int PlaceWithoutReplacing(const std::string& temp, const std::string& target) {
-  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-    return 0;
-  }
+int PlaceWithoutReplacing(const TargetDirectory& dir, const std::string& temp) {
+  const int at = dir.fd.get();
+  if (renameat2(at, temp.c_str(), at, dir.leaf.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-  if (link(temp.c_str(), target.c_str()) != 0) return errno;
-  unlink(temp.c_str());
+  if (linkat(at, temp.c_str(), at, dir.leaf.c_str(), 0) != 0) return errno;
+  unlinkat(at, temp.c_str(), 0);
   return 0;
 }
 
@@ -131,7 +146,28 @@ mode_t KeptMode(int from, int to, const struct stat& st, const CopyControl& cont
 
 CopyResult Fail(DosError error) { return CopyResult{error, false}; }
 
-CopyResult CopyLink(const std::string& from, const std::string& to, const struct stat& st,
+// The process's mask for new files, read once (this program never changes
+// it); all bits when it cannot be read, so that the mode is always set.
+mode_t CreationMask() {
+  static const mode_t mask = [] {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return mode_t{0777};
+    mode_t found = 0777;
+    char line[256];
+    unsigned value = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        found = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+    return found;
+  }();
+  return mask;
+}
+
+CopyResult CopyLink(const std::string& from, const TargetDirectory& to, const struct stat& st,
                     const CopyControl& control) {
   std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
   ssize_t length = readlink(from.c_str(), target.data(), target.size());
@@ -139,39 +175,42 @@ CopyResult CopyLink(const std::string& from, const std::string& to, const struct
   if (static_cast<size_t>(length) >= target.size()) return Fail(DosError::kGeneralFailure);
   target[static_cast<size_t>(length)] = '\0';
   // symlink(2) itself never replaces a name and makes the link whole at once.
-  if (symlink(target.data(), to.c_str()) != 0) {
+  if (symlinkat(target.data(), to.fd.get(), to.leaf.c_str()) != 0) {
     return Fail(errno == EEXIST ? DosError::kFileExists : CopyError(errno));
   }
   if (control.as_move) {
-    (void)lchown(to.c_str(), st.st_uid, st.st_gid);  // not being root, the link is the mover's
+    // Not being root, the link is the mover's.
+    (void)fchownat(to.fd.get(), to.leaf.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW);
     struct timespec times[2] = {st.st_atim, st.st_mtim};
-    (void)utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);  // a link's time is no data
+    // A link's time is no data.
+    (void)utimensat(to.fd.get(), to.leaf.c_str(), times, AT_SYMLINK_NOFOLLOW);
   }
   return {};
 }
 
-CopyResult CopyRegular(const std::string& from, const std::string& to, const CopyControl& control) {
+CopyResult CopyRegular(const std::string& from, const TargetDirectory& to,
+                       const CopyControl& control) {
   Fd src(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
   if (src.get() < 0) return Fail(DosErrorForPath(errno, from));
   struct stat st;
   if (fstat(src.get(), &st) != 0) return Fail(DosErrorFromErrno(errno));
   if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
 
-  const std::string dir = DirectoryOf(to);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     char name[64];
     std::snprintf(name, sizeof name, "%s%ld-%u%s", kTempPrefix, static_cast<long>(getpid()),
                   temp_counter.fetch_add(1), kTempSuffix);
-    temp = dir + "/" + name;
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    temp = name;
+    fd = openat(to.fd.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                st.st_mode & 0777);
     if (fd < 0 && errno != EEXIST) return Fail(CopyError(errno));
   }
   if (fd < 0) return Fail(DosError::kAccessDenied);
   Fd dst(fd);
   auto discard = [&](CopyResult result) {
-    unlink(temp.c_str());
+    unlinkat(to.fd.get(), temp.c_str(), 0);
     return result;
   };
 
@@ -189,13 +228,18 @@ CopyResult CopyRegular(const std::string& from, const std::string& to, const Cop
   }
   if (!control.as_move) CopyDosAttributes(src.get(), dst.get());
   // The owner before the mode: a change of owner clears the set-id bits.
-  if (fchmod(dst.get(), KeptMode(src.get(), dst.get(), st, control)) != 0) {
+  const mode_t mode = KeptMode(src.get(), dst.get(), st, control);
+  // Created with the source's permission bits, a copy needs them set again
+  // only where the mask of new files took some away (or for the sticky bit);
+  // set-user/group-ID bits go only with a moved file that kept its owner.
+  if ((control.as_move || (st.st_mode & 0777 & ~CreationMask()) != (st.st_mode & 01777)) &&
+      fchmod(dst.get(), mode) != 0) {
     return discard(Fail(DosErrorFromErrno(errno)));
   }
   struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (futimens(dst.get(), times) != 0) return discard(Fail(DosErrorFromErrno(errno)));
   if (err = dst.Release(); err != 0) return discard(Fail(CopyError(err)));
-  if (err = PlaceWithoutReplacing(temp, to); err != 0) {
+  if (err = PlaceWithoutReplacing(to, temp); err != 0) {
     return discard(Fail(err == EEXIST ? DosError::kFileExists : CopyError(err)));
   }
   return {};
@@ -232,16 +276,23 @@ CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to
                         const CopyControl& control) {
   struct stat st;
   if (lstat(host_from.c_str(), &st) != 0) return Fail(DosErrorForPath(errno, host_from));
+  return CopyHostFile(host_from, st, host_to, control);
+}
+
+CopyResult CopyHostFile(const std::string& host_from, const struct stat& st,
+                        const std::string& host_to, const CopyControl& control) {
+  const TargetDirectory to(host_to);
+  // A target whose directory is missing gives 3, not 2.
+  if (to.fd.get() < 0) return Fail(DosErrorForPath(to.error, host_to));
   struct stat existing;
-  if (lstat(host_to.c_str(), &existing) == 0) return Fail(DosError::kFileExists);
-  if (errno != ENOENT) return Fail(DosErrorForPath(errno, host_to));
-  // A target whose directory is missing too gives 3, not 2.
-  if (DosErrorForPath(ENOENT, host_to) == DosError::kPathNotFound) {
-    return Fail(DosError::kPathNotFound);
+  if (fstatat(to.fd.get(), to.leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    return Fail(DosError::kFileExists);
   }
-  if (S_ISLNK(st.st_mode)) return CopyLink(host_from, host_to, st, control);
+  if (errno != ENOENT) return Fail(DosErrorForPath(errno, host_to));
+  if (S_ISLNK(st.st_mode)) return CopyLink(host_from, to, st, control);
   if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
-  return CopyRegular(host_from, host_to, control);
+  if (control.journal != nullptr) control.journal->Note(host_to.substr(0, host_to.rfind('/')));
+  return CopyRegular(host_from, to, control);
 }
 
 CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,
@@ -255,26 +306,86 @@ CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,
   return CopyHostFile(host_from, host_to, control);
 }
 
-void RemoveCopyLeftovers(const std::string& host_dir) {
+namespace {
+
+// Calls `gone` with each name of `host_dir` of the form prefix, process,
+// `after`, ..., `suffix` whose process is neither this one nor alive.
+template <typename Gone>
+void ForEachOfDeadProcess(const std::string& host_dir, char after, const char* suffix_text,
+                          Gone gone) {
   DIR* dir = opendir(host_dir.c_str());
   if (dir == nullptr) return;
   const size_t prefix = std::strlen(kTempPrefix);
-  const size_t suffix = std::strlen(kTempSuffix);
+  const size_t suffix = std::strlen(suffix_text);
   while (const dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name.size() <= prefix + suffix || name.compare(0, prefix, kTempPrefix) != 0 ||
-        name.compare(name.size() - suffix, suffix, kTempSuffix) != 0) {
+        name.compare(name.size() - suffix, suffix, suffix_text) != 0) {
       continue;
     }
     char* end = nullptr;
     long pid = std::strtol(name.c_str() + prefix, &end, 10);
-    if (end == name.c_str() + prefix || *end != '-' || pid <= 0) continue;
+    if (end == name.c_str() + prefix || *end != after || pid <= 0) continue;
     // A copy still running (of this process or another) keeps its file.
     if (pid == static_cast<long>(getpid())) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
-    (void)unlinkat(dirfd(dir), name.c_str(), 0);  // gone already is as good
+    gone(dirfd(dir), name);
   }
   closedir(dir);
+}
+
+std::string JournalPath(const std::string& host_dir) {
+  return host_dir + "/" + kTempPrefix + std::to_string(getpid()) + kJournalSuffix;
+}
+
+}  // namespace
+
+void RemoveCopyLeftovers(const std::string& host_dir) {
+  ForEachOfDeadProcess(host_dir, '-', kTempSuffix, [](int dir_fd, const std::string& name) {
+    (void)unlinkat(dir_fd, name.c_str(), 0);  // gone already is as good
+  });
+}
+
+CopyJournal::CopyJournal(const std::string& host_dir) {
+  if (host_dir.empty()) return;
+  path_ = JournalPath(host_dir);
+  fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+}
+
+CopyJournal::~CopyJournal() {
+  if (fd_ < 0) return;
+  close(fd_);
+  (void)unlink(path_.c_str());  // a journal left behind only costs the next start a look
+}
+
+void CopyJournal::Note(const std::string& host_target_dir) {
+  if (fd_ < 0 || host_target_dir == last_) return;
+  last_ = host_target_dir;
+  const std::string record = host_target_dir + '\0';
+  // A record that cannot be written leaves that directory's leftover to the
+  // user; the copy itself is whole or absent either way.
+  (void)!write(fd_, record.data(), record.size());
+}
+
+void RemoveKilledCopies(const std::string& host_dir) {
+  ForEachOfDeadProcess(host_dir, '.', kJournalSuffix, [](int dir_fd, const std::string& name) {
+    const int fd = openat(dir_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+      std::string text;
+      char buffer[4096];
+      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<size_t>(n));
+      }
+      close(fd);
+      for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\0', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) RemoveCopyLeftovers(text.substr(at, end - at));
+        at = end + 1;
+      }
+    }
+    (void)unlinkat(dir_fd, name.c_str(), 0);  // gone already is as good
+  });
 }
 
 DosError SameHostFile(const std::string& host_a, const std::string& host_b, bool& same) {

@@ -2,6 +2,8 @@
 // two paths name one host file or one directory lies inside another.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -11,6 +13,7 @@
 namespace platform {
 
 class Dos;
+class CopyJournal;
 
 struct CopyControl {
   // Asked between chunks; true stops the copy (Esc), leaving no target.
@@ -21,6 +24,9 @@ struct CopyControl {
   // host lets it be given), every user attribute and, with the owner, its
   // set-user/group-ID bits go along.
   bool as_move = false;
+  // Told the directory of each temporary file before it is made, so that a
+  // later start can remove what a killed copy left there (nullptr: nobody).
+  CopyJournal* journal = nullptr;
 };
 
 struct [[nodiscard]] CopyResult {
@@ -42,6 +48,12 @@ struct [[nodiscard]] CopyResult {
 CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to,
                         const CopyControl& control = {});
 
+// The same with the source's lstat as the caller took it a moment ago (a
+// plan of many files has them all); what the source is then is looked at
+// again as it is opened.
+CopyResult CopyHostFile(const std::string& host_from, const struct stat& source,
+                        const std::string& host_to, const CopyControl& control = {});
+
 // The same on DOS paths.
 CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,
                     const CopyControl& control = {});
@@ -54,6 +66,31 @@ void CopyUserAttributes(int from_fd, int to_fd);
 // Removes the temporary files a copy into `host_dir` left when its process
 // was killed; those of copies still running are kept.
 void RemoveCopyLeftovers(const std::string& host_dir);
+
+// The directories the copies of one operation write into, kept in a small
+// file of this process in `host_dir` (the program's own directory) for as
+// long as the operation runs, so that a later start knows where a killed
+// copy left its temporary file. Without a usable `host_dir` it keeps nothing.
+class CopyJournal {
+ public:
+  explicit CopyJournal(const std::string& host_dir);
+  ~CopyJournal();  // the operation is over: its journal goes
+  CopyJournal(const CopyJournal&) = delete;
+  CopyJournal& operator=(const CopyJournal&) = delete;
+
+  // Called before a copy into `host_target_dir`; written once per run of
+  // copies into one directory.
+  void Note(const std::string& host_target_dir);
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::string last_;
+};
+
+// For each journal in `host_dir` of a process that is gone: the leftovers
+// in the directories it names are removed, then the journal.
+void RemoveKilledCopies(const std::string& host_dir);
 
 // True in `same` when both paths (links followed) are one host file.
 DosError SameHostFile(const std::string& host_a, const std::string& host_b, bool& same);

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/file_copy.h"
+#include "platform/dos/names.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/drives.h"
 #include "shelfwise/commands/file_ops.h"
@@ -44,6 +46,7 @@ struct Item {
   std::string host_from, host_to;
   bool directory = false;
   mode_t mode = 0;
+  struct stat st {};  // the source's, as the plan found it
 };
 
 // What the whole copy is, found before anything is written.
@@ -118,30 +121,28 @@ bool ChooseDestination(ShelfState& s, std::string& dos_dir) {
   return chosen;
 }
 
-// Adds the entry `host_from` to the plan as `host_to` (DOS path `dos_to`),
-// with everything below it when it is a directory and `deep` allows; a
-// refusal is shown and gives false.
-bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const std::string& host_to,
-              const std::string& dos_to, const dev_t device, bool deep, bool top) {
-  struct stat st {};
+// Adds the entry `host_from` (whose lstat is `st`) to the plan as `host_to`
+// (DOS path `dos_to`), with everything below it when it is a directory and
+// `deep` allows; a refusal is shown and gives false.
+bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const struct stat& st,
+              const std::string& host_to, const std::string& dos_to, const dev_t device, bool deep,
+              bool top) {
   const std::string name = LastHostName(host_from);
-  if (lstat(host_from.c_str(), &st) != 0) {
-    ShowError(s, name, kNotFound);
-    return false;
-  }
   if (dos_to.size() > kMaxPathLength) {
     ShowError(s, "", kPathTooLong);
     return false;
   }
+  // Below a target directory that is not there yet nothing can be: only the
+  // top is looked for (the copy's exclusive creation refuses a late one).
   struct stat there {};
-  if (lstat(host_to.c_str(), &there) == 0) {
+  if (top && lstat(host_to.c_str(), &there) == 0) {
     ShowError(s, NameAndExt(dos_to), kExists);
     return false;
   }
   const bool directory = S_ISDIR(st.st_mode);
   // Another host file system mounted below is not part of the copy.
   if (directory && st.st_dev != device) return true;
-  plan.items.push_back({name, host_from, host_to, directory, st.st_mode});
+  plan.items.push_back({name, host_from, host_to, directory, st.st_mode, st});
   plan.bytes += Footprint(st);
   if (!directory) return true;
   DIR* d = opendir(host_from.c_str());
@@ -155,21 +156,25 @@ bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const std
       names.emplace_back(e->d_name);
     }
   }
-  closedir(d);
+  // The DOS name each entry will have is the alias it has here, which the
+  // DOS layer gives as a function of the directory's host names alone.
+  const platform::NameTable aliases(names);
   // In name order, so that the progress and a failure come in an order the
-  // user can follow.
+  // user can follow; each looked at inside the open directory, by its name.
   std::sort(names.begin(), names.end());
-  platform::Dos& dos = s.machine.dos;
+  std::vector<std::pair<const std::string*, struct stat>> entries;
+  entries.reserve(names.size());
   for (const std::string& entry : names) {
-    const std::string from = host_from + "/" + entry;
     struct stat est {};
-    if (lstat(from.c_str(), &est) != 0) continue;  // gone meanwhile: nothing to copy
+    if (fstatat(dirfd(d), entry.c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
     if (S_ISDIR(est.st_mode) && !deep && top) continue;
-    // The DOS name the entry will have: the alias it has here.
-    std::string dos_from;
-    std::string leaf = entry;
-    if (!Failed(dos.HostToDosPath(from, dos_from))) leaf = NameAndExt(dos_from);
-    if (!AddEntry(s, plan, from, host_to + "/" + entry, WithBackslash(dos_to) + leaf, device, deep,
+    entries.emplace_back(&entry, est);
+  }
+  closedir(d);
+  for (const auto& [entry, est] : entries) {
+    const std::string* alias = aliases.DosName(*entry);
+    if (!AddEntry(s, plan, host_from + "/" + *entry, est, host_to + "/" + *entry,
+                  WithBackslash(dos_to) + (alias != nullptr ? *alias : *entry), device, deep,
                   false)) {
       return false;
     }
@@ -201,7 +206,18 @@ void Execute(ShelfState& s, const Plan& plan) {
   auto last = std::chrono::steady_clock::time_point{};
   bool stop = false;
   platform::CopyControl control;
-  control.stop = [&s] { return EscWaiting(s); };
+  // Between chunks, and so at least twice a file: the keyboard is looked at
+  // every 20 ms at most, which a terminal would otherwise be asked for each time.
+  control.stop = [&s, last = std::chrono::steady_clock::time_point{}]() mutable {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(20)) return false;
+    last = now;
+    return EscWaiting(s);
+  };
+  // A copy killed midway leaves a hidden temporary file in its target's
+  // directory; the journal tells the next start where to look.
+  platform::CopyJournal journal(HostMenuDirectory(s));
+  control.journal = &journal;
   for (size_t i = 0; i < plan.items.size() && !stop; ++i) {
     const Item& item = plan.items[i];
     const auto now = std::chrono::steady_clock::now();
@@ -220,7 +236,7 @@ void Execute(ShelfState& s, const Plan& plan) {
       continue;
     }
     const platform::CopyResult result =
-        platform::CopyHostFile(item.host_from, item.host_to, control);
+        platform::CopyHostFile(item.host_from, item.st, item.host_to, control);
     if (result.stopped) break;
     if (platform::Failed(result.error)) {
       ShowError(s, item.name, platform::Code(result.error));
@@ -278,24 +294,55 @@ void CopyDirectory(ShelfState& s) {
   }
   bool deep = false;
   if (has_subdirectories && !AskSubdirectories(s, deep)) return;
-  struct stat root {};
-  if (lstat(host_source.c_str(), &root) != 0) {
-    ShowError(s, NameAndExt(source), kNotFound);
-    return;
-  }
-  Plan plan;
-  const std::string leaf = NameAndExt(source);
-  if (!AddEntry(s, plan, host_source, host_dest + LastHostName(host_source), dest + leaf,
-                root.st_dev, deep, true) ||
-      !EnoughSpace(s, host_dest, plan.bytes)) {
-    return;
-  }
-  Execute(s, plan);
+  if (!CopyDirectoryInto(s, host_source, NameAndExt(source), host_dest, dest, deep)) return;
   AfterCopy(s, dest, true);
 }
 
+// Files are copied from the file pane, which afterwards lists their own
+// directory again: the destination chooser made the other drive current and
+// loaded its tree, and the list read after the option would otherwise show
+// the destination's files under the heading of the source directory, for the
+// next option to act on.
+class SourceDirectoryBack {
+ public:
+  explicit SourceDirectoryBack(ShelfState& s)
+      : s_(s),
+        path_(s.CurrentPath),
+        tree_drive_(s.DriveTree.TreeDrive),
+        entry_(s.DriveTree.RememberedEntry),
+        top_(s.DriveTree.RememberedTop) {}
+  ~SourceDirectoryBack() {
+    DriveTreeRecord& tree = s_.DriveTree;
+    if (tree.TreeDrive == tree_drive_ || path_.size() < 3) return;
+    platform::Dos& dos = s_.machine.dos;
+    // Both were current a moment ago; one that failed leaves the list to
+    // report it, as any directory that cannot be entered.
+    if (!Failed(dos.SetCurrentDrive(path_[0]))) (void)dos.ChangeDirectory(NoBackslash(path_));
+    LoadTree(s_, tree_drive_);
+    s_.CurrentPath = path_;
+    tree.RememberedEntry = 1;
+    tree.RememberedTop = 1;
+    for (int i = 1; i <= tree.TreeCount(); ++i) {
+      if (WithBackslash(tree.TreePaths[static_cast<size_t>(i - 1)]) != WithBackslash(path_)) {
+        continue;
+      }
+      tree.RememberedEntry = i;
+      tree.RememberedTop = i == entry_ ? top_ : std::max(1, i - 5);
+      break;
+    }
+  }
+  SourceDirectoryBack(const SourceDirectoryBack&) = delete;
+  SourceDirectoryBack& operator=(const SourceDirectoryBack&) = delete;
+
+ private:
+  ShelfState& s_;
+  const std::string path_, tree_drive_;
+  const int entry_, top_;
+};
+
 void CopyListed(ShelfState& s) {
   if (FileListEmpty(s)) return;
+  const SourceDirectoryBack back(s);
   std::string host_dir;
   if (!HostDirectory(s, NoBackslash(s.ListedPath), host_dir)) return;
   // The files the user saw, fixed now by their host names: the DOS names of
@@ -343,7 +390,7 @@ void CopyListed(ShelfState& s) {
       ShowError(s, source.name, kExists);
       return;
     }
-    plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode});
+    plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode, st});
     plan.bytes += Footprint(st);
   }
   if (!EnoughSpace(s, host_dest, plan.bytes)) return;
@@ -352,6 +399,23 @@ void CopyListed(ShelfState& s) {
 }
 
 }  // namespace
+
+bool CopyDirectoryInto(ShelfState& s, const std::string& host_source, const std::string& leaf,
+                       const std::string& host_dest, const std::string& dest, bool deep) {
+  struct stat root {};
+  if (lstat(host_source.c_str(), &root) != 0) {
+    ShowError(s, leaf, kNotFound);
+    return false;
+  }
+  Plan plan;
+  if (!AddEntry(s, plan, host_source, root, host_dest + LastHostName(host_source), dest + leaf,
+                root.st_dev, deep, true) ||
+      !EnoughSpace(s, host_dest, plan.bytes)) {
+    return false;
+  }
+  Execute(s, plan);
+  return true;
+}
 
 void CopyFiles(ShelfState& s) {
   if (s.DirPaneActive) {

@@ -2,6 +2,8 @@
 // highlighted directory (with everything in it) to a directory of any drive.
 #pragma once
 
+#include <string>
+
 #include "shelfwise/state/state.h"
 
 namespace shelfwise {
@@ -12,5 +14,14 @@ namespace shelfwise {
 // whole or not at all, links are copied as links and a directory walk stays
 // on its own host file system. The caller reads the file list again.
 void CopyFiles(ShelfState& s);
+
+// The directory copy once its questions are answered: the host directory
+// `host_source` (DOS name `leaf`) with its files, and with its
+// subdirectories too when `deep`, into the host directory `host_dest`
+// (ending in '/') of the DOS directory `dest` (ending in '\\'). False when
+// the checks refused it (the message shown); true once it ran, a failure on
+// the way shown and answered.
+bool CopyDirectoryInto(ShelfState& s, const std::string& host_source, const std::string& leaf,
+                       const std::string& host_dest, const std::string& dest, bool deep);
 
 }  // namespace shelfwise

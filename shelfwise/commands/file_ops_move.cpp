@@ -210,7 +210,10 @@ void MoveTreeAcross(ShelfState& s, const std::string& from, const std::string& d
     return;
   }
   ProgressLine progress(s);
+  // A move killed midway leaves hidden temporary files where it copied to.
+  platform::CopyJournal journal(HostMenuDirectory(s));
   platform::TreeMoveControl control;
+  control.journal = &journal;
   control.stop = [&progress] { return progress.Stopped(); };
   const std::string total = std::to_string(plan.files);
   control.progress = [&](const std::string& host_path, size_t done) {
@@ -353,13 +356,14 @@ int CheckGroup(const std::vector<Source>& sources, const std::string& directory,
 // message code, -1 for a stop. Nothing is ever replaced, and across host
 // file systems the source goes only once its copy is whole.
 int MoveHostFile(const std::string& host_from, const std::string& host_into, bool across,
-                 ProgressLine& progress) {
+                 ProgressLine& progress, platform::CopyJournal& journal) {
   const std::string host_to = host_into + LastHostName(host_from);
   struct stat st;
   if (lstat(host_to.c_str(), &st) == 0) return kTargetExists;
   if (across) {
     platform::CopyControl control;
     control.stop = [&progress] { return progress.Stopped(); };
+    control.journal = &journal;
     const platform::CopyResult moved = platform::MoveFileAcrossDevices(host_from, host_to, control);
     if (moved.stopped) return -1;
     return moved.error == platform::DosError::kFileExists ? kTargetExists
@@ -424,12 +428,14 @@ void MoveListedFiles(ShelfState& s) {
   }
 
   ProgressLine progress(s);
+  platform::CopyJournal journal(across ? HostMenuDirectory(s) : std::string());
   const std::string total = std::to_string(sources.size());
   for (size_t i = 0; i < sources.size(); ++i) {
     progress.Show("Moving " + sources[i].name + "   " + std::to_string(i) + " of " + total +
                   " files moved");
     if (progress.Stopped()) break;
-    const int code = MoveHostFile(sources[i].host_path, host_destination, across, progress);
+    const int code =
+        MoveHostFile(sources[i].host_path, host_destination, across, progress, journal);
     if (code == -1) break;
     if (code == 0) {
       still_tagged.erase(LastHostName(sources[i].host_path));

@@ -87,6 +87,12 @@ bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host)
   return true;
 }
 
+std::string HostMenuDirectory(ShelfState& s) {
+  std::string host;
+  if (Failed(s.machine.dos.ResolvePath(s.MenuDirectory, host))) host.clear();
+  return host;
+}
+
 std::vector<int> ChosenEntries(const ShelfState& s, int answer) {
   return answer == kTaggedFiles ? s.TaggedList : std::vector<int>{s.PaneCurrent};
 }

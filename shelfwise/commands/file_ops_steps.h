@@ -56,6 +56,10 @@ std::string LastHostName(const std::string& host_path);
 // it cannot be resolved, the error shown with `dos_dir` as its subject.
 bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host);
 
+// The host path of the menu directory, where the copies of an operation
+// keep their journal; empty when it cannot be resolved (no journal then).
+std::string HostMenuDirectory(ShelfState& s);
+
 // The entries an option acts on after the tag question: the tagged ones
 // (`answer` kTaggedFiles) or the highlighted one.
 std::vector<int> ChosenEntries(const ShelfState& s, int answer);

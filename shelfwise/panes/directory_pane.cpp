@@ -161,12 +161,13 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
                     "^F8^-Info  ");
 
   LoadTree(s, path);
-  // A tree shorter than the one shown before leaves no lines behind.
-  kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   SetUpDirectoryPane(s);
   s.PaneRemembered = tree.RememberedEntry;
   s.PaneTop = tree.RememberedTop;
   do {
+    // A tree shorter than the one shown before (here, or after a directory
+    // was deleted, moved or renamed at the last turn) leaves no lines behind.
+    kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
     s.RescanWanted = false;
     s.TreeWaiting = true;
     RunPaneList(s, TreeItems(s), PaneMode::kReadFresh);

@@ -1,5 +1,8 @@
 // Start and end of a run of the file manager.
+#include <string>
+
 #include "platform/dos/dos.h"
+#include "platform/dos/file_copy.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/panes/tree_cache.h"
 #include "shelfwise/services/services.h"
@@ -17,6 +20,10 @@ int StartUp(ShelfState& s) {
   InitDefaults(s);
   // A run killed while writing a tree cache left its temporary copy behind.
   RemoveLeftoverTreeCacheFiles(s.machine.dos, s.MenuDirectory);
+  // And one killed while copying, the temporary files of its copies.
+  if (std::string host_menu; !Failed(s.machine.dos.ResolvePath(s.MenuDirectory, host_menu))) {
+    platform::RemoveKilledCopies(host_menu);
+  }
   s.shell.install_hooks = [&s] { InstallHooks(s); };
   kit.SetIdleHook([&s] { IdleRoutine(s); });
   SetBrightBackgrounds(s, false);

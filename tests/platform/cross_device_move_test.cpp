@@ -111,6 +111,26 @@ TEST_F(TreeMoveTest, EverythingArrivesAsItWasAndOnlyThenTheSourceGoes) {
   EXPECT_EQ(seen, order);
 }
 
+// While the move runs, its journal names every directory it copies files
+// into, so that the next start finds what a kill left there.
+TEST_F(TreeMoveTest, TheJournalNamesTheDirectoriesTheCopyWritesInto) {
+  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
+  dir_.Dir("menu");
+  CopyJournal journal(dir_.Path("menu"));
+  TreeMoveControl control;
+  control.journal = &journal;
+  ASSERT_EQ(Move(control).outcome, TreeMoveOutcome::kMoved);
+  std::string text =
+      test_support::ReadFile(dir_.Path("menu/.swcopy-" + std::to_string(getpid()) + ".dirs"));
+  std::vector<std::string> noted;
+  for (size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
+    noted.push_back(text.substr(at, end - at).substr(dir_.Path("other").size()));
+  }
+  // The directories of regular files; a link is made whole at once, with
+  // no temporary name to leave behind.
+  EXPECT_EQ(noted, (std::vector<std::string>{"/top/.git", "/top", "/top/data", "/top"}));
+}
+
 // A failure or a stop while copying leaves the source as it was and nothing
 // of the copy; where the copy cannot be removed, the outcome says so.
 TEST_F(TreeMoveTest, FailureWhileCopyingKeepsTheSourceWholeAndRemovesTheCopy) {

@@ -307,6 +307,50 @@ TEST(CopyHostFile, KilledCopyLeavesNoTargetAndItsLeftoverIsCleanedUp) {
   EXPECT_EQ(Listing(dir.Path("to")), std::vector<std::string>{".other-hidden"});
 }
 
+// A killed process's journal leads the next start to the leftovers of its
+// copies wherever they were written; a live one's journal and files stay,
+// and one that ends on its own takes its journal away.
+TEST(CopyJournal, TheLeftoversOfAKilledProcessAreFoundThroughItsJournal) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  for (const char* d : {"menu", "one", "two"}) dir.Dir(d);
+  dir.File("two/.kept", "k");
+  {
+    CopyJournal ended(dir.Path("menu"));
+    ended.Note(dir.Path("one"));
+  }
+  EXPECT_TRUE(Listing(dir.Path("menu")).empty());
+
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CopyJournal journal(dir.Path("menu"));
+    for (const char* d : {"one", "two", "two", "one"}) {
+      journal.Note(dir.Path(d));
+      // What a copy killed midway leaves: its temporary name, of this process.
+      dir.File(std::string(d) + "/.swcopy-" + std::to_string(getpid()) + "-0.tmp", "part");
+    }
+    (void)!write(pipe_fds[1], "x", 1);
+    for (;;) pause();
+  }
+  close(pipe_fds[1]);
+  char byte = 0;
+  ASSERT_EQ(read(pipe_fds[0], &byte, 1), 1);
+  close(pipe_fds[0]);
+  RemoveKilledCopies(dir.Path("menu"));
+  EXPECT_EQ(Listing(dir.Path("menu")).size(), 1u);
+  EXPECT_EQ(Listing(dir.Path("one")).size(), 1u);
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+
+  RemoveKilledCopies(dir.Path("menu"));
+  EXPECT_TRUE(Listing(dir.Path("menu")).empty());
+  EXPECT_TRUE(Listing(dir.Path("one")).empty());
+  EXPECT_EQ(Listing(dir.Path("two")), std::vector<std::string>{".kept"});
+}
+
 // Drive D is a directory of drive C: two letters over one host tree.
 class OverlappingDrives : public ::testing::Test {
  protected:

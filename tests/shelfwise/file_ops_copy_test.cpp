@@ -263,5 +263,30 @@ TEST(Copy, ADestinationTooSmallIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(umount2(h.Host("SMALL").c_str(), MNT_DETACH), 0);
 }
 
+TEST(Copy, TheFilePaneListsTheSourceAgainAfterACopyToAnotherDrive) {
+  // Done or abandoned after the destination drive was chosen: either way the
+  // list is the source's, under its heading, and an option taken next acts
+  // on the source's files, not on the destination's.
+  for (const bool begin : {true, false}) {
+    SCOPED_TRACE(begin);
+    HostShelfHarness h;
+    test_support::ScratchDir other;
+    h.more_drives = ";D=" + other.path();
+    h.Dir("DOCS");
+    for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) h.File(std::string("DOCS/") + n, n);
+    // Tree: C:\, DOCS, MENU; A and B tagged, to D:\.
+    h.console.Key(kDown).Key(kRight).Key(kSpace).Key(kSpace).Type("c").Type("d").Key(kEnter);
+    h.console.Type("t").Key(begin ? kF2 : kEsc).Snap();
+    h.Run();
+    EXPECT_EQ(Exists(other.Path("B.TXT")), begin);
+    ASSERT_EQ(h.console.snaps().size(), 1u);
+    const Screen& screen = h.console.snaps()[0];
+    EXPECT_TRUE(ScreenShows(screen, "C:\\DOCS\\*.*"));
+    EXPECT_TRUE(ScreenShows(screen, "C       .TXT"));
+    EXPECT_EQ(h.state->CurrentPath, "C:\\DOCS\\");
+    EXPECT_EQ(h.state->machine.dos.CurrentDrive(), 'C');
+  }
+}
+
 }  // namespace
 }  // namespace shelfwise::testing

@@ -143,6 +143,22 @@ TEST(Delete, ADirectoryGoesWholeLinksAsLinksAndTheTreeFollows) {
   EXPECT_NE(TreeCaches(h).find("OUTSIDE"), std::string::npos);
 }
 
+TEST(Delete, TheShorterTreeLeavesNoLinesOfTheOldOneInThePane) {
+  HostShelfHarness h;
+  h.Dir("GONE");
+  h.Dir("GONE/SUB");
+  h.Dir("GONE/SUB/DEEPER");
+  // Tree: C:\, GONE, SUB, DEEPER, MENU; then C:\ and MENU.
+  h.console.Key(kDown).Type("d").Type("y").Type("y").Snap();
+  h.Run();
+  ASSERT_EQ(h.console.snaps().size(), 1u);
+  const Screen& screen = h.console.snaps()[0];
+  EXPECT_NE(screen.RowText(11, 4, 32).find("MENU"), std::string::npos);
+  for (int row = 12; row <= 20; ++row) {
+    EXPECT_EQ(screen.RowText(row, 4, 32), std::string(29, ' ')) << row;
+  }
+}
+
 // Host names whose 8.3 aliases are numbered in one directory.
 const std::vector<std::string> kLongNames = {"foobar_one.txt", "foobar_two.txt", "foobar_three.txt",
                                              "foobar_four.txt"};
