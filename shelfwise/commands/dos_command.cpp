@@ -133,17 +133,7 @@ void RescanTree(ShelfState& s, const std::string& directory) {
 void RedrawTree(ShelfState& s) {
   s.machine.kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg),
                           Colour(s, ColourRole::kScreenBg));
-  if (s.DirPaneActive) return;
-  const PaneSettings kept = s.PaneSetup;
-  const int current = s.PaneCurrent, top = s.PaneTop;
-  SetUpDirectoryPane(s);
-  s.PaneCurrent = s.DriveTree.RememberedEntry;
-  s.PaneTop = s.DriveTree.RememberedTop;
-  RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
-  s.PaneCurrent = current;
-  s.PaneTop = top;
-  s.PaneSetup = kept;
-  DrawDirectoryMarker(s);
+  if (!s.DirPaneActive) DrawTreeAside(s);
 }
 
 // Runs the text in the directory; the command's output stays on the

@@ -108,16 +108,20 @@ bool ChooseDestination(ShelfState& s, std::string& dos_dir) {
     MovePaneHighlight(s, items, c);
   }
   dos_dir = WithBackslash(tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)]);
-  tree.RememberedEntry = s.PaneCurrent;
-  tree.RememberedTop = s.PaneTop;
   RunPaneList(s, items, PaneMode::kDrawPlain);
   s.DirPaneActive = was_dir_pane;
-  if (!was_dir_pane) {
-    s.PaneSetup = setup;
-    s.PaneCurrent = current;
-    s.PaneTop = top;
-    s.PaneRemembered = remembered;
+  if (was_dir_pane) {
+    tree.RememberedEntry = s.PaneCurrent;
+    tree.RememberedTop = s.PaneTop;
+    return chosen;
   }
+  // The file pane keeps the focus and its directory stays the remembered
+  // one; the chooser's scroll arrows go from the frame beside it.
+  DrawTreeFrameLine(s, false);
+  s.PaneSetup = setup;
+  s.PaneCurrent = current;
+  s.PaneTop = top;
+  s.PaneRemembered = remembered;
   return chosen;
 }
 
@@ -312,6 +316,15 @@ class SourceDirectoryBack {
         entry_(s.DriveTree.RememberedEntry),
         top_(s.DriveTree.RememberedTop) {}
   ~SourceDirectoryBack() {
+    Restore();
+    // The tree beside the file pane is the source's again.
+    DrawTreeAside(s_);
+  }
+  SourceDirectoryBack(const SourceDirectoryBack&) = delete;
+  SourceDirectoryBack& operator=(const SourceDirectoryBack&) = delete;
+
+ private:
+  void Restore() {
     DriveTreeRecord& tree = s_.DriveTree;
     if (tree.TreeDrive == tree_drive_ || path_.size() < 3) return;
     platform::Dos& dos = s_.machine.dos;
@@ -331,10 +344,7 @@ class SourceDirectoryBack {
       break;
     }
   }
-  SourceDirectoryBack(const SourceDirectoryBack&) = delete;
-  SourceDirectoryBack& operator=(const SourceDirectoryBack&) = delete;
 
- private:
   ShelfState& s_;
   const std::string path_, tree_drive_;
   const int entry_, top_;

@@ -65,7 +65,11 @@ bool ChooseDestination(ShelfState& s, std::string& destination) {
     MovePaneHighlight(s, items, k);
   }
   RestorePaneState(s);
-  if (file_pane) SetUpFilePane(s);
+  if (file_pane) {
+    // Beside the file pane the tree shows no highlight or scroll arrows.
+    DrawTreeAside(s);
+    SetUpFilePane(s);
+  }
   return chosen;
 }
 

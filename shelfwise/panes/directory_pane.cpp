@@ -22,6 +22,8 @@ namespace key = screenkit::key;
 constexpr int kMarkerWidth = 28;
 constexpr char kDoubleHorizontal = '\xCD';
 constexpr char kPointer = '\x10';
+constexpr uint8_t kSingleVertical = 0xB3;
+constexpr uint8_t kDoubleVertical = 0xBA;
 
 // The path without a trailing backslash, in capitals; the root keeps "C:".
 std::string Comparable(std::string_view path) {
@@ -152,6 +154,28 @@ void DrawFileMarker(ShelfState& s) {
               "  " + s.FileEntries[entry - 1].line + " ");
 }
 
+void DrawTreeFrameLine(ShelfState& s, bool focused) {
+  s.machine.kit.FillArea(3, 10, 3, 20, focused ? kDoubleVertical : kSingleVertical,
+                         Colour(s, focused ? ColourRole::kFrameFg : ColourRole::kTextFg),
+                         Colour(s, ColourRole::kScreenBg));
+}
+
+void DrawTreeAside(ShelfState& s) {
+  const PaneSettings kept = s.PaneSetup;
+  const int current = s.PaneCurrent, top = s.PaneTop;
+  SetUpDirectoryPane(s);
+  s.PaneCurrent = s.DriveTree.RememberedEntry;
+  s.PaneTop = s.DriveTree.RememberedTop;
+  s.machine.kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg),
+                          Colour(s, ColourRole::kScreenBg));
+  DrawTreeFrameLine(s, false);
+  RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
+  s.PaneCurrent = current;
+  s.PaneTop = top;
+  s.PaneSetup = kept;
+  DrawDirectoryMarker(s);
+}
+
 void RunDirectoryPane(ShelfState& s, const std::string& path) {
   auto& kit = s.machine.kit;
   DriveTreeRecord& tree = s.DriveTree;
@@ -168,6 +192,7 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
     // A tree shorter than the one shown before (here, or after a directory
     // was deleted, moved or renamed at the last turn) leaves no lines behind.
     kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
+    DrawTreeFrameLine(s, true);
     s.RescanWanted = false;
     s.TreeWaiting = true;
     RunPaneList(s, TreeItems(s), PaneMode::kReadFresh);

@@ -45,4 +45,14 @@ void DrawDirectoryMarker(ShelfState& s);
 // The marker line left on the highlighted file while the directory pane has the focus.
 void DrawFileMarker(ShelfState& s);
 
+// The directory pane's left frame line beside the items (column 3, rows 10
+// to 20): double in the frame colour with the focus, else single in the
+// text colour. Scroll arrows drawn for a tree no longer shown stay otherwise.
+void DrawTreeFrameLine(ShelfState& s, bool focused);
+
+// The directory pane as it stands while the file pane has the focus: the
+// tree from its remembered top, its frame line and the marker line on the
+// remembered entry. The pane list's settings and positions are kept.
+void DrawTreeAside(ShelfState& s);
+
 }  // namespace shelfwise
