@@ -203,29 +203,21 @@ int MakeDirectory(const Item& item) {
 void Execute(ShelfState& s, const Plan& plan) {
   size_t files = 0;
   std::vector<const Item*> made;  // the directories this copy made
-  auto last = std::chrono::steady_clock::time_point{};
   bool stop = false;
+  // Between files and between chunks, and so at least twice a file: the
+  // keyboard is looked at every 20 ms at most, which a terminal would
+  // otherwise be asked for each time.
+  ProgressLine progress(s, std::chrono::milliseconds(20));
   platform::CopyControl control;
-  // Between chunks, and so at least twice a file: the keyboard is looked at
-  // every 20 ms at most, which a terminal would otherwise be asked for each time.
-  control.stop = [&s, last = std::chrono::steady_clock::time_point{}]() mutable {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last < std::chrono::milliseconds(20)) return false;
-    last = now;
-    return EscWaiting(s);
-  };
+  control.stop = [&progress] { return progress.Stopped(); };
   // A copy killed midway leaves a hidden temporary file in its target's
   // directory; the journal tells the next start where to look.
   platform::CopyJournal journal(HostMenuDirectory(s));
   control.journal = &journal;
   for (size_t i = 0; i < plan.items.size() && !stop; ++i) {
     const Item& item = plan.items[i];
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last >= std::chrono::milliseconds(50)) {
-      last = now;
-      PromptLine(s, "Copying " + item.name + "   " + std::to_string(files) + " files copied");
-      if (EscWaiting(s)) break;
-    }
+    progress.Show("Copying " + item.name + "   " + std::to_string(files) + " files copied");
+    if (progress.Stopped()) break;
     if (item.directory) {
       if (const int code = MakeDirectory(item); code != 0) {
         // What lies below it cannot be made: the copy ends here.

@@ -3,7 +3,6 @@
 #include <dirent.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -30,16 +29,11 @@ constexpr int kRootRefused = 14;
 RemoveOptions Options(ShelfState& s, const RemoveFault& fault) {
   RemoveOptions options;
   options.fault = fault;
-  // Drawn and Esc looked for at most every 50 ms, so that a tree of many
-  // small files is not slowed by the screen.
-  options.progress = [&s, last = std::chrono::steady_clock::time_point{}](
-                         const std::string& host_path, const RemoveCounts& counts) mutable {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last < std::chrono::milliseconds(50)) return true;
-    last = now;
-    PromptLine(s, "Deleting " + LastHostName(host_path) + "   " + std::to_string(counts.files) +
-                      " files, " + std::to_string(counts.directories) + " directories deleted");
-    return !EscWaiting(s);
+  options.progress = [progress = ProgressLine(s)](const std::string& host_path,
+                                                  const RemoveCounts& counts) mutable {
+    progress.Show("Deleting " + LastHostName(host_path) + "   " + std::to_string(counts.files) +
+                  " files, " + std::to_string(counts.directories) + " directories deleted");
+    return !progress.Stopped();
   };
   options.failed = [&s](const std::string& name, int code) {
     ShowError(s, name, code);

@@ -68,7 +68,7 @@ void ProgressLine::Show(std::string_view text) {
 bool ProgressLine::Stopped() {
   if (stopped_) return true;
   const Clock::time_point now = Clock::now();
-  if (now - looked_ < kInterval) return false;
+  if (now - looked_ < look_every_) return false;
   looked_ = now;
   stopped_ = EscWaiting(s_);
   return stopped_;

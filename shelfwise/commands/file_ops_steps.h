@@ -27,11 +27,15 @@ bool EscWaiting(ShelfState& s);
 bool GoOn(ShelfState& s);
 
 // The progress of a long operation on the prompt line (the current file and
-// the counts). The line is drawn, and Esc looked for, at most every 50 ms,
-// so that a tree of many small files is not slowed by the screen.
+// the counts). The line is drawn at most every 50 ms, and Esc looked for at
+// most every `look_every`, so that a tree of many small files is not slowed
+// by the screen or the terminal. An operation that also looks between the
+// chunks of one file looks more often than it draws.
 class ProgressLine {
  public:
-  explicit ProgressLine(ShelfState& s) : s_(s) {}
+  explicit ProgressLine(ShelfState& s,
+                        std::chrono::milliseconds look_every = std::chrono::milliseconds(50))
+      : s_(s), look_every_(look_every) {}
   // Draws `text`, unless the line was drawn a moment ago.
   void Show(std::string_view text);
   // True once Esc was pressed.
@@ -41,6 +45,7 @@ class ProgressLine {
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration kInterval = std::chrono::milliseconds(50);
   ShelfState& s_;
+  Clock::duration look_every_;
   Clock::time_point drawn_{};
   Clock::time_point looked_{};
   bool stopped_ = false;
