@@ -1,6 +1,5 @@
 #include "shelfwise/commands/file_ops_copy.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -9,13 +8,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/fd.h"
 #include "platform/dos/file_copy.h"
+#include "platform/dos/name_cache.h"
 #include "platform/dos/names.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/drives.h"
@@ -145,32 +145,26 @@ bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const str
   plan.items.push_back({name, host_from, host_to, directory, st.st_mode, st});
   plan.bytes += Footprint(st);
   if (!directory) return true;
-  DIR* d = opendir(host_from.c_str());
-  if (d == nullptr) {
+  // In name order, so that the progress and a failure come in an order the
+  // user can follow; each looked at inside the open directory, by its name.
+  platform::Fd d(open(host_from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::vector<std::string> names;
+  if (d.get() < 0 || platform::ReadSortedDirectoryNames(d.get(), names) != 0) {
     ShowError(s, name, kAccessDenied);
     return false;
-  }
-  std::vector<std::string> names;
-  while (const dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-      names.emplace_back(e->d_name);
-    }
   }
   // The DOS name each entry will have is the alias it has here, which the
   // DOS layer gives as a function of the directory's host names alone.
   const platform::NameTable aliases(names);
-  // In name order, so that the progress and a failure come in an order the
-  // user can follow; each looked at inside the open directory, by its name.
-  std::sort(names.begin(), names.end());
   std::vector<std::pair<const std::string*, struct stat>> entries;
   entries.reserve(names.size());
   for (const std::string& entry : names) {
     struct stat est {};
-    if (fstatat(dirfd(d), entry.c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
+    if (fstatat(d.get(), entry.c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
     if (S_ISDIR(est.st_mode) && !deep && top) continue;
     entries.emplace_back(&entry, est);
   }
-  closedir(d);
+  (void)d.Release();  // read only; closed before the walk goes deeper
   for (const auto& [entry, est] : entries) {
     const std::string* alias = aliases.DosName(*entry);
     if (!AddEntry(s, plan, host_from + "/" + *entry, est, host_to + "/" + *entry,
@@ -273,16 +267,14 @@ void CopyDirectory(ShelfState& s) {
     return;
   }
   bool has_subdirectories = false;
-  if (DIR* d = opendir(host_source.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      struct stat st {};
-      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-      if (lstat((host_source + "/" + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        has_subdirectories = true;
-        break;
-      }
+  std::vector<std::string> names;
+  (void)platform::ReadDirectoryNames(host_source, names);  // the plan reports what it cannot read
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (lstat((host_source + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      has_subdirectories = true;
+      break;
     }
-    closedir(d);
   }
   bool deep = false;
   if (has_subdirectories && !AskSubdirectories(s, deep)) return;

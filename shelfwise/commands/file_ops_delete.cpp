@@ -1,13 +1,11 @@
 #include "shelfwise/commands/file_ops_delete.h"
 
-#include <dirent.h>
-
 #include <cctype>
-#include <cstring>
 #include <set>
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/name_cache.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/file_ops_remove.h"
 #include "shelfwise/commands/file_ops_steps.h"
@@ -43,17 +41,9 @@ RemoveOptions Options(ShelfState& s, const RemoveFault& fault) {
 }
 
 bool HoldsAnything(const std::string& host_dir) {
-  DIR* d = opendir(host_dir.c_str());
-  if (d == nullptr) return true;  // the removal reports what it finds
-  bool any = false;
-  while (const dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-      any = true;
-      break;
-    }
-  }
-  closedir(d);
-  return any;
+  std::vector<std::string> names;
+  // One that cannot be read: the removal reports what it finds.
+  return platform::ReadDirectoryNames(host_dir, names) != 0 || !names.empty();
 }
 
 std::string ParentOf(const std::string& dos_path) {
