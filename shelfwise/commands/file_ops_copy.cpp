@@ -55,11 +55,6 @@ struct Plan {
   uint64_t bytes = 0;
 };
 
-std::string NoBackslash(const std::string& dos_dir) {
-  return dos_dir.size() <= 3 || dos_dir.back() != '\\' ? dos_dir
-                                                       : dos_dir.substr(0, dos_dir.size() - 1);
-}
-
 // Bytes a file takes on the target, in whole blocks.
 uint64_t Footprint(const struct stat& st) {
   return S_ISREG(st.st_mode) ? (static_cast<uint64_t>(st.st_size) + 4095) / 4096 * 4096 : 0;
@@ -251,12 +246,12 @@ void CopyDirectory(ShelfState& s) {
   const std::string source = tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)];
   std::string host_source;
   OpenPromptFrame(s, "Copy Directory");
-  if (!HostDirectory(s, NoBackslash(source), host_source)) return;
+  if (!HostDirectory(s, WithoutBackslash(source), host_source)) return;
   host_source.pop_back();
   std::string dest;
   if (!ChooseDestination(s, dest)) return;
   std::string host_dest;
-  if (!HostDirectory(s, NoBackslash(dest), host_dest)) return;
+  if (!HostDirectory(s, WithoutBackslash(dest), host_dest)) return;
   bool same = false, inside = false;
   if (!platform::Failed(platform::SameHostFile(host_source, host_dest, same)) && same) {
     ShowError(s, "", kSameDirectory);
@@ -301,7 +296,7 @@ class SourceDirectoryBack {
     platform::Dos& dos = s_.machine.dos;
     // Both were current a moment ago; one that failed leaves the list to
     // report it, as any directory that cannot be entered.
-    if (!Failed(dos.SetCurrentDrive(path_[0]))) (void)dos.ChangeDirectory(NoBackslash(path_));
+    if (!Failed(dos.SetCurrentDrive(path_[0]))) (void)dos.ChangeDirectory(WithoutBackslash(path_));
     LoadTree(s_, tree_drive_);
     s_.CurrentPath = path_;
     tree.RememberedEntry = 1;
@@ -328,7 +323,7 @@ void CopyListed(ShelfState& s) {
   if (FileListEmpty(s)) return;
   const SourceDirectoryBack back(s);
   std::string host_dir;
-  if (!HostDirectory(s, NoBackslash(s.ListedPath), host_dir)) return;
+  if (!HostDirectory(s, WithoutBackslash(s.ListedPath), host_dir)) return;
   // The files the user saw, fixed now by their host names: the DOS names of
   // a directory can change while the copy runs.
   struct Source {
@@ -353,7 +348,7 @@ void CopyListed(ShelfState& s) {
   const std::vector<Source>& sources = answer == kTaggedFiles ? tagged : highlighted;
   if (!AskBegin(s)) return;
   std::string host_dest;
-  if (!HostDirectory(s, NoBackslash(dest), host_dest)) return;
+  if (!HostDirectory(s, WithoutBackslash(dest), host_dest)) return;
   bool same = false;
   if (!platform::Failed(platform::SameHostFile(host_dir, host_dest, same)) && same) {
     ShowError(s, "", kSameDirectory);

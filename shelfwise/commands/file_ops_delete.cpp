@@ -102,9 +102,7 @@ void DeleteListed(ShelfState& s, const RemoveFault& fault) {
   if (target == kCancelled) return;
   std::vector<int> entries = ChosenEntries(s, target);
   std::string host_dir;
-  const std::string listed =
-      s.ListedPath.size() <= 3 ? s.ListedPath : s.ListedPath.substr(0, s.ListedPath.size() - 1);
-  if (!HostDirectory(s, listed, host_dir)) return;
+  if (!HostDirectory(s, WithoutBackslash(s.ListedPath), host_dir)) return;
   std::vector<Source> sources;
   std::set<std::string> still_tagged;
   for (const int entry : entries) {

@@ -111,12 +111,6 @@ std::vector<std::string> ArrivingDosNames(const std::string& host_dir,
   return dos_names;
 }
 
-// A DOS directory as a message names it: without its trailing backslash,
-// but for a root.
-std::string Shown(const std::string& dos_dir) {
-  return dos_dir.size() <= 3 ? dos_dir : dos_dir.substr(0, dos_dir.size() - 1);
-}
-
 bool Writable(const std::string& host_dir) {
   return faccessat(AT_FDCWD, host_dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
@@ -134,14 +128,15 @@ void FollowMovedDirectory(ShelfState& s, const std::string& from, const std::str
   platform::Dos& dos = s.machine.dos;
   auto gone = [&](const std::string& path) {
     std::string host;
-    return PathWithin(path, from) && Failed(dos.ResolvePath(Shown(WithBackslash(path)), host));
+    return PathWithin(path, from) &&
+           Failed(dos.ResolvePath(WithoutBackslash(WithBackslash(path)), host));
   };
   auto moved = [&](const std::string& path) {
     return WithBackslash(to + WithBackslash(path).substr(WithBackslash(from).size() - 1));
   };
   if (const std::string current = dos.CurrentDirectory(from[0]); gone(current)) {
     // A failure leaves the drive where it was; the list shows what is there.
-    (void)dos.ChangeDirectory(Shown(moved(current)));
+    (void)dos.ChangeDirectory(WithoutBackslash(moved(current)));
   }
   if (gone(s.CurrentPath)) s.CurrentPath = moved(s.CurrentPath);
 }
@@ -185,7 +180,7 @@ int CheckTreeMove(const platform::TreeMovePlan& plan, const std::string& to,
     if (dos_paths[i].size() > kMaxPathLength) return kPathTooLong;
   }
   if (!Writable(host_destination)) {
-    subject = Shown(destination);
+    subject = WithoutBackslash(destination);
     return kAccessDenied;
   }
   if (!EnoughSpace(host_destination, plan.bytes)) return kDiskFull;
@@ -342,9 +337,9 @@ int CheckGroup(const std::vector<Source>& sources, const std::string& directory,
     }
     bytes += (static_cast<uint64_t>(st.st_size) + 4095) / 4096 * 4096;
   }
-  subject = Shown(directory);
+  subject = WithoutBackslash(directory);
   if (!Writable(host_directory)) return kAccessDenied;
-  subject = Shown(destination);
+  subject = WithoutBackslash(destination);
   if (!Writable(host_destination)) return kAccessDenied;
   subject.clear();
   return across && !EnoughSpace(host_destination, bytes) ? kDiskFull : 0;

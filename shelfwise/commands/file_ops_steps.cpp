@@ -74,6 +74,11 @@ bool ProgressLine::Stopped() {
   return stopped_;
 }
 
+std::string WithoutBackslash(const std::string& dos_dir) {
+  return dos_dir.size() <= 3 || dos_dir.back() != '\\' ? dos_dir
+                                                       : dos_dir.substr(0, dos_dir.size() - 1);
+}
+
 std::string LastHostName(const std::string& host_path) {
   return host_path.substr(host_path.find_last_of('/') + 1);
 }

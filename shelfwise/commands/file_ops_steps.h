@@ -54,6 +54,10 @@ class ProgressLine {
 // True when the DOS path `path` is `dir` or lies below it (case ignored).
 bool PathWithin(const std::string& path, const std::string& dir);
 
+// A DOS directory as DOS takes it and a message names it: without its
+// trailing backslash, but for a root.
+std::string WithoutBackslash(const std::string& dos_dir);
+
 // The last component of a host path.
 std::string LastHostName(const std::string& host_path);
 
