@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,11 +53,6 @@ struct Plan {
   std::vector<Item> items;
   uint64_t bytes = 0;
 };
-
-// Bytes a file takes on the target, in whole blocks.
-uint64_t Footprint(const struct stat& st) {
-  return S_ISREG(st.st_mode) ? (static_cast<uint64_t>(st.st_size) + 4095) / 4096 * 4096 : 0;
-}
 
 // Y copies the subdirectories too, N only the files; false when abandoned.
 bool AskSubdirectories(ShelfState& s, bool& with_subdirectories) {
@@ -171,10 +165,9 @@ bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const str
   return true;
 }
 
-bool EnoughSpace(ShelfState& s, const std::string& host_dir, uint64_t bytes) {
-  struct statvfs vfs {};
-  if (statvfs(host_dir.c_str(), &vfs) != 0) return true;  // the copy itself reports a full disk
-  if (static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize >= bytes) return true;
+// False, with the message of a full disk, when the copy would not fit.
+bool CheckSpace(ShelfState& s, const std::string& host_dir, uint64_t bytes) {
+  if (EnoughSpace(host_dir, bytes)) return true;
   ShowError(s, "", kDiskFull);
   return false;
 }
@@ -372,7 +365,7 @@ void CopyListed(ShelfState& s) {
     plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode, st});
     plan.bytes += Footprint(st);
   }
-  if (!EnoughSpace(s, host_dest, plan.bytes)) return;
+  if (!CheckSpace(s, host_dest, plan.bytes)) return;
   Execute(s, plan);
   AfterCopy(s, dest, false);
 }
@@ -389,7 +382,7 @@ bool CopyDirectoryInto(ShelfState& s, const std::string& host_source, const std:
   Plan plan;
   if (!AddEntry(s, plan, host_source, root, host_dest + LastHostName(host_source), dest + leaf,
                 root.st_dev, deep, true) ||
-      !EnoughSpace(s, host_dest, plan.bytes)) {
+      !CheckSpace(s, host_dest, plan.bytes)) {
     return false;
   }
   Execute(s, plan);

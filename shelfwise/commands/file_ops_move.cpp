@@ -5,7 +5,6 @@
 // once its copy is complete.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -113,12 +112,6 @@ std::vector<std::string> ArrivingDosNames(const std::string& host_dir,
 
 bool Writable(const std::string& host_dir) {
   return faccessat(AT_FDCWD, host_dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-bool EnoughSpace(const std::string& host_dir, uint64_t bytes) {
-  struct statvfs vfs {};
-  if (statvfs(host_dir.c_str(), &vfs) != 0) return true;  // the copy itself finds a full disk
-  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize >= bytes;
 }
 
 // The directory `from` is at `to` now, whole: a current directory inside
@@ -335,7 +328,7 @@ int CheckGroup(const std::vector<Source>& sources, const std::string& directory,
     if (faccessat(AT_FDCWD, sources[i].host_path.c_str(), R_OK, AT_EACCESS) != 0) {
       return kAccessDenied;
     }
-    bytes += (static_cast<uint64_t>(st.st_size) + 4095) / 4096 * 4096;
+    bytes += Footprint(st);
   }
   subject = WithoutBackslash(directory);
   if (!Writable(host_directory)) return kAccessDenied;

@@ -1,5 +1,7 @@
 #include "shelfwise/commands/file_ops_steps.h"
 
+#include <sys/statvfs.h>
+
 #include <cctype>
 
 #include "platform/dos/dos.h"
@@ -72,6 +74,16 @@ bool ProgressLine::Stopped() {
   looked_ = now;
   stopped_ = EscWaiting(s_);
   return stopped_;
+}
+
+uint64_t Footprint(const struct stat& st) {
+  return S_ISREG(st.st_mode) ? (static_cast<uint64_t>(st.st_size) + 4095) / 4096 * 4096 : 0;
+}
+
+bool EnoughSpace(const std::string& host_dir, uint64_t bytes) {
+  struct statvfs vfs {};
+  if (statvfs(host_dir.c_str(), &vfs) != 0) return true;
+  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize >= bytes;
 }
 
 std::string WithoutBackslash(const std::string& dos_dir) {

@@ -2,7 +2,10 @@
 // they ask on the prompt line and the Esc that stops them between files.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +53,14 @@ class ProgressLine {
   Clock::time_point looked_{};
   bool stopped_ = false;
 };
+
+// Bytes a copy of the entry takes on its target, in whole blocks: a regular
+// file's size rounded up; anything else nothing.
+uint64_t Footprint(const struct stat& st);
+
+// True unless the host file system of `host_dir` is known to have less than
+// `bytes` free; one that cannot tell lets the copy itself find a full disk.
+bool EnoughSpace(const std::string& host_dir, uint64_t bytes);
 
 // True when the DOS path `path` is `dir` or lies below it (case ignored).
 bool PathWithin(const std::string& path, const std::string& dir);
