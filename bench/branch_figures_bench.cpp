@@ -13,31 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/ten_apiece_tree.h"
 #include "shelfwise/commands/disk_figures.h"
 
 namespace {
 
 int MakeTree(const std::string& root, int dirs, int files) {
-  if (mkdir(root.c_str(), 0755) != 0) return 1;
-  std::vector<std::string> paths{root};
-  paths.reserve(static_cast<size_t>(dirs) + 1);
-  for (int i = 1; i <= dirs; ++i) {
-    // Directory i lies in directory (i - 1) / 10: ten subdirectories apiece.
-    std::string path = paths[static_cast<size_t>((i - 1) / 10)] + "/dir" + std::to_string(i);
-    if (mkdir(path.c_str(), 0755) != 0) return 1;
-    paths.push_back(std::move(path));
-  }
-  for (int i = 0; i < files; ++i) {
-    const std::string& dir = paths[1 + static_cast<size_t>(i) % (paths.size() - 1)];
-    const std::string path = dir + "/file" + std::to_string(i) + ".txt";
-    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    if (fd < 0) return 1;
-    // Sizes of their own, without writing the bytes.
-    const bool sized = ftruncate(fd, (i * 7919) % 65536) == 0;
-    close(fd);
-    if (!sized) return 1;
-  }
-  return 0;
+  // Sizes of their own, without writing the bytes.
+  return bench::MakeTenApieceTree(
+      root, dirs, files, [](int fd, int i) { return ftruncate(fd, (i * 7919) % 65536) == 0; });
 }
 
 }  // namespace

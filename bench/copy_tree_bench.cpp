@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ten_apiece_tree.h"
 #include "platform/bios/speaker.h"
 #include "platform/clock.h"
 #include "platform/dos/host_dos.h"
@@ -29,28 +30,12 @@
 namespace {
 
 int MakeTree(const std::string& root, int dirs, int files) {
-  if (mkdir(root.c_str(), 0755) != 0) return 1;
-  std::vector<std::string> paths{root};
-  paths.reserve(static_cast<size_t>(dirs) + 1);
-  for (int i = 1; i <= dirs; ++i) {
-    // Directory i lies in directory (i - 1) / 10: ten subdirectories apiece.
-    std::string path = paths[static_cast<size_t>((i - 1) / 10)] + "/dir" + std::to_string(i);
-    if (mkdir(path.c_str(), 0755) != 0) return 1;
-    paths.push_back(std::move(path));
-  }
   const std::string bytes(8192, 'x');
-  for (int i = 0; i < files; ++i) {
-    const std::string& dir = paths[1 + static_cast<size_t>(i) % (paths.size() - 1)];
-    const std::string path = dir + "/file" + std::to_string(i) + ".txt";
-    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    if (fd < 0) return 1;
+  return bench::MakeTenApieceTree(root, dirs, files, [&bytes](int fd, int i) {
     // Up to 8 KB each, 4 KB on the average: a tree of source files.
     const size_t size = static_cast<size_t>(i) * 7919 % bytes.size();
-    const bool written = write(fd, bytes.data(), size) == static_cast<ssize_t>(size);
-    close(fd);
-    if (!written) return 1;
-  }
-  return 0;
+    return write(fd, bytes.data(), size) == static_cast<ssize_t>(size);
+  });
 }
 
 int CopyTree(const std::string& from, const std::string& to) {

@@ -1,17 +1,15 @@
 #include "platform/dos/cross_device_move.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/dos/errors.h"
 #include "platform/dos/fd.h"
+#include "platform/dos/name_cache.h"
 
 namespace platform {
 namespace {
@@ -65,17 +63,10 @@ class Planner {
     const std::string dir = Host(relative);
     // Read to be copied, written to be emptied afterwards.
     if (!Readable(dir, R_OK | W_OK | X_OK)) return Refuse(DosError::kAccessDenied, dir);
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return Refuse(DosErrorForPath(errno, dir), dir);
     std::vector<std::string> names;
-    while (const dirent* e = readdir(d)) {
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-        names.emplace_back(e->d_name);
-      }
+    if (const int err = ReadSortedDirectoryNames(dir, names); err != 0) {
+      return Refuse(DosErrorForPath(err, dir), dir);
     }
-    closedir(d);
-    // In name order, so that the progress comes in an order the user can follow.
-    std::sort(names.begin(), names.end());
     const dev_t device = plan_.entries.front().st.st_dev;
     for (const std::string& name : names) {
       const std::string rel = relative.empty() ? name : relative + "/" + name;

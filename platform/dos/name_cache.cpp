@@ -4,8 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+
+#include "platform/dos/fd.h"
 
 namespace platform {
 namespace {
@@ -51,15 +54,35 @@ int ReadDirectoryEntries(int fd, std::vector<DirectoryEntry>& entries) {
   }
 }
 
-int ReadDirectoryNames(const std::string& host_dir, std::vector<std::string>& names) {
+namespace {
+
+int ReadNames(int fd, std::vector<std::string>& names) {
   names.clear();
-  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
   std::vector<DirectoryEntry> entries;
-  int err = ReadDirectoryEntries(fd, entries);
-  close(fd);
+  const int err = ReadDirectoryEntries(fd, entries);
   names.reserve(entries.size());
   for (auto& e : entries) names.push_back(std::move(e.name));
+  return err;
+}
+
+}  // namespace
+
+int ReadDirectoryNames(const std::string& host_dir, std::vector<std::string>& names) {
+  names.clear();
+  const Fd fd(open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  return ReadNames(fd.get(), names);
+}
+
+int ReadSortedDirectoryNames(int fd, std::vector<std::string>& names) {
+  const int err = ReadNames(fd, names);
+  std::sort(names.begin(), names.end());
+  return err;
+}
+
+int ReadSortedDirectoryNames(const std::string& host_dir, std::vector<std::string>& names) {
+  const int err = ReadDirectoryNames(host_dir, names);
+  std::sort(names.begin(), names.end());
   return err;
 }
 

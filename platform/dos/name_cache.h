@@ -50,6 +50,13 @@ int ReadDirectoryEntries(int fd, std::vector<DirectoryEntry>& entries);
 // host's order; 0 or the errno of the failure.
 int ReadDirectoryNames(const std::string& host_dir, std::vector<std::string>& names);
 
+// The names of a host directory's entries ("." and ".." left out) in byte
+// order, for a walk whose progress and failures come in an order the user
+// can follow; 0 or the errno of the failure. The directory is given by its
+// host path, or open for reading as `fd` (which stays open).
+int ReadSortedDirectoryNames(const std::string& host_dir, std::vector<std::string>& names);
+int ReadSortedDirectoryNames(int fd, std::vector<std::string>& names);
+
 class NameCache {
  public:
   explicit NameCache(size_t max_directories = 256, size_t max_names = 400000);

@@ -1,21 +1,20 @@
 #include "shelfwise/commands/file_ops_copy.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/fd.h"
 #include "platform/dos/file_copy.h"
+#include "platform/dos/name_cache.h"
 #include "platform/dos/names.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/drives.h"
@@ -54,16 +53,6 @@ struct Plan {
   std::vector<Item> items;
   uint64_t bytes = 0;
 };
-
-std::string NoBackslash(const std::string& dos_dir) {
-  return dos_dir.size() <= 3 || dos_dir.back() != '\\' ? dos_dir
-                                                       : dos_dir.substr(0, dos_dir.size() - 1);
-}
-
-// Bytes a file takes on the target, in whole blocks.
-uint64_t Footprint(const struct stat& st) {
-  return S_ISREG(st.st_mode) ? (static_cast<uint64_t>(st.st_size) + 4095) / 4096 * 4096 : 0;
-}
 
 // Y copies the subdirectories too, N only the files; false when abandoned.
 bool AskSubdirectories(ShelfState& s, bool& with_subdirectories) {
@@ -149,32 +138,26 @@ bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const str
   plan.items.push_back({name, host_from, host_to, directory, st.st_mode, st});
   plan.bytes += Footprint(st);
   if (!directory) return true;
-  DIR* d = opendir(host_from.c_str());
-  if (d == nullptr) {
+  // In name order, so that the progress and a failure come in an order the
+  // user can follow; each looked at inside the open directory, by its name.
+  platform::Fd d(open(host_from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::vector<std::string> names;
+  if (d.get() < 0 || platform::ReadSortedDirectoryNames(d.get(), names) != 0) {
     ShowError(s, name, kAccessDenied);
     return false;
-  }
-  std::vector<std::string> names;
-  while (const dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-      names.emplace_back(e->d_name);
-    }
   }
   // The DOS name each entry will have is the alias it has here, which the
   // DOS layer gives as a function of the directory's host names alone.
   const platform::NameTable aliases(names);
-  // In name order, so that the progress and a failure come in an order the
-  // user can follow; each looked at inside the open directory, by its name.
-  std::sort(names.begin(), names.end());
   std::vector<std::pair<const std::string*, struct stat>> entries;
   entries.reserve(names.size());
   for (const std::string& entry : names) {
     struct stat est {};
-    if (fstatat(dirfd(d), entry.c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
+    if (fstatat(d.get(), entry.c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
     if (S_ISDIR(est.st_mode) && !deep && top) continue;
     entries.emplace_back(&entry, est);
   }
-  closedir(d);
+  (void)d.Release();  // read only; closed before the walk goes deeper
   for (const auto& [entry, est] : entries) {
     const std::string* alias = aliases.DosName(*entry);
     if (!AddEntry(s, plan, host_from + "/" + *entry, est, host_to + "/" + *entry,
@@ -186,10 +169,9 @@ bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const str
   return true;
 }
 
-bool EnoughSpace(ShelfState& s, const std::string& host_dir, uint64_t bytes) {
-  struct statvfs vfs {};
-  if (statvfs(host_dir.c_str(), &vfs) != 0) return true;  // the copy itself reports a full disk
-  if (static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize >= bytes) return true;
+// False, with the message of a full disk, when the copy would not fit.
+bool CheckSpace(ShelfState& s, const std::string& host_dir, uint64_t bytes) {
+  if (EnoughSpace(host_dir, bytes)) return true;
   ShowError(s, "", kDiskFull);
   return false;
 }
@@ -207,29 +189,21 @@ int MakeDirectory(const Item& item) {
 void Execute(ShelfState& s, const Plan& plan) {
   size_t files = 0;
   std::vector<const Item*> made;  // the directories this copy made
-  auto last = std::chrono::steady_clock::time_point{};
   bool stop = false;
+  // Between files and between chunks, and so at least twice a file: the
+  // keyboard is looked at every 20 ms at most, which a terminal would
+  // otherwise be asked for each time.
+  ProgressLine progress(s, std::chrono::milliseconds(20));
   platform::CopyControl control;
-  // Between chunks, and so at least twice a file: the keyboard is looked at
-  // every 20 ms at most, which a terminal would otherwise be asked for each time.
-  control.stop = [&s, last = std::chrono::steady_clock::time_point{}]() mutable {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last < std::chrono::milliseconds(20)) return false;
-    last = now;
-    return EscWaiting(s);
-  };
+  control.stop = [&progress] { return progress.Stopped(); };
   // A copy killed midway leaves a hidden temporary file in its target's
   // directory; the journal tells the next start where to look.
   platform::CopyJournal journal(HostMenuDirectory(s));
   control.journal = &journal;
   for (size_t i = 0; i < plan.items.size() && !stop; ++i) {
     const Item& item = plan.items[i];
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last >= std::chrono::milliseconds(50)) {
-      last = now;
-      PromptLine(s, "Copying " + item.name + "   " + std::to_string(files) + " files copied");
-      if (EscWaiting(s)) break;
-    }
+    progress.Show("Copying " + item.name + "   " + std::to_string(files) + " files copied");
+    if (progress.Stopped()) break;
     if (item.directory) {
       if (const int code = MakeDirectory(item); code != 0) {
         // What lies below it cannot be made: the copy ends here.
@@ -269,12 +243,12 @@ void CopyDirectory(ShelfState& s) {
   const std::string source = tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)];
   std::string host_source;
   OpenPromptFrame(s, "Copy Directory");
-  if (!HostDirectory(s, NoBackslash(source), host_source)) return;
+  if (!HostDirectory(s, WithoutBackslash(source), host_source)) return;
   host_source.pop_back();
   std::string dest;
   if (!ChooseDestination(s, dest)) return;
   std::string host_dest;
-  if (!HostDirectory(s, NoBackslash(dest), host_dest)) return;
+  if (!HostDirectory(s, WithoutBackslash(dest), host_dest)) return;
   bool same = false, inside = false;
   if (!platform::Failed(platform::SameHostFile(host_source, host_dest, same)) && same) {
     ShowError(s, "", kSameDirectory);
@@ -285,16 +259,14 @@ void CopyDirectory(ShelfState& s) {
     return;
   }
   bool has_subdirectories = false;
-  if (DIR* d = opendir(host_source.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      struct stat st {};
-      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-      if (lstat((host_source + "/" + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        has_subdirectories = true;
-        break;
-      }
+  std::vector<std::string> names;
+  (void)platform::ReadDirectoryNames(host_source, names);  // the plan reports what it cannot read
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (lstat((host_source + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      has_subdirectories = true;
+      break;
     }
-    closedir(d);
   }
   bool deep = false;
   if (has_subdirectories && !AskSubdirectories(s, deep)) return;
@@ -330,7 +302,7 @@ class SourceDirectoryBack {
     platform::Dos& dos = s_.machine.dos;
     // Both were current a moment ago; one that failed leaves the list to
     // report it, as any directory that cannot be entered.
-    if (!Failed(dos.SetCurrentDrive(path_[0]))) (void)dos.ChangeDirectory(NoBackslash(path_));
+    if (!Failed(dos.SetCurrentDrive(path_[0]))) (void)dos.ChangeDirectory(WithoutBackslash(path_));
     LoadTree(s_, tree_drive_);
     s_.CurrentPath = path_;
     tree.RememberedEntry = 1;
@@ -354,7 +326,7 @@ void CopyListed(ShelfState& s) {
   if (FileListEmpty(s)) return;
   const SourceDirectoryBack back(s);
   std::string host_dir;
-  if (!HostDirectory(s, NoBackslash(s.ListedPath), host_dir)) return;
+  if (!HostDirectory(s, WithoutBackslash(s.ListedPath), host_dir)) return;
   // The files the user saw, fixed now by their host names: the DOS names of
   // a directory can change while the copy runs.
   struct Source {
@@ -379,7 +351,7 @@ void CopyListed(ShelfState& s) {
   const std::vector<Source>& sources = answer == kTaggedFiles ? tagged : highlighted;
   if (!AskBegin(s)) return;
   std::string host_dest;
-  if (!HostDirectory(s, NoBackslash(dest), host_dest)) return;
+  if (!HostDirectory(s, WithoutBackslash(dest), host_dest)) return;
   bool same = false;
   if (!platform::Failed(platform::SameHostFile(host_dir, host_dest, same)) && same) {
     ShowError(s, "", kSameDirectory);
@@ -403,7 +375,7 @@ void CopyListed(ShelfState& s) {
     plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode, st});
     plan.bytes += Footprint(st);
   }
-  if (!EnoughSpace(s, host_dest, plan.bytes)) return;
+  if (!CheckSpace(s, host_dest, plan.bytes)) return;
   Execute(s, plan);
   AfterCopy(s, dest, false);
 }
@@ -420,7 +392,7 @@ bool CopyDirectoryInto(ShelfState& s, const std::string& host_source, const std:
   Plan plan;
   if (!AddEntry(s, plan, host_source, root, host_dest + LastHostName(host_source), dest + leaf,
                 root.st_dev, deep, true) ||
-      !EnoughSpace(s, host_dest, plan.bytes)) {
+      !CheckSpace(s, host_dest, plan.bytes)) {
     return false;
   }
   Execute(s, plan);

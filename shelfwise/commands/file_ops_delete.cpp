@@ -1,14 +1,11 @@
 #include "shelfwise/commands/file_ops_delete.h"
 
-#include <dirent.h>
-
 #include <cctype>
-#include <chrono>
-#include <cstring>
 #include <set>
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/name_cache.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/commands/file_ops_remove.h"
 #include "shelfwise/commands/file_ops_steps.h"
@@ -30,16 +27,11 @@ constexpr int kRootRefused = 14;
 RemoveOptions Options(ShelfState& s, const RemoveFault& fault) {
   RemoveOptions options;
   options.fault = fault;
-  // Drawn and Esc looked for at most every 50 ms, so that a tree of many
-  // small files is not slowed by the screen.
-  options.progress = [&s, last = std::chrono::steady_clock::time_point{}](
-                         const std::string& host_path, const RemoveCounts& counts) mutable {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last < std::chrono::milliseconds(50)) return true;
-    last = now;
-    PromptLine(s, "Deleting " + LastHostName(host_path) + "   " + std::to_string(counts.files) +
-                      " files, " + std::to_string(counts.directories) + " directories deleted");
-    return !EscWaiting(s);
+  options.progress = [progress = ProgressLine(s)](const std::string& host_path,
+                                                  const RemoveCounts& counts) mutable {
+    progress.Show("Deleting " + LastHostName(host_path) + "   " + std::to_string(counts.files) +
+                  " files, " + std::to_string(counts.directories) + " directories deleted");
+    return !progress.Stopped();
   };
   options.failed = [&s](const std::string& name, int code) {
     ShowError(s, name, code);
@@ -49,17 +41,9 @@ RemoveOptions Options(ShelfState& s, const RemoveFault& fault) {
 }
 
 bool HoldsAnything(const std::string& host_dir) {
-  DIR* d = opendir(host_dir.c_str());
-  if (d == nullptr) return true;  // the removal reports what it finds
-  bool any = false;
-  while (const dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-      any = true;
-      break;
-    }
-  }
-  closedir(d);
-  return any;
+  std::vector<std::string> names;
+  // One that cannot be read: the removal reports what it finds.
+  return platform::ReadDirectoryNames(host_dir, names) != 0 || !names.empty();
 }
 
 std::string ParentOf(const std::string& dos_path) {
@@ -118,9 +102,7 @@ void DeleteListed(ShelfState& s, const RemoveFault& fault) {
   if (target == kCancelled) return;
   std::vector<int> entries = ChosenEntries(s, target);
   std::string host_dir;
-  const std::string listed =
-      s.ListedPath.size() <= 3 ? s.ListedPath : s.ListedPath.substr(0, s.ListedPath.size() - 1);
-  if (!HostDirectory(s, listed, host_dir)) return;
+  if (!HostDirectory(s, WithoutBackslash(s.ListedPath), host_dir)) return;
   std::vector<Source> sources;
   std::set<std::string> still_tagged;
   for (const int entry : entries) {

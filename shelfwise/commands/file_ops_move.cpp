@@ -5,7 +5,6 @@
 // once its copy is complete.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -115,20 +114,8 @@ std::vector<std::string> ArrivingDosNames(const std::string& host_dir,
   return dos_names;
 }
 
-// A DOS directory as a message names it: without its trailing backslash,
-// but for a root.
-std::string Shown(const std::string& dos_dir) {
-  return dos_dir.size() <= 3 ? dos_dir : dos_dir.substr(0, dos_dir.size() - 1);
-}
-
 bool Writable(const std::string& host_dir) {
   return faccessat(AT_FDCWD, host_dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-bool EnoughSpace(const std::string& host_dir, uint64_t bytes) {
-  struct statvfs vfs {};
-  if (statvfs(host_dir.c_str(), &vfs) != 0) return true;  // the copy itself finds a full disk
-  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize >= bytes;
 }
 
 // The directory `from` is at `to` now, whole: a current directory inside
@@ -138,14 +125,15 @@ void FollowMovedDirectory(ShelfState& s, const std::string& from, const std::str
   platform::Dos& dos = s.machine.dos;
   auto gone = [&](const std::string& path) {
     std::string host;
-    return PathWithin(path, from) && Failed(dos.ResolvePath(Shown(WithBackslash(path)), host));
+    return PathWithin(path, from) &&
+           Failed(dos.ResolvePath(WithoutBackslash(WithBackslash(path)), host));
   };
   auto moved = [&](const std::string& path) {
     return WithBackslash(to + WithBackslash(path).substr(WithBackslash(from).size() - 1));
   };
   if (const std::string current = dos.CurrentDirectory(from[0]); gone(current)) {
     // A failure leaves the drive where it was; the list shows what is there.
-    (void)dos.ChangeDirectory(Shown(moved(current)));
+    (void)dos.ChangeDirectory(WithoutBackslash(moved(current)));
   }
   if (gone(s.CurrentPath)) s.CurrentPath = moved(s.CurrentPath);
 }
@@ -189,7 +177,7 @@ int CheckTreeMove(const platform::TreeMovePlan& plan, const std::string& to,
     if (dos_paths[i].size() > kMaxPathLength) return kPathTooLong;
   }
   if (!Writable(host_destination)) {
-    subject = Shown(destination);
+    subject = WithoutBackslash(destination);
     return kAccessDenied;
   }
   if (!EnoughSpace(host_destination, plan.bytes)) return kDiskFull;
@@ -344,11 +332,11 @@ int CheckGroup(const std::vector<Source>& sources, const std::string& directory,
     if (faccessat(AT_FDCWD, sources[i].host_path.c_str(), R_OK, AT_EACCESS) != 0) {
       return kAccessDenied;
     }
-    bytes += (static_cast<uint64_t>(st.st_size) + 4095) / 4096 * 4096;
+    bytes += Footprint(st);
   }
-  subject = Shown(directory);
+  subject = WithoutBackslash(directory);
   if (!Writable(host_directory)) return kAccessDenied;
-  subject = Shown(destination);
+  subject = WithoutBackslash(destination);
   if (!Writable(host_destination)) return kAccessDenied;
   subject.clear();
   return across && !EnoughSpace(host_destination, bytes) ? kDiskFull : 0;

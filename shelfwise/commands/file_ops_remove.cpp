@@ -3,16 +3,15 @@
 // host's own, since the DOS aliases of a directory renumber as its names go.
 #include "shelfwise/commands/file_ops_remove.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/dos/errors.h"
+#include "platform/dos/name_cache.h"
 
 namespace shelfwise {
 namespace {
@@ -50,14 +49,8 @@ class Planner {
     if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
       return Refuse(kAccessDenied, dir);
     }
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return Refuse(kAccessDenied, dir);
     std::vector<std::string> names;
-    while (const dirent* e = readdir(d)) {
-      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-      names.emplace_back(e->d_name);
-    }
-    closedir(d);
+    if (platform::ReadDirectoryNames(dir, names) != 0) return Refuse(kAccessDenied, dir);
     for (const std::string& name : names) {
       std::string path = dir + "/" + name;
       struct stat st {};

@@ -1,5 +1,7 @@
 #include "shelfwise/commands/file_ops_steps.h"
 
+#include <sys/statvfs.h>
+
 #include <cctype>
 
 #include "platform/dos/dos.h"
@@ -68,10 +70,25 @@ void ProgressLine::Show(std::string_view text) {
 bool ProgressLine::Stopped() {
   if (stopped_) return true;
   const Clock::time_point now = Clock::now();
-  if (now - looked_ < kInterval) return false;
+  if (now - looked_ < look_every_) return false;
   looked_ = now;
   stopped_ = EscWaiting(s_);
   return stopped_;
+}
+
+uint64_t Footprint(const struct stat& st) {
+  return S_ISREG(st.st_mode) ? (static_cast<uint64_t>(st.st_size) + 4095) / 4096 * 4096 : 0;
+}
+
+bool EnoughSpace(const std::string& host_dir, uint64_t bytes) {
+  struct statvfs vfs {};
+  if (statvfs(host_dir.c_str(), &vfs) != 0) return true;
+  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize >= bytes;
+}
+
+std::string WithoutBackslash(const std::string& dos_dir) {
+  return dos_dir.size() <= 3 || dos_dir.back() != '\\' ? dos_dir
+                                                       : dos_dir.substr(0, dos_dir.size() - 1);
 }
 
 std::string LastHostName(const std::string& host_path) {

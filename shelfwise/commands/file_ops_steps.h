@@ -2,7 +2,10 @@
 // they ask on the prompt line and the Esc that stops them between files.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +30,15 @@ bool EscWaiting(ShelfState& s);
 bool GoOn(ShelfState& s);
 
 // The progress of a long operation on the prompt line (the current file and
-// the counts). The line is drawn, and Esc looked for, at most every 50 ms,
-// so that a tree of many small files is not slowed by the screen.
+// the counts). The line is drawn at most every 50 ms, and Esc looked for at
+// most every `look_every`, so that a tree of many small files is not slowed
+// by the screen or the terminal. An operation that also looks between the
+// chunks of one file looks more often than it draws.
 class ProgressLine {
  public:
-  explicit ProgressLine(ShelfState& s) : s_(s) {}
+  explicit ProgressLine(ShelfState& s,
+                        std::chrono::milliseconds look_every = std::chrono::milliseconds(50))
+      : s_(s), look_every_(look_every) {}
   // Draws `text`, unless the line was drawn a moment ago.
   void Show(std::string_view text);
   // True once Esc was pressed.
@@ -41,13 +48,26 @@ class ProgressLine {
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration kInterval = std::chrono::milliseconds(50);
   ShelfState& s_;
+  Clock::duration look_every_;
   Clock::time_point drawn_{};
   Clock::time_point looked_{};
   bool stopped_ = false;
 };
 
+// Bytes a copy of the entry takes on its target, in whole blocks: a regular
+// file's size rounded up; anything else nothing.
+uint64_t Footprint(const struct stat& st);
+
+// True unless the host file system of `host_dir` is known to have less than
+// `bytes` free; one that cannot tell lets the copy itself find a full disk.
+bool EnoughSpace(const std::string& host_dir, uint64_t bytes);
+
 // True when the DOS path `path` is `dir` or lies below it (case ignored).
 bool PathWithin(const std::string& path, const std::string& dir);
+
+// A DOS directory as DOS takes it and a message names it: without its
+// trailing backslash, but for a root.
+std::string WithoutBackslash(const std::string& dos_dir);
 
 // The last component of a host path.
 std::string LastHostName(const std::string& host_path);
