@@ -12,6 +12,7 @@
 
 #include "platform/dos/errors.h"
 #include "platform/dos/name_cache.h"
+#include "shelfwise/commands/file_ops_steps.h"
 
 namespace shelfwise {
 namespace {
@@ -24,11 +25,6 @@ struct Entry {
   bool directory = false;
   int parent = -1;  // index of the directory holding it; -1 for the top
 };
-
-std::string LastName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The message code of a failed removal: a directory that something keeps
 // has a message of its own; the rest are the DOS layer's reading.
@@ -75,7 +71,7 @@ class Planner {
  private:
   bool Refuse(int code, const std::string& path) {
     result_.code = code;
-    result_.subject = LastName(path);
+    result_.subject = LastHostName(path);
     return false;
   }
 
@@ -112,7 +108,7 @@ void RemovePlanned(const std::vector<Entry>& plan, const RemoveOptions& options,
     }
     if (const int err = RemoveEntry(e, options); err != 0) {
       if (e.parent >= 0) kept[static_cast<size_t>(e.parent)] = 1;
-      if (options.failed && !options.failed(LastName(e.path), CodeOfErrno(err))) {
+      if (options.failed && !options.failed(LastHostName(e.path), CodeOfErrno(err))) {
         result.stopped = true;
         return;
       }
@@ -129,12 +125,12 @@ RemoveResult RemoveHostFile(const std::string& host_path, const RemoveOptions& o
   struct stat st {};
   if (lstat(host_path.c_str(), &st) != 0) {
     result.code = CodeOfErrno(errno);
-    result.subject = LastName(host_path);
+    result.subject = LastHostName(host_path);
     return result;
   }
   if (ReadOnlyFile(st) || S_ISDIR(st.st_mode)) {
     result.code = kAccessDenied;
-    result.subject = LastName(host_path);
+    result.subject = LastHostName(host_path);
     return result;
   }
   std::vector<Entry> plan{{host_path, false, -1}};
@@ -147,14 +143,14 @@ RemoveResult RemoveHostTree(const std::string& host_path, const RemoveOptions& o
   struct stat st {};
   if (lstat(host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     result.code = kAccessDenied;
-    result.subject = LastName(host_path);
+    result.subject = LastHostName(host_path);
     return result;
   }
   // The directory holding the top must take the removal too.
   const std::string parent = host_path.substr(0, host_path.find_last_of('/'));
   if (!parent.empty() && faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
     result.code = kAccessDenied;
-    result.subject = LastName(host_path);
+    result.subject = LastHostName(host_path);
     return result;
   }
   std::vector<Entry> plan{{host_path, true, -1}};
