@@ -82,18 +82,9 @@ std::string WhyNotListed(ShelfState& s, const LocateMatch& m) {
 // The tree pane drawn with `entry` on its last line (or the top of the
 // tree), marked as the directory the file pane lists.
 void DrawTreeOn(ShelfState& s, int entry) {
-  DriveTreeRecord& tree = s.DriveTree;
-  tree.RememberedEntry = entry;
-  tree.RememberedTop = std::max(1, entry - kPaneRows + 1);
-  const PaneSettings kept = s.PaneSetup;
-  SetUpDirectoryPane(s);
-  s.PaneCurrent = s.PaneRemembered = entry;
-  s.PaneTop = tree.RememberedTop;
-  s.machine.kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg),
-                          Colour(s, ColourRole::kScreenBg));
-  RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
-  s.PaneSetup = kept;
-  DrawDirectoryMarker(s);
+  s.DriveTree.RememberedEntry = entry;
+  s.DriveTree.RememberedTop = std::max(1, entry - kPaneRows + 1);
+  DrawTreeAside(s);
 }
 
 // Both panes on the match: true when the file pane shows it highlighted.
