@@ -12,6 +12,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/find.h"
 #include "platform/dos/host_dos.h"
+#include "shelfwise/panes/walk_progress.h"
 
 namespace shelfwise {
 namespace {
@@ -20,27 +21,6 @@ namespace {
 constexpr uint8_t kBranchMask = platform::kAttrReadOnly | platform::kAttrHidden |
                                 platform::kAttrSystem | platform::kAttrDirectory |
                                 platform::kAttrArchive;
-
-// Reports at most once per interval; false when the walk is to stop.
-class ProgressGate {
- public:
-  explicit ProgressGate(const BranchOptions& options)
-      : options_(options), last_(std::chrono::steady_clock::now()) {}
-
-  bool Tick(const BranchFigures& figures) {
-    if (!options_.progress) return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (options_.progress_interval.count() > 0 && now - last_ < options_.progress_interval) {
-      return true;
-    }
-    last_ = now;
-    return options_.progress(figures);
-  }
-
- private:
-  const BranchOptions& options_;
-  std::chrono::steady_clock::time_point last_;
-};
 
 struct DirectoryId {
   dev_t device;

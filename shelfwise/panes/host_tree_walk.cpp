@@ -64,7 +64,7 @@ class HostWalker {
 
   // Walks from `root` until every directory is read or the progress stops it.
   void Run(Node& root, const WalkOptions& options, bool& stopped) {
-    WalkProgressGate gate(options);
+    ProgressGate gate(options);
     queue_.push_back(&root);
     pending_ = 1;
     if (scratch_.size() == 1) {

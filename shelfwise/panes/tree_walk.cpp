@@ -42,7 +42,7 @@ platform::DosError WalkDosDrive(platform::Dos& dos, char letter, const WalkOptio
   if (!dos.DriveExists(letter)) return platform::DosError::kInvalidDrive;
   out.paths.push_back(std::string{letter, ':', '\\'});
 
-  WalkProgressGate gate(options);
+  ProgressGate gate(options);
   std::vector<size_t> to_walk = {0};  // indices into out.paths
   std::vector<std::string> children;
   while (!to_walk.empty()) {
