@@ -1,7 +1,9 @@
 // The directory pane's left frame line, where the pane list draws its scroll
 // arrows: after a command that drew a tree with its arrows (a destination
-// chooser, a shorter tree, another drive's tree) the frame is whole again.
+// chooser, a shorter tree, another drive's tree) the frame is whole again;
+// after New's editor the screen comes back as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -82,6 +84,7 @@ TEST(PaneFrame, BesideTheFilePaneTheTreeIsAsBeforeAfterEachFileCommand) {
       {"move left at the destination", 0, with({'m'}, with(deep_down, {kEsc}))},
       {"delete", 0, {'d', 'h', kF2}},
       {"rename", 0, {'r', 'h', 'X', '.', 'T', 'X', 'T', kEnter}},
+      {"new file, then the editor", 0, {'n', 'N', 'E', 'W', '.', 'T', 'X', 'T', kEnter}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,6 +95,9 @@ TEST(PaneFrame, BesideTheFilePaneTheTreeIsAsBeforeAfterEachFileCommand) {
     for (int i = 0; i < c.d_directories; ++i) other.Dir("E" + std::to_string(10 + i));
     h.File("A.TXT", "a");
     h.File("B.TXT", "b");
+    // An editor that returns at once: New hands it the file it made.
+    h.File("MENU/QUILLW20.EXE", "#!/bin/sh\nexit 0\n");
+    chmod(h.Host("MENU/QUILLW20.EXE").c_str(), 0755);
     h.console.Key(kRight).Snap();
     Press(h, c.keys);
     h.console.Snap();
