@@ -129,12 +129,7 @@ void DeleteListed(ShelfState& s, const RemoveFault& fault) {
   kit.CloseWindowsTo(0);
   // The list read again; the tags follow the files that are left, by name.
   RefreshFileList(s);
-  ClearAllTags(s);
-  for (int entry = 1; entry <= s.FileCount; ++entry) {
-    if (still_tagged.contains(s.FileEntries[static_cast<size_t>(entry - 1)].host_name)) {
-      SetTag(s, entry, true);
-    }
-  }
+  TagByHostName(s, still_tagged);
 }
 
 }  // namespace

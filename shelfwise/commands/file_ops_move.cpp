@@ -439,10 +439,7 @@ void MoveListedFiles(ShelfState& s) {
   s.machine.kit.CloseWindowsTo(0);
   // The list read again; the tags follow the files that stayed, by name.
   RefreshFileList(s);
-  ClearAllTags(s);
-  for (int i = 1; i <= s.FileCount; ++i) {
-    if (still_tagged.contains(s.FileEntries[i - 1].host_name)) SetTag(s, i, true);
-  }
+  TagByHostName(s, still_tagged);
 }
 
 }  // namespace

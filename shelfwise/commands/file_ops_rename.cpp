@@ -17,12 +17,6 @@
 namespace shelfwise {
 namespace {
 
-// The last component of a host path.
-std::string HostBaseName(const std::string& host_path) {
-  const size_t slash = host_path.rfind('/');
-  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
-}
-
 // Renames the entry `from` (a full DOS path) of `directory` to the typed
 // name; true with `to` set when it is renamed. Nothing is replaced: a target
 // that exists is refused, and the rename itself never overwrites either.
@@ -99,24 +93,21 @@ void RenameListedFiles(ShelfState& s) {
   for (const RenameSource& source : sources) {
     std::string from;
     if (Failed(dos.HostToDosPath(source.host_path, from))) {
-      ShowError(s, HostBaseName(source.host_path), 2);
+      ShowError(s, LastHostName(source.host_path), 2);
       continue;
     }
     std::string name, to, host_to;
     if (!AskName(s, "Rename File", "Rename " + NameAndExt(from) + " to   ", name)) break;
     if (!RenameEntry(s, directory, from, name, to)) continue;
     if (source.tagged && !Failed(dos.ResolvePath(to, host_to))) {
-      keep_tagged.erase(HostBaseName(source.host_path));
-      keep_tagged.insert(HostBaseName(host_to));
+      keep_tagged.erase(LastHostName(source.host_path));
+      keep_tagged.insert(LastHostName(host_to));
     }
   }
 
   // The tags follow the files by their host names, not their places.
   ReadFileList(s, directory + s.FileFilter, false);
-  ClearAllTags(s);
-  for (int i = 1; i <= s.FileCount; ++i) {
-    if (keep_tagged.contains(s.FileEntries[i - 1].host_name)) SetTag(s, i, true);
-  }
+  TagByHostName(s, keep_tagged);
 }
 
 }  // namespace

@@ -104,6 +104,14 @@ bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host)
   return true;
 }
 
+void TagByHostName(ShelfState& s, const std::set<std::string>& host_names) {
+  ClearAllTags(s);
+  for (int i = 1; i <= s.FileCount; ++i) {
+    if (host_names.contains(s.FileEntries[static_cast<size_t>(i - 1)].host_name))
+      SetTag(s, i, true);
+  }
+}
+
 std::string HostMenuDirectory(ShelfState& s) {
   std::string host;
   if (Failed(s.machine.dos.ResolvePath(s.MenuDirectory, host))) host.clear();

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,10 @@ std::string LastHostName(const std::string& host_path);
 // The host path of the DOS directory `dos_dir`, ending in '/'; false when
 // it cannot be resolved, the error shown with `dos_dir` as its subject.
 bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host);
+
+// After the list is read again: exactly the entries of these host names are
+// tagged, so that tags follow the files, not their places in the list.
+void TagByHostName(ShelfState& s, const std::set<std::string>& host_names);
 
 // The host path of the menu directory, where the copies of an operation
 // keep their journal; empty when it cannot be resolved (no journal then).
