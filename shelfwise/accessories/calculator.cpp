@@ -12,10 +12,10 @@ namespace {
 
 namespace key = screenkit::key;
 using fixed_colour::kBlack;
+using fixed_colour::kRed;
 using fixed_colour::kWhite;
 using fixed_colour::kYellow;
 
-constexpr int kRed = 4;
 // The whole screen is kept here while the calculator is open.
 constexpr int kScreenSlot = 3;
 

@@ -16,6 +16,7 @@ namespace {
 
 namespace key = screenkit::key;
 using fixed_colour::kBlack;
+using fixed_colour::kRed;
 using fixed_colour::kWhite;
 using fixed_colour::kYellow;
 
@@ -58,7 +59,6 @@ constexpr int kBlockWidth = 22;
 constexpr int kBlockHeight = 9;
 
 constexpr std::string_view kNotReady = "Printer not ready...  Reset and try again";
-constexpr int kRed = 4;  // the printer box is white on red whatever Menu.sys says
 
 // The keys that step the year, and by how much.
 struct YearStep {
@@ -138,6 +138,7 @@ void DrawYear(ShelfState& s, Calendar& cal) {
   DrawHalfYear(s, cal);
 }
 
+// White on red whatever Menu.sys says.
 void ShowPrinterNotReady(ShelfState& s) {
   auto& kit = s.machine.kit;
   kit.OpenWindow(10, 9, 70, 11, kWhite, kRed, 7);

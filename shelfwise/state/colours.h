@@ -26,6 +26,7 @@ inline constexpr std::array<int, 7> kDefaultColours = {7, 15, 14, 11, 1, 0, 4};
 // (white on black, their hot keys yellow), the date line (light grey on black).
 namespace fixed_colour {
 inline constexpr int kBlack = 0;
+inline constexpr int kRed = 4;
 inline constexpr int kLightGrey = 7;
 inline constexpr int kYellow = 14;
 inline constexpr int kWhite = 15;
