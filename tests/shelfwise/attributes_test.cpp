@@ -46,8 +46,6 @@ std::vector<std::string> Switches(const Screen& s) {
   return out;
 }
 
-bool ShowsError(const Screen& s) { return s.RowText(21, 37, 43) == " ERROR "; }
-
 // C:\ with a plain file, a read-only one, one hidden and one system through
 // the xattr, a dot-named one, a link to the plain file and a directory.
 struct Drive {

@@ -25,10 +25,6 @@ bool Exists(const std::string& host) {
   return lstat(host.c_str(), &st) == 0;
 }
 
-std::string ErrorLine(const Screen& s) {
-  return s.RowText(21, 37, 43) == " ERROR " ? s.RowText(23) : "";
-}
-
 TEST(Copy, EachRefusalGivesItsMessageAndWritesNothing) {
   struct Case {
     const char* what;

@@ -29,10 +29,6 @@ bool Exists(const std::string& host) {
   return lstat(host.c_str(), &st) == 0;
 }
 
-std::string ErrorLine(const Screen& s) {
-  return s.RowText(21, 37, 43) == " ERROR " ? s.RowText(23) : "";
-}
-
 // Every cache file the walks wrote into C:\MENU, as one text.
 std::string TreeCaches(const HostShelfHarness& h) {
   std::string all;

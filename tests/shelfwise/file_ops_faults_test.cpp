@@ -87,10 +87,6 @@ struct Disarm {
   ~Disarm() { on_copy_range = on_rename = on_unlink = nullptr; }
 };
 
-std::string ErrorLine(const Screen& s) {
-  return s.RowText(21, 37, 43) == " ERROR " ? s.RowText(23) : "";
-}
-
 bool EndsWith(const char* path, const std::string& tail) {
   const size_t n = std::strlen(path);
   return n >= tail.size() && std::strcmp(path + n - tail.size(), tail.c_str()) == 0;

@@ -43,8 +43,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-bool ShowsError(const Screen& s) { return s.RowText(21, 37, 43) == " ERROR "; }
-
 struct Drive {
   Drive() {
     h.Dir("DOCS");

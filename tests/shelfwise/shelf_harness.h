@@ -26,6 +26,13 @@ inline bool ScreenShows(const screenkit::Screen& s, const std::string& text) {
   return false;
 }
 
+// True when the message box of an error stands on the screen.
+inline bool ShowsError(const screenkit::Screen& s) { return s.RowText(21, 37, 43) == " ERROR "; }
+// The message line of the error box on the screen; empty when there is none.
+inline std::string ErrorLine(const screenkit::Screen& s) {
+  return ShowsError(s) ? s.RowText(23) : "";
+}
+
 struct ShelfHarness {
   explicit ShelfHarness(const platform::ClockReading& start = {2026, 12, 20, 0, 10, 30, 0, 0},
                         const char* menu_sys = kDefaultMenuSys.c_str())
