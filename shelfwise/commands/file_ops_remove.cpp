@@ -1,6 +1,10 @@
-// The removal walks straight on the host's directories: a DOS search cannot
-// tell a link or a mount point from a directory, and names must stay the
-// host's own, since the DOS aliases of a directory renumber as its names go.
+// The removal works on the host's directories through their handles: a DOS
+// search cannot tell a link or a mount point from a directory, and names
+// must stay the host's own, since the DOS aliases of a directory renumber as
+// its names go. The tree is walked whole first; what it found is then
+// removed through the handles of the directories walked, each checked to be
+// the one walked, so that a link or another directory put in the place of
+// one meanwhile is never followed.
 #include "shelfwise/commands/file_ops_remove.h"
 
 #include <fcntl.h>
@@ -11,20 +15,15 @@
 #include <vector>
 
 #include "platform/dos/errors.h"
-#include "platform/dos/name_cache.h"
+#include "platform/dos/host_tree.h"
 #include "shelfwise/commands/file_ops_steps.h"
+#include "shelfwise/services/services.h"
 
 namespace shelfwise {
 namespace {
 
 constexpr int kAccessDenied = 5;
 constexpr int kNotEmpty = 16;
-
-struct Entry {
-  std::string path;
-  bool directory = false;
-  int parent = -1;  // index of the directory holding it; -1 for the top
-};
 
 // The message code of a failed removal: a directory that something keeps
 // has a message of its own; the rest are the DOS layer's reading.
@@ -35,128 +34,133 @@ int CodeOfErrno(int err) {
 
 bool ReadOnlyFile(const struct stat& st) { return S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR); }
 
-// Lists the tree below `top` children first, checking that every entry can
-// go: a refusal is left in `result` and the walk stops there.
-class Planner {
+// Checks while walking that every entry can go: a refusal is left in
+// `result` and ends the walk.
+class Planner : public platform::HostTreeVisitor {
  public:
-  Planner(dev_t device, RemoveResult& result) : device_(device), result_(result) {}
+  explicit Planner(RemoveResult& result) : result_(result) {}
 
-  bool Walk(const std::string& dir, int index, std::vector<Entry>& out) {
-    if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-      return Refuse(kAccessDenied, dir);
+  platform::WalkStep Entry(const platform::HostTree&, size_t, int dir_fd,
+                           const platform::HostTreeEntry& e) override {
+    if (ReadOnlyFile(e.st)) return Refuse(kAccessDenied, e.name);
+    if (!e.IsDirectory()) return platform::WalkStep::kTake;
+    // What another file system holds stays: the directory it is mounted on cannot go.
+    if (e.mount != platform::MountKind::kNone) return Refuse(kNotEmpty, e.name);
+    if (faccessat(dir_fd, e.name.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      return Refuse(kAccessDenied, e.name);
     }
-    std::vector<std::string> names;
-    if (platform::ReadDirectoryNames(dir, names) != 0) return Refuse(kAccessDenied, dir);
-    for (const std::string& name : names) {
-      std::string path = dir + "/" + name;
-      struct stat st {};
-      if (lstat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) continue;  // gone already
-        return Refuse(CodeOfErrno(errno), path);
-      }
-      if (ReadOnlyFile(st)) return Refuse(kAccessDenied, path);
-      if (S_ISDIR(st.st_mode)) {
-        // What another file system holds stays: the directory it is mounted on cannot go.
-        if (st.st_dev != device_) return Refuse(kNotEmpty, path);
-        out.push_back({path, true, index});
-        const int self = static_cast<int>(out.size()) - 1;
-        if (!Walk(path, self, out)) return false;
-      } else {
-        out.push_back({std::move(path), false, index});
-      }
-    }
-    return true;
+    return platform::WalkStep::kTake;
+  }
+
+  platform::WalkStep Unreadable(const platform::HostTree& tree, size_t dir, int) override {
+    return Refuse(kAccessDenied, dir == 0 ? LastHostName(tree.entries[0].name)
+                                          : tree.entries[dir].name);
   }
 
  private:
-  bool Refuse(int code, const std::string& path) {
+  platform::WalkStep Refuse(int code, const std::string& name) {
     result_.code = code;
-    result_.subject = LastHostName(path);
-    return false;
+    result_.subject = name;
+    return platform::WalkStep::kStop;
   }
 
-  dev_t device_;
   RemoveResult& result_;
 };
 
-// Removes one planned entry; 0 or the errno.
-int RemoveEntry(const Entry& e, const RemoveOptions& options) {
+// Removes one walked entry through its directory's handle, once it is seen
+// to be still what the walk found; 0 or the errno (ESTALE: it changed).
+int RemoveEntry(const platform::HostTree& tree, size_t n, platform::PlannedDirectories& dirs,
+                const RemoveOptions& options) {
+  const platform::HostTreeEntry& e = tree.entries[n];
   if (options.fault) {
-    if (const int err = options.fault(e.path); err != 0) return err;
+    if (const int err = options.fault(tree.Path(n)); err != 0) return err;
   }
-  const int rc = e.directory ? rmdir(e.path.c_str()) : unlink(e.path.c_str());
-  if (rc != 0 && errno != ENOENT) return errno;
+  int err = 0;
+  const int dir_fd = dirs.Open(e.parent, err);
+  if (dir_fd < 0) return err;
+  if (err = dirs.Check(n, dir_fd); err != 0) return err == ENOENT ? 0 : err;  // gone already
+  if (unlinkat(dir_fd, dirs.NameOf(n).c_str(), e.IsDirectory() ? AT_REMOVEDIR : 0) != 0 &&
+      errno != ENOENT) {
+    return errno;
+  }
   return 0;
 }
 
 // Runs the plan: every entry removed, children before their directory, the progress asked before
 // each. An entry that fails keeps every directory above it, which is then not tried.
-void RemovePlanned(const std::vector<Entry>& plan, const RemoveOptions& options,
+void RemovePlanned(const platform::HostTree& tree, const RemoveOptions& options,
                    RemoveResult& result) {
-  std::vector<uint8_t> kept(plan.size(), 0);
-  // The plan lists a directory before its contents, so from its end every
+  platform::PlannedDirectories dirs(tree);
+  std::vector<uint8_t> kept(tree.entries.size(), 0);
+  // The walk lists a directory before its contents, so from its end every
   // directory comes after everything in it.
-  for (size_t n = plan.size(); n-- > 0;) {
-    const Entry& e = plan[n];
+  for (size_t n = tree.entries.size(); n-- > 0;) {
+    const platform::HostTreeEntry& e = tree.entries[n];
     if (kept[n] != 0) {
       if (e.parent >= 0) kept[static_cast<size_t>(e.parent)] = 1;
       continue;
     }
-    if (options.progress && !options.progress(e.path, result.counts)) {
+    if (options.progress && !options.progress(tree.Path(n), result.counts)) {
       result.stopped = true;
       return;
     }
-    if (const int err = RemoveEntry(e, options); err != 0) {
+    if (const int err = RemoveEntry(tree, n, dirs, options); err != 0) {
       if (e.parent >= 0) kept[static_cast<size_t>(e.parent)] = 1;
-      if (options.failed && !options.failed(LastHostName(e.path), CodeOfErrno(err))) {
+      const std::string name = n == 0 ? LastHostName(e.name) : e.name;
+      // Something else in its place is left alone, and the message says why.
+      const bool changed = err == ESTALE;
+      if (options.failed &&
+          !options.failed(changed ? name + " changed while it was deleted" : name,
+                          changed ? kSubjectIsMessage : CodeOfErrno(err))) {
         result.stopped = true;
         return;
       }
       continue;
     }
-    ++(e.directory ? result.counts.directories : result.counts.files);
+    ++(e.IsDirectory() ? result.counts.directories : result.counts.files);
   }
+}
+
+RemoveResult Refused(int code, const std::string& host_path) {
+  RemoveResult result;
+  result.code = code;
+  result.subject = LastHostName(host_path);
+  return result;
 }
 
 }  // namespace
 
 RemoveResult RemoveHostFile(const std::string& host_path, const RemoveOptions& options) {
-  RemoveResult result;
   struct stat st {};
-  if (lstat(host_path.c_str(), &st) != 0) {
-    result.code = CodeOfErrno(errno);
-    result.subject = LastHostName(host_path);
-    return result;
+  if (fstatat(AT_FDCWD, host_path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Refused(CodeOfErrno(errno), host_path);
   }
-  if (ReadOnlyFile(st) || S_ISDIR(st.st_mode)) {
-    result.code = kAccessDenied;
-    result.subject = LastHostName(host_path);
-    return result;
-  }
-  std::vector<Entry> plan{{host_path, false, -1}};
-  RemovePlanned(plan, options, result);
+  if (ReadOnlyFile(st) || S_ISDIR(st.st_mode)) return Refused(kAccessDenied, host_path);
+  platform::HostTree tree;
+  tree.entries.push_back({host_path, st, -1, platform::MountKind::kNone, false});
+  RemoveResult result;
+  RemovePlanned(tree, options, result);
   return result;
 }
 
 RemoveResult RemoveHostTree(const std::string& host_path, const RemoveOptions& options) {
-  RemoveResult result;
-  struct stat st {};
-  if (lstat(host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    result.code = kAccessDenied;
-    result.subject = LastHostName(host_path);
-    return result;
-  }
   // The directory holding the top must take the removal too.
-  const std::string parent = host_path.substr(0, host_path.find_last_of('/'));
-  if (!parent.empty() && faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    result.code = kAccessDenied;
-    result.subject = LastHostName(host_path);
-    return result;
+  const size_t slash = host_path.find_last_of('/');
+  const std::string parent = slash == 0 ? "/" : host_path.substr(0, slash);
+  if (slash == std::string::npos ||
+      faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return Refused(kAccessDenied, host_path);
   }
-  std::vector<Entry> plan{{host_path, true, -1}};
-  Planner planner(st.st_dev, result);
-  if (!planner.Walk(host_path, 0, plan)) return result;
-  RemovePlanned(plan, options, result);
+  RemoveResult result;
+  platform::HostTree tree;
+  Planner planner(result);
+  const platform::HostWalkResult walked = platform::WalkHostTree(host_path, {}, planner, tree);
+  if (walked.error != 0) return Refused(kAccessDenied, host_path);
+  if (walked.stopped || result.code != 0) return result;
+  if (faccessat(AT_FDCWD, host_path.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return Refused(kAccessDenied, host_path);
+  }
+  RemovePlanned(tree, options, result);
   return result;
 }
 

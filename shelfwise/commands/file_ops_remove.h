@@ -1,6 +1,6 @@
 // Removing host files and whole host directories for Delete: a link is
-// removed as a link and never followed, a walk never enters a directory on
-// another host file system, and hidden, system and dot-named files go with
+// removed as a link and never followed, nothing is removed across a mount
+// point, and hidden, system and dot-named files go with
 // their directory. A directory is checked whole before anything in it is
 // removed, so a refusal found then changes nothing.
 #pragma once
@@ -21,7 +21,9 @@ struct RemoveOptions {
   // counts so far; false stops between files.
   std::function<bool(const std::string& host_path, const RemoveCounts&)> progress;
   // A failure that shows itself only while removing: the entry's name and
-  // its message code; false ends the operation, true goes on with the next.
+  // its message code (for an entry that something else took the place of
+  // since the walk, the whole message, with kSubjectIsMessage); false ends
+  // the operation, true goes on with the next.
   std::function<bool(const std::string& name, int code)> failed;
   // A test's stand-in for the host refusing a removal: the errno it gives
   // for that host path, or 0 to let the removal happen.

@@ -8,7 +8,6 @@
 // runs) comes from the host calls below, which this program takes in place
 // of the C library's and which pass through unless a test arms them.
 #include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <grp.h>
@@ -27,52 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "host_calls.h"
 #include "host_shelf_harness.h"
-
-namespace shelfwise::testing {
-namespace {
-
-// One armed fault per host call: called with the call's path (null for a
-// byte copy) before the real call; it disarms itself by returning true.
-using Fault = std::function<bool(const char* path)>;
-Fault on_copy_range, on_rename, on_unlink;
-
-void Fire(Fault& fault, const char* path) {
-  if (!fault) return;
-  Fault armed = std::exchange(fault, nullptr);  // its own host calls pass through
-  if (!armed(path)) fault = std::move(armed);
-}
-
-template <typename F>
-F Real(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-}  // namespace shelfwise::testing
-
-extern "C" ssize_t copy_file_range(int in, off64_t* in_off, int out, off64_t* out_off, size_t n,
-                                   unsigned flags) {
-  using F = ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned);
-  static const F real = shelfwise::testing::Real<F>("copy_file_range");
-  shelfwise::testing::Fire(shelfwise::testing::on_copy_range, nullptr);
-  return real(in, in_off, out, out_off, n, flags);
-}
-
-extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to,
-                         unsigned flags) noexcept {
-  using F = int (*)(int, const char*, int, const char*, unsigned);
-  static const F real = shelfwise::testing::Real<F>("renameat2");
-  shelfwise::testing::Fire(shelfwise::testing::on_rename, from);
-  return real(from_dir, from, to_dir, to, flags);
-}
-
-extern "C" int unlink(const char* path) noexcept {
-  using F = int (*)(const char*);
-  static const F real = shelfwise::testing::Real<F>("unlink");
-  shelfwise::testing::Fire(shelfwise::testing::on_unlink, path);
-  return real(path);
-}
 
 namespace shelfwise::testing {
 namespace {
@@ -82,14 +37,10 @@ using screenkit::Screen;
 constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000, kUp = 0x4800,
                    kSpace = 0x3920, kF2 = 0x3C00;
 
-// Leaves no fault armed after a test, whatever it did.
-struct Disarm {
-  ~Disarm() { on_copy_range = on_rename = on_unlink = nullptr; }
-};
-
-bool EndsWith(const char* path, const std::string& tail) {
-  const size_t n = std::strlen(path);
-  return n >= tail.size() && std::strcmp(path + n - tail.size(), tail.c_str()) == 0;
+// True when the last name of `path` (a path, or a name in its directory) is `name`.
+bool LastNameIs(const char* path, const std::string& name) {
+  const char* slash = std::strrchr(path, '/');
+  return name == (slash != nullptr ? slash + 1 : path);
 }
 
 // The files below a host directory, by their paths relative to it, with
@@ -332,7 +283,7 @@ TEST(FileOpsFaults, ASourceThatVanishesMidGroupStopsOnlyItself) {
     const Files before = FilesBelow(h.Host("SRC"));
     const std::string victim = h.Host("SRC/B.TXT");
     *c.call = [&, copy = c.option == 'c'](const char* path) {
-      if (!copy && (path == nullptr || !EndsWith(path, "/A.TXT"))) return false;
+      if (!copy && (path == nullptr || !LastNameIs(path, "A.TXT"))) return false;
       unlink(victim.c_str());
       return true;
     };
