@@ -167,10 +167,24 @@ mode_t CreationMask() {
   return mask;
 }
 
-CopyResult CopyLink(const std::string& from, const TargetDirectory& to, const struct stat& st,
-                    const CopyControl& control) {
+// A source that is not the file planned, or that changed under its copy.
+CopyResult Changed() {
+  CopyResult result{DosError::kGeneralFailure, false};
+  result.changed = true;
+  return result;
+}
+
+CopyResult CopyLink(int from_dir, const std::string& from, const TargetDirectory& to,
+                    const struct stat& st, const CopyControl& control) {
+  struct stat now;
+  if (fstatat(from_dir, from.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Fail(DosErrorForPath(errno, from));
+  }
+  if (!S_ISLNK(now.st_mode) || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+    return Changed();
+  }
   std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
-  ssize_t length = readlink(from.c_str(), target.data(), target.size());
+  ssize_t length = readlinkat(from_dir, from.c_str(), target.data(), target.size());
   if (length < 0) return Fail(DosErrorForPath(errno, from));
   if (static_cast<size_t>(length) >= target.size()) return Fail(DosError::kGeneralFailure);
   target[static_cast<size_t>(length)] = '\0';
@@ -188,12 +202,18 @@ CopyResult CopyLink(const std::string& from, const TargetDirectory& to, const st
   return {};
 }
 
-CopyResult CopyRegular(const std::string& from, const TargetDirectory& to,
-                       const CopyControl& control) {
-  Fd src(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
-  if (src.get() < 0) return Fail(DosErrorForPath(errno, from));
+CopyResult CopyRegular(int from_dir, const std::string& from, const struct stat& planned,
+                       const TargetDirectory& to, const CopyControl& control) {
+  const int no_follow = control.follow_link ? 0 : O_NOFOLLOW;
+  Fd src(openat(from_dir, from.c_str(), O_RDONLY | O_CLOEXEC | no_follow | O_NOCTTY));
+  if (src.get() < 0) {
+    // A link, a directory or a device in the file's place.
+    if (errno == ELOOP || errno == ENXIO || errno == ENODEV) return Changed();
+    return Fail(DosErrorForPath(errno, from));
+  }
   struct stat st;
   if (fstat(src.get(), &st) != 0) return Fail(DosErrorFromErrno(errno));
+  if (st.st_dev != planned.st_dev || st.st_ino != planned.st_ino) return Changed();
   if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
 
   std::string temp;
@@ -224,7 +244,7 @@ CopyResult CopyRegular(const std::string& from, const TargetDirectory& to,
   if (fstat(dst.get(), &done_st) != 0) return discard(Fail(DosErrorFromErrno(errno)));
   // A source that changed size under the copy is not copied whole.
   if (copied != static_cast<uint64_t>(st.st_size) || done_st.st_size != st.st_size) {
-    return discard(Fail(DosError::kGeneralFailure));
+    return discard(Changed());
   }
   if (!control.as_move) CopyDosAttributes(src.get(), dst.get());
   // The owner before the mode: a change of owner clears the set-id bits.
@@ -281,6 +301,11 @@ CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to
 
 CopyResult CopyHostFile(const std::string& host_from, const struct stat& st,
                         const std::string& host_to, const CopyControl& control) {
+  return CopyHostFileAt(AT_FDCWD, host_from, st, host_to, control);
+}
+
+CopyResult CopyHostFileAt(int from_dir, const std::string& host_from, const struct stat& st,
+                          const std::string& host_to, const CopyControl& control) {
   const TargetDirectory to(host_to);
   // A target whose directory is missing gives 3, not 2.
   if (to.fd.get() < 0) return Fail(DosErrorForPath(to.error, host_to));
@@ -289,10 +314,10 @@ CopyResult CopyHostFile(const std::string& host_from, const struct stat& st,
     return Fail(DosError::kFileExists);
   }
   if (errno != ENOENT) return Fail(DosErrorForPath(errno, host_to));
-  if (S_ISLNK(st.st_mode)) return CopyLink(host_from, to, st, control);
+  if (S_ISLNK(st.st_mode)) return CopyLink(from_dir, host_from, to, st, control);
   if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
   if (control.journal != nullptr) control.journal->Note(host_to.substr(0, host_to.rfind('/')));
-  return CopyRegular(host_from, to, control);
+  return CopyRegular(from_dir, host_from, st, to, control);
 }
 
 CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,

@@ -27,11 +27,17 @@ struct CopyControl {
   // Told the directory of each temporary file before it is made, so that a
   // later start can remove what a killed copy left there (nullptr: nobody).
   CopyJournal* journal = nullptr;
+  // The source is a link to a file, named on its own: the file's bytes are
+  // copied (as cp does), and the status given is the file's.
+  bool follow_link = false;
 };
 
 struct [[nodiscard]] CopyResult {
   DosError error = DosError::kNone;
   bool stopped = false;  // the stop check asked for it; `error` is then kNone
+  // The source is not the file the caller saw (something else took its
+  // name), or it changed while it was copied; `error` is then 31.
+  bool changed = false;
   bool Done() const { return !stopped && !Failed(error); }
 };
 
@@ -53,6 +59,13 @@ CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to
 // again as it is opened.
 CopyResult CopyHostFile(const std::string& host_from, const struct stat& source,
                         const std::string& host_to, const CopyControl& control = {});
+
+// The same for the entry `from_name` of the open directory `from_dir`
+// (AT_FDCWD for a path): the source is opened in that directory, never
+// through a link unless `follow_link`, and copied only while it is the file
+// of `source` (device and inode).
+CopyResult CopyHostFileAt(int from_dir, const std::string& from_name, const struct stat& source,
+                          const std::string& host_to, const CopyControl& control = {});
 
 // The same on DOS paths.
 CopyResult CopyFile(Dos& dos, const std::string& from, const std::string& to,

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "platform/dos/fd.h"
-#include "platform/dos/name_cache.h"
 
 namespace platform {
 namespace {
@@ -229,6 +228,7 @@ class Walk {
       close(fd);
       return visitor_.Unreadable(tree_, index, err) != WalkStep::kStop;
     }
+    visitor_.EnterDirectory(tree_, index, fd, frame.names);
     stack_.push_back(std::move(frame));
     return true;
   }

@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/dos/name_cache.h"
+
 namespace platform {
 
 // What names one file or directory on the host, whatever its path.
@@ -112,6 +114,10 @@ struct HostWalkOptions {
 class HostTreeVisitor {
  public:
   virtual ~HostTreeVisitor() = default;
+  // The directory `tree.entries[dir]`, open as `dir_fd`, has just been
+  // read: `entries` are all its names, in the order their Entry calls come.
+  virtual void EnterDirectory(const HostTree& /*tree*/, size_t /*dir*/, int /*dir_fd*/,
+                              const std::vector<DirectoryEntry>& /*entries*/) {}
   // An entry found in the directory `tree.entries[dir]`, open as `dir_fd`.
   virtual WalkStep Entry(const HostTree& tree, size_t dir, int dir_fd,
                          const HostTreeEntry& entry) = 0;

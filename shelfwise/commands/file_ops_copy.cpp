@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/fd.h"
 #include "platform/dos/file_copy.h"
+#include "platform/dos/host_tree.h"
 #include "platform/dos/name_cache.h"
 #include "platform/dos/names.h"
 #include "screenkit/shelf/kit.h"
@@ -45,11 +47,14 @@ struct Item {
   std::string host_from, host_to;
   bool directory = false;
   mode_t mode = 0;
-  struct stat st {};  // the source's, as the plan found it
+  struct stat st {};     // the source's, as the plan found it
+  int64_t entry = -1;    // its entry in the plan's walk, through whose handles it is read
+  bool follow = false;   // a link to a file named on its own: the file's bytes go
 };
 
 // What the whole copy is, found before anything is written.
 struct Plan {
+  platform::HostTree walked;  // the source directory, as walked
   std::vector<Item> items;
   uint64_t bytes = 0;
 };
@@ -114,66 +119,99 @@ bool ChooseDestination(ShelfState& s, std::string& dos_dir) {
   return chosen;
 }
 
-// Adds the entry `host_from` (whose lstat is `st`) to the plan as `host_to`
-// (DOS path `dos_to`), with everything below it when it is a directory and
-// `deep` allows; a refusal is shown and gives false.
-bool AddEntry(ShelfState& s, Plan& plan, const std::string& host_from, const struct stat& st,
-              const std::string& host_to, const std::string& dos_to, const dev_t device, bool deep,
-              bool top) {
-  const std::string name = LastHostName(host_from);
-  if (dos_to.size() > kMaxPathLength) {
-    ShowError(s, "", kPathTooLong);
-    return false;
+// Walks a source directory into the plan: every entry below it (only its
+// files, unless `deep`), each with the DOS path it will have at the
+// destination, which must stay within the limit. What cannot be read is
+// refused and nothing is copied.
+class CopyPlanner : public platform::HostTreeVisitor {
+ public:
+  CopyPlanner(Plan& plan, const std::string& host_to, const std::string& dos_to, bool deep)
+      : plan_(plan), deep_(deep) {
+    dirs_.push_back({host_to, dos_to, nullptr});
   }
-  // Below a target directory that is not there yet nothing can be: only the
-  // top is looked for (the copy's exclusive creation refuses a late one).
-  struct stat there {};
-  if (top && lstat(host_to.c_str(), &there) == 0) {
-    ShowError(s, NameAndExt(dos_to), kExists);
-    return false;
+
+  void EnterDirectory(const platform::HostTree& tree, size_t dir, int,
+                      const std::vector<platform::DirectoryEntry>& entries) override {
+    // The DOS name each entry will have is the alias it has here, which the
+    // DOS layer gives as a function of the directory's host names alone.
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const platform::DirectoryEntry& e : entries) names.push_back(e.name);
+    DirOf(tree, dir).aliases = std::make_shared<const platform::NameTable>(names);
   }
-  const bool directory = S_ISDIR(st.st_mode);
-  // Another host file system mounted below is not part of the copy.
-  if (directory && st.st_dev != device) return true;
-  plan.items.push_back({name, host_from, host_to, directory, st.st_mode, st});
-  plan.bytes += Footprint(st);
-  if (!directory) return true;
-  // In name order, so that the progress and a failure come in an order the
-  // user can follow; each looked at inside the open directory, by its name.
-  platform::Fd d(open(host_from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  std::vector<std::string> names;
-  if (d.get() < 0 || platform::ReadSortedDirectoryNames(d.get(), names) != 0) {
-    ShowError(s, name, kAccessDenied);
-    return false;
-  }
-  // The DOS name each entry will have is the alias it has here, which the
-  // DOS layer gives as a function of the directory's host names alone.
-  const platform::NameTable aliases(names);
-  std::vector<std::pair<const std::string*, struct stat>> entries;
-  entries.reserve(names.size());
-  for (const std::string& entry : names) {
-    struct stat est {};
-    if (fstatat(d.get(), entry.c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
-    if (S_ISDIR(est.st_mode) && !deep && top) continue;
-    entries.emplace_back(&entry, est);
-  }
-  (void)d.Release();  // read only; closed before the walk goes deeper
-  for (const auto& [entry, est] : entries) {
-    const std::string* alias = aliases.DosName(*entry);
-    if (!AddEntry(s, plan, host_from + "/" + *entry, est, host_to + "/" + *entry,
-                  WithBackslash(dos_to) + (alias != nullptr ? *alias : *entry), device, deep,
-                  false)) {
-      return false;
+
+  platform::WalkStep Entry(const platform::HostTree& tree, size_t dir, int,
+                           const platform::HostTreeEntry& e) override {
+    if (e.IsDirectory() && !deep_ && dir == 0) return platform::WalkStep::kLeaveOut;
+    const Target& at = DirOf(tree, dir);
+    const std::string* alias = at.aliases ? at.aliases->DosName(e.name) : nullptr;
+    Target target{at.host + "/" + e.name,
+                  WithBackslash(at.dos) + (alias != nullptr ? *alias : e.name), nullptr};
+    if (target.dos.size() > kMaxPathLength) {
+      code_ = kPathTooLong;
+      return platform::WalkStep::kStop;
     }
+    const int64_t index = static_cast<int64_t>(tree.entries.size());
+    plan_.items.push_back(
+        {e.name, {}, target.host, e.IsDirectory(), e.st.st_mode, e.st, index, false});
+    plan_.bytes += Footprint(e.st);
+    if (e.IsDirectory()) {
+      if (static_cast<size_t>(index) >= dirs_.size()) dirs_.resize(static_cast<size_t>(index) + 1);
+      dirs_[static_cast<size_t>(index)] = std::move(target);
+    }
+    return platform::WalkStep::kTake;
   }
-  return true;
-}
+
+  platform::WalkStep Unreadable(const platform::HostTree& tree, size_t dir, int) override {
+    code_ = kAccessDenied;
+    subject_ = dir == 0 ? LastHostName(tree.entries[0].name) : tree.entries[dir].name;
+    return platform::WalkStep::kStop;
+  }
+
+  int code() const { return code_; }
+  const std::string& subject() const { return subject_; }
+
+ private:
+  // Where a source directory arrives.
+  struct Target {
+    std::string host, dos;
+    std::shared_ptr<const platform::NameTable> aliases;  // of the source directory's names
+  };
+
+  Target& DirOf(const platform::HostTree&, size_t dir) {
+    if (dir >= dirs_.size()) dirs_.resize(dir + 1);
+    return dirs_[dir];
+  }
+
+  Plan& plan_;
+  const bool deep_;
+  std::vector<Target> dirs_;  // by entry of the walk; directories only
+  int code_ = 0;
+  std::string subject_;
+};
 
 // False, with the message of a full disk, when the copy would not fit.
 bool CheckSpace(ShelfState& s, const std::string& host_dir, uint64_t bytes) {
   if (EnoughSpace(host_dir, bytes)) return true;
   ShowError(s, "", kDiskFull);
   return false;
+}
+
+// Copies one file of the plan: one of a walked directory is read through
+// the handle of its directory, once that is seen to be the one walked.
+platform::CopyResult CopyItem(const Plan& plan, const Item& item,
+                              platform::PlannedDirectories& sources,
+                              const platform::CopyControl& control) {
+  if (item.entry < 0) return platform::CopyHostFile(item.host_from, item.st, item.host_to, control);
+  const platform::HostTreeEntry& e = plan.walked.entries[static_cast<size_t>(item.entry)];
+  int err = 0;
+  const int dir_fd = sources.Open(e.parent, err);
+  if (dir_fd < 0) {
+    platform::CopyResult result{platform::DosErrorFromErrno(err), false};
+    result.changed = err == ESTALE;
+    return result;
+  }
+  return platform::CopyHostFileAt(dir_fd, e.name, item.st, item.host_to, control);
 }
 
 int MakeDirectory(const Item& item) {
@@ -187,6 +225,7 @@ int MakeDirectory(const Item& item) {
 // the prompt line, Esc between files; a failure shows its message and Esc
 // ends the copy there, any other key goes on.
 void Execute(ShelfState& s, const Plan& plan) {
+  platform::PlannedDirectories sources(plan.walked);
   size_t files = 0;
   std::vector<const Item*> made;  // the directories this copy made
   bool stop = false;
@@ -213,9 +252,14 @@ void Execute(ShelfState& s, const Plan& plan) {
       made.push_back(&item);
       continue;
     }
-    const platform::CopyResult result =
-        platform::CopyHostFile(item.host_from, item.st, item.host_to, control);
+    control.follow_link = item.follow;
+    const platform::CopyResult result = CopyItem(plan, item, sources, control);
     if (result.stopped) break;
+    if (result.changed) {
+      ShowError(s, item.name + " changed while it was copied", kSubjectIsMessage);
+      stop = i + 1 == plan.items.size() || !GoOn(s);
+      continue;
+    }
     if (platform::Failed(result.error)) {
       ShowError(s, item.name, platform::Code(result.error));
       stop = i + 1 == plan.items.size() || !GoOn(s);
@@ -366,13 +410,21 @@ void CopyListed(ShelfState& s) {
       ShowError(s, source.name, kNotFound);
       return;
     }
+    // A link to a file named on its own copies the file, as cp does.
+    struct stat target {};
+    const bool follow = S_ISLNK(st.st_mode) && stat(source.host_path.c_str(), &target) == 0;
+    if (follow && !S_ISREG(target.st_mode)) {
+      ShowError(s, source.name, kNotFound);
+      return;
+    }
+    if (follow) st = target;
     const std::string host_to = host_dest + LastHostName(source.host_path);
     struct stat there {};
     if (FileExists(s, full) || lstat(host_to.c_str(), &there) == 0) {
       ShowError(s, source.name, kExists);
       return;
     }
-    plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode, st});
+    plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode, st, -1, follow});
     plan.bytes += Footprint(st);
   }
   if (!CheckSpace(s, host_dest, plan.bytes)) return;
@@ -384,17 +436,41 @@ void CopyListed(ShelfState& s) {
 
 bool CopyDirectoryInto(ShelfState& s, const std::string& host_source, const std::string& leaf,
                        const std::string& host_dest, const std::string& dest, bool deep) {
-  struct stat root {};
-  if (lstat(host_source.c_str(), &root) != 0) {
-    ShowError(s, leaf, kNotFound);
-    return false;
-  }
   Plan plan;
-  if (!AddEntry(s, plan, host_source, root, host_dest + LastHostName(host_source), dest + leaf,
-                root.st_dev, deep, true) ||
-      !CheckSpace(s, host_dest, plan.bytes)) {
+  const std::string host_to = host_dest + LastHostName(host_source);
+  const std::string dos_to = dest + leaf;
+  if (dos_to.size() > kMaxPathLength) {
+    ShowError(s, "", kPathTooLong);
     return false;
   }
+  // Below a target directory that is not there yet nothing can be: only the
+  // top is looked for (the copy's exclusive creation refuses a late one).
+  struct stat there {};
+  if (lstat(host_to.c_str(), &there) == 0) {
+    ShowError(s, NameAndExt(dos_to), kExists);
+    return false;
+  }
+  CopyPlanner planner(plan, host_to, dos_to, deep);
+  // In name order, so that the progress and a failure come in an order the
+  // user can follow.
+  const platform::HostWalkResult walked =
+      platform::WalkHostTree(host_source, {.sorted = true}, planner, plan.walked);
+  if (walked.error != 0) {
+    ShowError(s, leaf, walked.error == ENOENT ? kNotFound : kAccessDenied);
+    return false;
+  }
+  if (planner.code() != 0) {
+    ShowError(s, planner.subject(), planner.code());
+    return false;
+  }
+  if (walked.stopped) return false;
+  // The top is made like the directories inside it.
+  const platform::HostTreeEntry& top = plan.walked.entries.front();
+  plan.items.insert(plan.items.begin(),
+                    Item{LastHostName(host_source), host_source, host_to, true, top.st.st_mode,
+                         top.st, 0, false});
+  plan.bytes += Footprint(top.st);
+  if (!CheckSpace(s, host_dest, plan.bytes)) return false;
   Execute(s, plan);
   return true;
 }
