@@ -9,7 +9,7 @@
 
 #include "platform/dos/errors.h"
 #include "platform/dos/fd.h"
-#include "platform/dos/name_cache.h"
+
 
 namespace platform {
 namespace {
@@ -22,13 +22,20 @@ std::string ParentOf(const std::string& host_path) {
   return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
-// True while the entry is the one that was copied, as it was then.
-bool Unchanged(const std::string& host_path, const struct stat& was) {
+enum class Since : uint8_t { kUnchanged, kChanged, kGone };
+
+// Whether the entry `name` of `dir_fd` is still the one that was copied, as
+// it was then.
+Since Compare(int dir_fd, const char* name, const struct stat& was) {
   struct stat now;
-  if (lstat(host_path.c_str(), &now) != 0) return false;
-  return now.st_dev == was.st_dev && now.st_ino == was.st_ino && now.st_size == was.st_size &&
-         now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec &&
-         now.st_ctim.tv_sec == was.st_ctim.tv_sec && now.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
+  if (fstatat(dir_fd, name, &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? Since::kGone : Since::kChanged;
+  }
+  const bool same =
+      now.st_dev == was.st_dev && now.st_ino == was.st_ino && now.st_size == was.st_size &&
+      now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec &&
+      now.st_ctim.tv_sec == was.st_ctim.tv_sec && now.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
+  return same ? Since::kUnchanged : Since::kChanged;
 }
 
 // Writes what lies at `host_path` (a file: its bytes; anything: its name in
@@ -54,75 +61,62 @@ bool Readable(const std::string& host_path, int how) {
   return faccessat(AT_FDCWD, host_path.c_str(), how, AT_EACCESS) == 0;
 }
 
-// The walk of PlanTreeMove.
-class Planner {
+// The checks of PlanTreeMove, made on each entry as the walk finds it.
+class Planner : public HostTreeVisitor {
  public:
   Planner(TreeMovePlan& plan, std::string& subject) : plan_(plan), subject_(subject) {}
 
-  DosError Walk(const std::string& relative, int index) {
-    const std::string dir = Host(relative);
-    // Read to be copied, written to be emptied afterwards.
-    if (!Readable(dir, R_OK | W_OK | X_OK)) return Refuse(DosError::kAccessDenied, dir);
-    std::vector<std::string> names;
-    if (const int err = ReadSortedDirectoryNames(dir, names); err != 0) {
-      return Refuse(DosErrorForPath(err, dir), dir);
+  WalkStep Entry(const HostTree& tree, size_t dir, int dir_fd, const HostTreeEntry& e) override {
+    const mode_t type = e.st.st_mode & S_IFMT;
+    if (type == S_IFDIR) {
+      // Another file system mounted inside could be neither copied along
+      // nor removed from under its mount.
+      if (e.mount != MountKind::kNone) return Refuse(DosError::kCurrentDirectory, tree, dir, e);
+      // Read to be copied, written to be emptied afterwards.
+      if (faccessat(dir_fd, e.name.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) != 0) {
+        return Refuse(DosError::kAccessDenied, tree, dir, e);
+      }
+      plan_.bytes += kBlock;
+      return WalkStep::kTake;
     }
-    const dev_t device = plan_.entries.front().st.st_dev;
-    for (const std::string& name : names) {
-      const std::string rel = relative.empty() ? name : relative + "/" + name;
-      const std::string path = Host(rel);
-      TreeMovePlan::Entry entry{rel, {}, index};
-      if (lstat(path.c_str(), &entry.st) != 0) {
-        if (errno == ENOENT) continue;  // gone already: nothing to move
-        return Refuse(DosErrorForPath(errno, path), path);
+    if (type == S_IFREG) {
+      if (faccessat(dir_fd, e.name.c_str(), R_OK, AT_EACCESS) != 0) {
+        return Refuse(DosError::kAccessDenied, tree, dir, e);
       }
-      const mode_t type = entry.st.st_mode & S_IFMT;
-      if (type == S_IFDIR) {
-        // Another file system mounted inside could be neither copied along
-        // nor removed from under its mount.
-        if (entry.st.st_dev != device) return Refuse(DosError::kAccessDenied, path);
-        plan_.bytes += kBlock;
-        plan_.entries.push_back(std::move(entry));
-        if (const DosError err = Walk(rel, static_cast<int>(plan_.entries.size()) - 1);
-            Failed(err)) {
-          return err;
-        }
-        continue;
-      }
-      if (type == S_IFREG) {
-        if (!Readable(path, R_OK)) return Refuse(DosError::kAccessDenied, path);
-        plan_.bytes += (static_cast<uint64_t>(entry.st.st_size) + kBlock - 1) / kBlock * kBlock;
-      } else if (type != S_IFLNK) {
-        return Refuse(DosError::kAccessDenied, path);
-      }
-      ++plan_.files;
-      plan_.entries.push_back(std::move(entry));
+      plan_.bytes += (static_cast<uint64_t>(e.st.st_size) + kBlock - 1) / kBlock * kBlock;
+    } else if (type != S_IFLNK) {
+      return Refuse(DosError::kAccessDenied, tree, dir, e);
     }
-    return DosError::kNone;
+    ++plan_.files;
+    return WalkStep::kTake;
   }
 
-  std::string Host(const std::string& relative) const {
-    return relative.empty() ? plan_.host_from : plan_.host_from + "/" + relative;
+  WalkStep Unreadable(const HostTree& tree, size_t dir, int err) override {
+    error_ = DosErrorForPath(err, tree.Path(dir));
+    subject_ = tree.Path(dir);
+    return WalkStep::kStop;
   }
 
-  DosError Refuse(DosError err, const std::string& path) {
-    subject_ = path;
-    return err;
-  }
+  DosError error() const { return error_; }
 
  private:
+  WalkStep Refuse(DosError err, const HostTree& tree, size_t dir, const HostTreeEntry& e) {
+    error_ = err;
+    subject_ = tree.Path(dir) + "/" + e.name;
+    return WalkStep::kStop;
+  }
+
   TreeMovePlan& plan_;
   std::string& subject_;
+  DosError error_ = DosError::kNone;
 };
 
 // The directories of the copy get what their sources have once nothing more
 // goes into them. 0 or an errno.
-int FinishDirectory(const std::string& from, const std::string& to, const struct stat& st) {
-  Fd src(open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+int FinishDirectory(int src, const std::string& to, const struct stat& st) {
   Fd dst(open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (src.get() < 0) return errno;
   if (dst.get() < 0) return errno;
-  CopyUserAttributes(src.get(), dst.get());
+  CopyUserAttributes(src, dst.get());
   // Not being root, the directory stays the mover's own, without set-id bits.
   const bool owner_kept = fchown(dst.get(), st.st_uid, st.st_gid) == 0;
   if (fchmod(dst.get(), st.st_mode & (owner_kept ? 07777 : 01777)) != 0) return errno;
@@ -130,31 +124,63 @@ int FinishDirectory(const std::string& from, const std::string& to, const struct
   return futimens(dst.get(), times) != 0 ? errno : 0;
 }
 
-// Removes the entries of `plan` marked in `present` below `root`, children
+// Removes the entries of the copy at `root` that `made` marks, children
 // before their directory; an entry that stays keeps every directory above
-// it. False when anything stayed; `first_error` and `subject` tell the first.
-bool RemoveEntries(const TreeMovePlan& plan, const std::string& root,
-                   const std::vector<uint8_t>& present, bool check_unchanged, int& first_error,
-                   std::string& subject) {
-  std::vector<uint8_t> kept(plan.entries.size(), 0);
+// it. False when anything stayed.
+bool RemoveCopy(const HostTree& tree, const std::string& root, const std::vector<uint8_t>& made) {
+  std::vector<uint8_t> kept(tree.entries.size(), 0);
   bool all = true;
-  for (size_t n = plan.entries.size(); n-- > 0;) {
-    const TreeMovePlan::Entry& e = plan.entries[n];
-    if (present[n] == 0) continue;
-    const std::string path = e.relative.empty() ? root : root + "/" + e.relative;
-    const bool directory = S_ISDIR(e.st.st_mode);
-    int err = 0;
-    if (kept[n] != 0) {
-      err = ENOTEMPTY;
-    } else if (check_unchanged && !directory && !Unchanged(path, e.st)) {
-      err = EBUSY;  // written to since its copy was made: the copy is not this file
-    } else if ((directory ? rmdir(path.c_str()) : unlink(path.c_str())) != 0 && errno != ENOENT) {
-      err = errno;
+  for (size_t n = tree.entries.size(); n-- > 0;) {
+    const HostTreeEntry& e = tree.entries[n];
+    if (made[n] == 0) continue;
+    const std::string path = n == 0 ? root : root + "/" + tree.Relative(n);
+    const bool gone = kept[n] == 0 &&
+                      ((e.IsDirectory() ? rmdir(path.c_str()) : unlink(path.c_str())) == 0 ||
+                       errno == ENOENT);
+    if (gone) continue;
+    all = false;
+    if (e.parent >= 0) kept[static_cast<size_t>(e.parent)] = 1;
+  }
+  return all;
+}
+
+// Removes the source, children before their directory, each through the
+// handle of its directory and only while it is what was copied; an entry
+// that stays keeps every directory above it. False when anything stayed;
+// `first_error` and `subject` tell the first (EBUSY: a file written to
+// since its copy was made, ESTALE: something else in an entry's place).
+bool RemoveSource(const HostTree& tree, int& first_error, std::string& subject) {
+  PlannedDirectories dirs(tree);
+  std::vector<uint8_t> kept(tree.entries.size(), 0);
+  bool all = true;
+  for (size_t n = tree.entries.size(); n-- > 0;) {
+    const HostTreeEntry& e = tree.entries[n];
+    if (n == 0) dirs.CloseAll();  // nothing of the top is held while it goes
+    int err = kept[n] != 0 ? ENOTEMPTY : 0;
+    const int dir_fd = err == 0 ? dirs.Open(e.parent, err) : -1;
+    if (err == 0) {
+      const char* name = dirs.NameOf(n).c_str();
+      if (e.IsDirectory()) {
+        err = dirs.Check(n, dir_fd);
+        if (err == 0 && unlinkat(dir_fd, name, AT_REMOVEDIR) != 0) err = errno;
+      } else {
+        switch (Compare(dir_fd, name, e.st)) {
+          case Since::kGone:  // removed by someone else: its copy is all there is
+            break;
+          case Since::kChanged:  // the copy is not this file
+            err = EBUSY;
+            break;
+          case Since::kUnchanged:
+            if (unlinkat(dir_fd, name, 0) != 0) err = errno;
+            break;
+        }
+      }
+      if (err == ENOENT) err = 0;
     }
     if (err == 0) continue;
     if (all) {
       first_error = err;
-      subject = path;
+      subject = tree.Path(n);
     }
     all = false;
     if (e.parent >= 0) kept[static_cast<size_t>(e.parent)] = 1;
@@ -171,13 +197,28 @@ CopyResult MoveFileAcrossDevices(const std::string& host_from, const std::string
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return {DosError::kNotSameDevice};
   CopyControl as_move = control;
   as_move.as_move = true;
-  if (CopyResult copied = CopyHostFile(host_from, host_to, as_move); !copied.Done()) return copied;
+  if (CopyResult copied = CopyHostFile(host_from, st, host_to, as_move); !copied.Done()) {
+    return copied;
+  }
   int err = SyncEntry(host_to, S_ISREG(st.st_mode));
-  if (err == 0 && !Unchanged(host_from, st)) err = EBUSY;
-  if (err == 0 && unlink(host_from.c_str()) != 0) err = errno;
+  if (err == 0) {
+    switch (Compare(AT_FDCWD, host_from.c_str(), st)) {
+      case Since::kGone:  // removed by someone else: the copy is the file now
+        return {};
+      case Since::kChanged:
+        err = EBUSY;
+        break;
+      case Since::kUnchanged:
+        if (unlink(host_from.c_str()) != 0 && errno != ENOENT) err = errno;
+        break;
+    }
+  }
   if (err == 0) return {};
   (void)unlink(host_to.c_str());  // ours: made a moment ago, the source stays
-  return {err == EBUSY ? DosError::kGeneralFailure : MoveError(err, host_from)};
+  if (err != EBUSY) return {MoveError(err, host_from)};
+  CopyResult changed{DosError::kGeneralFailure};
+  changed.changed = true;
+  return changed;
 }
 
 DosError MoveAcrossDevices(const std::string& host_from, const std::string& host_to) {
@@ -187,41 +228,44 @@ DosError MoveAcrossDevices(const std::string& host_from, const std::string& host
 
 DosError PlanTreeMove(const std::string& host_from, TreeMovePlan& plan, std::string& subject) {
   plan = TreeMovePlan{};
-  plan.host_from = host_from;
   subject = host_from;
-  TreeMovePlan::Entry top{"", {}, -1};
-  if (lstat(host_from.c_str(), &top.st) != 0) return DosErrorForPath(errno, host_from);
-  if (!S_ISDIR(top.st.st_mode)) return DosError::kAccessDenied;
+  struct stat top;
+  if (lstat(host_from.c_str(), &top) != 0) return DosErrorForPath(errno, host_from);
+  if (!S_ISDIR(top.st_mode)) return DosError::kAccessDenied;
   // The top goes from its own directory, which must take that; a top that is
   // a mount point could never go.
   const std::string parent = ParentOf(host_from);
   struct stat up;
-  if (lstat(parent.c_str(), &up) != 0 || up.st_dev != top.st.st_dev ||
-      !Readable(parent, W_OK | X_OK)) {
+  if (lstat(parent.c_str(), &up) != 0 || up.st_dev != top.st_dev ||
+      !Readable(parent, W_OK | X_OK) || !Readable(host_from, R_OK | W_OK | X_OK)) {
     return DosError::kAccessDenied;
   }
   plan.bytes = kBlock;
-  plan.entries.push_back(top);
   Planner planner(plan, subject);
-  return planner.Walk("", 0);
+  // In name order, so that the progress comes in an order the user can follow.
+  const HostWalkResult walked = WalkHostTree(host_from, {.sorted = true}, planner, plan.tree);
+  if (walked.error != 0) return DosErrorForPath(walked.error, host_from);
+  if (Failed(planner.error())) return planner.error();
+  // The top walked must be the one looked at.
+  if (plan.tree.entries.empty() || !(plan.tree.entries[0].Id() == HostId::Of(top))) {
+    return DosError::kAccessDenied;
+  }
+  subject = host_from;
+  return DosError::kNone;
 }
 
 TreeMoveResult MoveTreeAcrossDevices(const TreeMovePlan& plan, const std::string& host_to,
                                      const TreeMoveControl& control) {
   TreeMoveResult result;
-  if (plan.entries.empty()) {
+  const HostTree& tree = plan.tree;
+  if (tree.entries.empty()) {
     result.outcome = TreeMoveOutcome::kNothingMoved;
     result.error = DosError::kFileNotFound;
     return result;
   }
-  auto from_of = [&](const TreeMovePlan::Entry& e) {
-    return e.relative.empty() ? plan.host_from : plan.host_from + "/" + e.relative;
-  };
-  auto to_of = [&](const TreeMovePlan::Entry& e) {
-    return e.relative.empty() ? host_to : host_to + "/" + e.relative;
-  };
+  auto to_of = [&](size_t n) { return n == 0 ? host_to : host_to + "/" + tree.Relative(n); };
   // What of the copy exists, so that a failure removes just that.
-  std::vector<uint8_t> made(plan.entries.size(), 0);
+  std::vector<uint8_t> made(tree.entries.size(), 0);
   CopyControl file_control;
   file_control.stop = control.stop;
   file_control.as_move = true;
@@ -231,42 +275,70 @@ TreeMoveResult MoveTreeAcrossDevices(const TreeMovePlan& plan, const std::string
     result.error = error;
     result.subject = subject;
   };
-  for (size_t i = 0; i < plan.entries.size(); ++i) {
-    const TreeMovePlan::Entry& e = plan.entries[i];
-    const std::string from = from_of(e);
-    const std::string to = to_of(e);
-    if (control.progress) control.progress(from, files_done);
-    if (control.stop && control.stop()) {
-      result.stopped = true;
-      break;
-    }
-    if (S_ISDIR(e.st.st_mode)) {
-      // Open to its maker until it is finished, whatever its own mode says.
-      if (mkdir(to.c_str(), S_IRWXU) != 0) {
-        fail(errno == EEXIST ? DosError::kFileExists : MoveError(errno, to), to);
+  auto changed = [&](const std::string& subject) {
+    fail(DosError::kGeneralFailure, subject);
+    result.changed = true;
+  };
+  {
+    PlannedDirectories sources(tree);
+    for (size_t i = 0; i < tree.entries.size(); ++i) {
+      const HostTreeEntry& e = tree.entries[i];
+      const std::string to = to_of(i);
+      if (control.progress) control.progress(tree.Path(i), files_done);
+      if (control.stop && control.stop()) {
+        result.stopped = true;
+        break;
+      }
+      if (e.IsDirectory()) {
+        // Open to its maker until it is finished, whatever its own mode says.
+        if (mkdir(to.c_str(), S_IRWXU) != 0) {
+          fail(errno == EEXIST ? DosError::kFileExists : MoveError(errno, to), to);
+          break;
+        }
+        made[i] = 1;
+        continue;
+      }
+      int err = 0;
+      const int dir_fd = sources.Open(e.parent, err);
+      if (dir_fd < 0) {
+        if (err == ESTALE) {
+          changed(tree.Path(static_cast<size_t>(e.parent)));
+        } else {
+          fail(DosErrorForPath(err, tree.Path(i)), tree.Path(i));
+        }
+        break;
+      }
+      const CopyResult copied = CopyHostFileAt(dir_fd, e.name, e.st, to, file_control);
+      if (copied.stopped) {
+        result.stopped = true;
+        break;
+      }
+      if (copied.changed) {
+        changed(tree.Path(i));
+        break;
+      }
+      if (Failed(copied.error)) {
+        fail(copied.error, tree.Path(i));
         break;
       }
       made[i] = 1;
-      continue;
+      ++files_done;
     }
-    const CopyResult copied = CopyHostFile(from, to, file_control);
-    if (copied.stopped) {
-      result.stopped = true;
-      break;
-    }
-    if (Failed(copied.error)) {
-      fail(copied.error, from);
-      break;
-    }
-    made[i] = 1;
-    ++files_done;
-  }
-  // Deepest first, so that a directory's time is set after its children's.
-  for (size_t n = plan.entries.size(); !result.stopped && !Failed(result.error) && n-- > 0;) {
-    const TreeMovePlan::Entry& e = plan.entries[n];
-    if (!S_ISDIR(e.st.st_mode)) continue;
-    if (const int err = FinishDirectory(from_of(e), to_of(e), e.st); err != 0) {
-      fail(MoveError(err, to_of(e)), to_of(e));
+    // Deepest first, so that a directory's time is set after its children's.
+    for (size_t n = tree.entries.size(); !result.stopped && !Failed(result.error) && n-- > 0;) {
+      const HostTreeEntry& e = tree.entries[n];
+      if (!e.IsDirectory()) continue;
+      int err = 0;
+      const int src = sources.Open(static_cast<int32_t>(n), err);
+      if (src < 0) {
+        if (err == ESTALE) {
+          changed(tree.Path(n));
+        } else {
+          fail(MoveError(err, tree.Path(n)), tree.Path(n));
+        }
+      } else if ((err = FinishDirectory(src, to_of(n), e.st)) != 0) {
+        fail(MoveError(err, to_of(n)), to_of(n));
+      }
     }
   }
   if (!result.stopped && !Failed(result.error)) {
@@ -275,27 +347,30 @@ TreeMoveResult MoveTreeAcrossDevices(const TreeMovePlan& plan, const std::string
     int err = top.get() < 0 || syncfs(top.get()) != 0 ? errno : SyncEntry(host_to, false);
     if (err != 0) fail(MoveError(err, host_to), host_to);
   }
-  int err = 0;
-  std::string subject;
   if (result.stopped || Failed(result.error)) {
     // Back to the start: the copy goes, the source was never touched. The
     // copy's directories are opened up again first, to be emptied.
-    for (size_t i = 0; i < plan.entries.size(); ++i) {
-      if (made[i] != 0 && S_ISDIR(plan.entries[i].st.st_mode)) {
-        (void)chmod(to_of(plan.entries[i]).c_str(), S_IRWXU);  // the removal tells what stays
+    for (size_t i = 0; i < tree.entries.size(); ++i) {
+      if (made[i] != 0 && tree.entries[i].IsDirectory()) {
+        (void)chmod(to_of(i).c_str(), S_IRWXU);  // the removal tells what stays
       }
     }
-    result.outcome = RemoveEntries(plan, host_to, made, false, err, subject)
-                         ? TreeMoveOutcome::kNothingMoved
-                         : TreeMoveOutcome::kCopyLeft;
+    result.outcome = RemoveCopy(tree, host_to, made) ? TreeMoveOutcome::kNothingMoved
+                                                     : TreeMoveOutcome::kCopyLeft;
     return result;
   }
   // The whole copy exists: now the source may go.
-  const std::vector<uint8_t> all(plan.entries.size(), 1);
-  if (!RemoveEntries(plan, plan.host_from, all, true, err, subject)) {
+  int err = 0;
+  std::string subject;
+  if (!RemoveSource(tree, err, subject)) {
     result.outcome = TreeMoveOutcome::kSourceLeft;
-    result.error = err == EBUSY ? DosError::kGeneralFailure : DosErrorForPath(err, subject);
     result.subject = subject;
+    if (err == EBUSY || err == ESTALE) {
+      result.error = DosError::kGeneralFailure;
+      result.changed = true;
+    } else {
+      result.error = DosErrorForPath(err, subject);
+    }
   }
   return result;
 }

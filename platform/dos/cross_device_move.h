@@ -13,6 +13,7 @@
 
 #include "platform/dos/errors.h"
 #include "platform/dos/file_copy.h"
+#include "platform/dos/host_tree.h"
 
 namespace platform {
 
@@ -20,8 +21,10 @@ namespace platform {
 // never replacing a target (80). The file is copied whole under a temporary
 // name with its mode, owner, times and user attributes, synced, then given
 // its name; the source is removed only after that, and only when it did not
-// change meanwhile. A stop, a full disk (4) or any failure leaves the source
-// as it was and no copy. A directory or any other kind of file gives 17.
+// change meanwhile (one that another program removed meanwhile leaves its
+// copy, the file that was there when the move began). A stop, a full disk
+// (4) or any failure leaves the source as it was and no copy. A directory
+// or any other kind of file gives 17.
 CopyResult MoveFileAcrossDevices(const std::string& host_from, const std::string& host_to,
                                  const CopyControl& control = {});
 
@@ -29,25 +32,22 @@ CopyResult MoveFileAcrossDevices(const std::string& host_from, const std::string
 // gives 5.
 DosError MoveAcrossDevices(const std::string& host_from, const std::string& host_to);
 
-// A directory tree about to move, as it was when it was checked.
+// A directory tree about to move, as it was when it was walked and checked.
 struct TreeMovePlan {
-  struct Entry {
-    std::string relative;  // below the top, '/' between names; "" for the top
-    struct stat st;        // its lstat when checked
-    int parent = -1;       // index of its directory; -1 for the top
-  };
-  std::string host_from;
-  std::vector<Entry> entries;  // in name order, each directory before what it holds
-  size_t files = 0;            // files and links
-  uint64_t bytes = 0;          // what the copy takes on its disk, in whole blocks
+  HostTree tree;        // entry 0 the top (its host path); names in byte order
+  size_t files = 0;     // files and links
+  uint64_t bytes = 0;   // what the copy takes on its disk, in whole blocks
+
+  const std::string& host_from() const { return tree.entries.front().name; }
 };
 
 // Walks the tree `host_from` (links not followed) and checks that all of it
 // can be copied and then removed, before anything changes: 5 (with the host
 // path in `subject`) for what cannot be read, a directory that cannot be
 // written, the top's own directory when it cannot be, a top that is itself a
-// mount point, a directory inside on another host file system (it could
-// be neither copied along nor removed), and a FIFO, socket or device.
+// mount point, and a FIFO, socket or device; 16 for a directory inside on
+// which another file system is mounted (it could be neither copied along nor
+// removed).
 DosError PlanTreeMove(const std::string& host_from, TreeMovePlan& plan, std::string& subject);
 
 struct TreeMoveControl {
@@ -72,15 +72,21 @@ struct [[nodiscard]] TreeMoveResult {
   TreeMoveOutcome outcome = TreeMoveOutcome::kMoved;
   DosError error = DosError::kNone;  // what ended it; kNone for a stop
   bool stopped = false;
+  // The entry of `subject` is not the one walked (something else took its
+  // name), or it changed while it was copied; `error` is then 31.
+  bool changed = false;
   std::string subject;  // the host path `error` concerns
 };
 
 // Moves the planned tree to `host_to` (which must not exist) on another file
-// system: every directory made and every file copied whole (hidden, system
+// system: every directory made and every file copied whole (read through the
+// handles of the directories walked, each checked to be the one walked) (hidden, system
 // and dot-named ones alike; links as links), the directories given their
 // mode, owner, times and user attributes, the copy synced; then the source
 // is removed, children before their directory, a file that changed since it
-// was copied kept. No source is removed before the whole copy exists.
+// was copied kept (one that another program removed meanwhile is no
+// failure: its copy stays). No source is removed before the whole copy
+// exists.
 TreeMoveResult MoveTreeAcrossDevices(const TreeMovePlan& plan, const std::string& host_to,
                                      const TreeMoveControl& control = {});
 

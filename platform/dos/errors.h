@@ -25,6 +25,11 @@ enum class [[nodiscard]] DosError : uint8_t{
     kInvalidHandle = 6,
     kNotEnoughMemory = 8,
     kInvalidDrive = 15,
+    // DOS's "attempt to remove the current directory", which the file
+    // manager's messages show as the directory that cannot be removed: here
+    // a directory another file system is mounted on, which can go neither
+    // with what it holds nor without it.
+    kCurrentDirectory = 16,
     kNotSameDevice = 17,
     kNoMoreFiles = 18,
     kGeneralFailure = 31,

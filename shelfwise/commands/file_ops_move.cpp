@@ -157,23 +157,22 @@ int CheckTreeMove(const platform::TreeMovePlan& plan, const std::string& to,
                   std::string& subject) {
   // The names inside the tree stay as they are; only the top's may change.
   // Each directory's names are read once, when its first entry comes.
-  std::vector<std::string> dos_paths(plan.entries.size());
-  std::vector<std::unique_ptr<const platform::NameTable>> tables(plan.entries.size());
+  const platform::HostTree& walked = plan.tree;
+  std::vector<std::string> dos_paths(walked.entries.size());
+  std::vector<std::unique_ptr<const platform::NameTable>> tables(walked.entries.size());
   dos_paths[0] = to;
-  for (size_t i = 1; i < plan.entries.size(); ++i) {
-    const platform::TreeMovePlan::Entry& e = plan.entries[i];
+  for (size_t i = 1; i < walked.entries.size(); ++i) {
+    const platform::HostTreeEntry& e = walked.entries[i];
     const size_t parent = static_cast<size_t>(e.parent);
     if (!tables[parent]) {
-      const std::string& dir = plan.entries[parent].relative;
       std::vector<std::string> names;
-      (void)platform::ReadDirectoryNames(dir.empty() ? plan.host_from : plan.host_from + "/" + dir,
+      (void)platform::ReadDirectoryNames(walked.Path(parent),
                                          names);  // an unreadable one was refused by the plan
       tables[parent] = std::make_unique<const platform::NameTable>(names);
     }
-    const std::string name = LastHostName(e.relative);
-    const std::string* dos_name = tables[parent]->DosName(name);
+    const std::string* dos_name = tables[parent]->DosName(e.name);
     dos_paths[i] =
-        dos_paths[parent] + "\\" + (dos_name != nullptr ? *dos_name : platform::DosUpper(name));
+        dos_paths[parent] + "\\" + (dos_name != nullptr ? *dos_name : platform::DosUpper(e.name));
     if (dos_paths[i].size() > kMaxPathLength) return kPathTooLong;
   }
   if (!Writable(host_destination)) {
@@ -214,7 +213,9 @@ void MoveTreeAcross(ShelfState& s, const std::string& from, const std::string& d
   };
   const platform::TreeMoveResult result =
       platform::MoveTreeAcrossDevices(plan, host_destination + LastHostName(host_from), control);
-  if (Failed(result.error)) {
+  if (result.changed) {
+    ShowError(s, LastHostName(result.subject) + " changed while it was moved", kSubjectIsMessage);
+  } else if (Failed(result.error)) {
     ShowError(s, LastHostName(result.subject), platform::Code(result.error));
   }
   switch (result.outcome) {
@@ -345,8 +346,11 @@ int CheckGroup(const std::vector<Source>& sources, const std::string& directory,
 // Moves the host file `host_from` into the host directory `host_into`
 // under its own host name, so that it keeps its long name and the DOS name
 // it would be given there, whatever alias it had where it was; 0 or the
-// message code, -1 for a stop. Nothing is ever replaced, and across host
+// message code (kChangedWhileMoved: the source was written to meanwhile, and
+// stays), -1 for a stop. Nothing is ever replaced, and across host
 // file systems the source goes only once its copy is whole.
+constexpr int kChangedWhileMoved = -2;
+
 int MoveHostFile(const std::string& host_from, const std::string& host_into, bool across,
                  ProgressLine& progress, platform::CopyJournal& journal) {
   const std::string host_to = host_into + LastHostName(host_from);
@@ -358,6 +362,7 @@ int MoveHostFile(const std::string& host_from, const std::string& host_into, boo
     control.journal = &journal;
     const platform::CopyResult moved = platform::MoveFileAcrossDevices(host_from, host_to, control);
     if (moved.stopped) return -1;
+    if (moved.changed) return kChangedWhileMoved;
     return moved.error == platform::DosError::kFileExists ? kTargetExists
                                                           : platform::Code(moved.error);
   }
@@ -433,7 +438,11 @@ void MoveListedFiles(ShelfState& s) {
       still_tagged.erase(LastHostName(sources[i].host_path));
       continue;
     }
-    ShowError(s, sources[i].name, code);
+    if (code == kChangedWhileMoved) {
+      ShowError(s, sources[i].name + " changed while it was moved", kSubjectIsMessage);
+    } else {
+      ShowError(s, sources[i].name, code);
+    }
     if (i + 1 < sources.size() && !GoOn(s)) break;
   }
   s.machine.kit.CloseWindowsTo(0);

@@ -249,6 +249,7 @@ TEST_F(TreeMoveTest, CheckRefusesWhatCouldNotBeMovedWhole) {
     const char* what;
     std::function<void()> make;
     std::string subject;
+    DosError error = DosError::kAccessDenied;
   };
   const Case cases[] = {
       {"a FIFO", [&] { mkfifo(dir_.Path("top/data/pipe").c_str(), 0644); },
@@ -259,7 +260,7 @@ TEST_F(TreeMoveTest, CheckRefusesWhatCouldNotBeMovedWhole) {
          mounted_inside_ =
              mount("tmpfs", dir_.Path("top/data/mnt").c_str(), "tmpfs", 0, "size=64k") == 0;
        },
-       dir_.Path("top/data/mnt")},
+       dir_.Path("top/data/mnt"), DosError::kCurrentDirectory},
       {"a top that is a mount point", [&] { mounted_ = Mount("64k"); }, dir_.Path("other")},
   };
   for (const Case& c : cases) {
@@ -274,7 +275,7 @@ TEST_F(TreeMoveTest, CheckRefusesWhatCouldNotBeMovedWhole) {
     std::string subject;
     const std::string from = top_mounted ? dir_.Path("other") : dir_.Path("top");
     if (top_mounted) dir_.File("other/x", "x");
-    EXPECT_EQ(PlanTreeMove(from, plan, subject), DosError::kAccessDenied);
+    EXPECT_EQ(PlanTreeMove(from, plan, subject), c.error);
     EXPECT_EQ(subject, c.subject);
     if (mounted_inside_) {
       EXPECT_EQ(umount2(dir_.Path("top/data/mnt").c_str(), MNT_DETACH), 0);
