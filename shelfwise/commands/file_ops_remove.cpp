@@ -67,18 +67,16 @@ class Planner : public platform::HostTreeVisitor {
   RemoveResult& result_;
 };
 
-// Removes one walked entry through its directory's handle, once it is seen
-// to be still what the walk found; 0 or the errno (ESTALE: it changed).
-int RemoveEntry(const platform::HostTree& tree, size_t n, platform::PlannedDirectories& dirs,
-                const RemoveOptions& options) {
+// Removes one walked entry through its directory's handle (`dir_fd`), once
+// it is seen to be still what the walk found; 0 or the errno (ESTALE: it
+// changed).
+int RemoveEntry(const platform::HostTree& tree, size_t n, int dir_fd,
+                const platform::PlannedDirectories& dirs, const RemoveOptions& options) {
   const platform::HostTreeEntry& e = tree.entries[n];
   if (options.fault) {
     if (const int err = options.fault(tree.Path(n)); err != 0) return err;
   }
-  int err = 0;
-  const int dir_fd = dirs.Open(e.parent, err);
-  if (dir_fd < 0) return err;
-  if (err = dirs.Check(n, dir_fd); err != 0) return err == ENOENT ? 0 : err;  // gone already
+  if (const int err = dirs.Check(n, dir_fd); err != 0) return err == ENOENT ? 0 : err;  // gone already
   if (unlinkat(dir_fd, dirs.NameOf(n).c_str(), e.IsDirectory() ? AT_REMOVEDIR : 0) != 0 &&
       errno != ENOENT) {
     return errno;
@@ -92,21 +90,41 @@ void RemovePlanned(const platform::HostTree& tree, const RemoveOptions& options,
                    RemoveResult& result) {
   platform::PlannedDirectories dirs(tree);
   std::vector<uint8_t> kept(tree.entries.size(), 0);
+  auto keep_parent = [&](const platform::HostTreeEntry& e) {
+    if (e.parent >= 0) kept[static_cast<size_t>(e.parent)] = 1;
+  };
+  // A directory that is no longer the one walked is reported once, and
+  // nothing in it is touched.
+  std::vector<uint8_t> lost(tree.entries.size(), 0);
   // The walk lists a directory before its contents, so from its end every
   // directory comes after everything in it.
   for (size_t n = tree.entries.size(); n-- > 0;) {
     const platform::HostTreeEntry& e = tree.entries[n];
-    if (kept[n] != 0) {
-      if (e.parent >= 0) kept[static_cast<size_t>(e.parent)] = 1;
+    const size_t holder = static_cast<size_t>(e.parent < 0 ? 0 : e.parent);
+    if (kept[n] != 0 || (e.parent >= 0 && lost[holder] != 0)) {
+      keep_parent(e);
       continue;
     }
     if (options.progress && !options.progress(tree.Path(n), result.counts)) {
       result.stopped = true;
       return;
     }
-    if (const int err = RemoveEntry(tree, n, dirs, options); err != 0) {
-      if (e.parent >= 0) kept[static_cast<size_t>(e.parent)] = 1;
-      const std::string name = n == 0 ? LastHostName(e.name) : e.name;
+    if (n == 0) dirs.CloseAll();  // nothing of the top is held while it goes
+    int err = 0;
+    const int dir_fd = dirs.Open(e.parent, err);
+    size_t subject = n;
+    if (dir_fd < 0) {
+      if (e.parent >= 0) {
+        lost[holder] = 1;
+        subject = holder;
+      }
+    } else {
+      err = RemoveEntry(tree, n, dir_fd, dirs, options);
+    }
+    if (err != 0) {
+      keep_parent(e);
+      const platform::HostTreeEntry& s = tree.entries[subject];
+      const std::string name = subject == 0 ? LastHostName(s.name) : s.name;
       // Something else in its place is left alone, and the message says why.
       const bool changed = err == ESTALE;
       if (options.failed &&
@@ -154,7 +172,10 @@ RemoveResult RemoveHostTree(const std::string& host_path, const RemoveOptions& o
   RemoveResult result;
   platform::HostTree tree;
   Planner planner(result);
-  const platform::HostWalkResult walked = platform::WalkHostTree(host_path, {}, planner, tree);
+  // In name order, so that the progress and a failure come in an order the
+  // user can follow.
+  const platform::HostWalkResult walked =
+      platform::WalkHostTree(host_path, {.sorted = true}, planner, tree);
   if (walked.error != 0) return Refused(kAccessDenied, host_path);
   if (walked.stopped || result.code != 0) return result;
   if (faccessat(AT_FDCWD, host_path.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
