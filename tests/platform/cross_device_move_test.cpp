@@ -242,6 +242,50 @@ TEST_F(TreeMoveTest, FileMoveThatStopsLeavesTheSourceAndNoCopy) {
   }
 }
 
+// A directory of the plan swapped for a link to a directory outside before
+// the move acts: nothing is read through the link, the outside directory
+// stays as it was and the move is undone, saying what changed.
+TEST_F(TreeMoveTest, ADirectorySwappedForALinkAfterThePlanIsNeverFollowed) {
+  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
+  ScratchDir outside;
+  outside.File("big.bin", "outside");
+  outside.Dir("empty");
+  const auto outside_before = Snapshot(outside.path());
+  TreeMovePlan plan;
+  std::string subject;
+  ASSERT_EQ(PlanTreeMove(dir_.Path("top"), plan, subject), DosError::kNone) << subject;
+  ASSERT_EQ(rename(dir_.Path("top/data").c_str(), dir_.Path("data-away").c_str()), 0);
+  dir_.Link(outside.path(), "top/data");
+  const auto source_before = Snapshot(dir_.Path("top"));
+  const TreeMoveResult r = MoveTreeAcrossDevices(plan, dir_.Path("other/top"));
+  EXPECT_EQ(r.outcome, TreeMoveOutcome::kNothingMoved);
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(r.subject, dir_.Path("top/data"));
+  EXPECT_EQ(Snapshot(outside.path()), outside_before);
+  EXPECT_EQ(Snapshot(dir_.Path("top")), source_before);
+  EXPECT_FALSE(dir_.Exists("other/top"));
+}
+
+// A file removed by another program once it is copied: the copy stays, so
+// the file that was there when the move began is never nowhere.
+TEST_F(TreeMoveTest, ASourceRemovedByAnotherProgramKeepsItsCopy) {
+  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
+  const std::string bytes = dir_.Read("top/README.TXT");
+  CopyControl control;
+  int calls = 0;
+  control.stop = [&] {
+    // Asked before the first chunk and after the last: by the second ask the copy is whole.
+    if (++calls == 2) unlink(dir_.Path("top/README.TXT").c_str());
+    return false;
+  };
+  control.chunk_bytes = size_t{1} << 20;
+  const CopyResult r =
+      MoveFileAcrossDevices(dir_.Path("top/README.TXT"), dir_.Path("other/README.TXT"), control);
+  EXPECT_TRUE(r.Done()) << Code(r.error);
+  EXPECT_EQ(dir_.Read("other/README.TXT"), bytes);
+  EXPECT_FALSE(dir_.Exists("top/README.TXT"));
+}
+
 // What could not be moved whole is refused by the check, before anything
 // changes.
 TEST_F(TreeMoveTest, CheckRefusesWhatCouldNotBeMovedWhole) {
