@@ -1,5 +1,6 @@
 #include "platform/dos/attributes.h"
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/fd.h"
 
 namespace platform {
 namespace {
@@ -185,13 +187,26 @@ DosError AttributeStore::Read(const std::string& host_path, uint8_t& attr) {
 }
 
 DosError AttributeStore::Write(const std::string& host_path, uint8_t attr) {
+  // Every step acts on the one file the path named when the change began,
+  // through its descriptor's name, so that a link put in its place meanwhile
+  // is not followed to another file.
+  const Fd held(open(host_path.c_str(), O_PATH | O_CLOEXEC));
+  if (held.get() < 0) return DosErrorForPath(errno, host_path);
+  const std::string fd_dir = "/proc/self/fd";
+  const std::string fd_name = std::to_string(held.get());
+  const std::string at = fd_dir + "/" + fd_name;
   struct stat st {};
-  if (stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
+  const bool through_fd = stat(at.c_str(), &st) == 0;
+  if (!through_fd && stat(host_path.c_str(), &st) != 0) return DosErrorForPath(errno, host_path);
+  const std::string& target = through_fd ? at : host_path;
   const uint8_t want = static_cast<uint8_t>(attr & kSettable);
   const bool is_dir = S_ISDIR(st.st_mode);
   std::string dir;
   std::string name;
   SplitHostPath(host_path, dir, name);
+  // Where the attribute is read: the descriptor's name, else the path.
+  const std::string& xattr_dir = through_fd ? fd_dir : dir;
+  const std::string& xattr_name = through_fd ? fd_name : name;
 
   // Read-only of a file lives in its write bits.
   mode_t mode = st.st_mode & 07777;
@@ -205,7 +220,7 @@ DosError AttributeStore::Write(const std::string& host_path, uint8_t attr) {
   }
   auto apply_mode = [&]() -> DosError {
     if (new_mode == mode) return DosError::kNone;
-    if (chmod(host_path.c_str(), new_mode) != 0) return DosErrorFromErrno(errno);
+    if (chmod(target.c_str(), new_mode) != 0) return DosErrorFromErrno(errno);
     st.st_mode = (st.st_mode & ~static_cast<mode_t>(07777)) | new_mode;
     return DosError::kNone;
   };
@@ -215,7 +230,7 @@ DosError AttributeStore::Write(const std::string& host_path, uint8_t attr) {
   if (!(want & kAttrReadOnly)) result = apply_mode();
 
   uint32_t value = 0;
-  XattrState state = ReadXattr(dir, -1, name, st.st_dev, value);
+  XattrState state = ReadXattr(xattr_dir, -1, xattr_name, st.st_dev, value);
   struct stat predicted = st;
   if (!is_dir) {
     predicted.st_mode = (st.st_mode & ~static_cast<mode_t>(07777)) | new_mode;
@@ -223,7 +238,7 @@ DosError AttributeStore::Write(const std::string& host_path, uint8_t attr) {
   if ((Compose(predicted, name, state, value) & kSettable) != want &&
       state != XattrState::kUnsupported) {
     std::string text = FormatDosAttrib(want | (is_dir ? kAttrDirectory : 0));
-    if (setxattr(host_path.c_str(), kDosAttribXattr, text.data(), text.size(), 0) != 0) {
+    if (setxattr(target.c_str(), kDosAttribXattr, text.data(), text.size(), 0) != 0) {
       if (errno == ENOTSUP) {
         no_xattr_devices_.insert(st.st_dev);
       } else if (result == DosError::kNone) {
@@ -236,8 +251,10 @@ DosError AttributeStore::Write(const std::string& host_path, uint8_t attr) {
     if (result == DosError::kNone) result = err;
   }
   if (Failed(result)) return result;
-  uint8_t now = 0;
-  if (DosError err = Read(host_path, now); Failed(err)) return err;
+  struct stat now_st {};
+  if (stat(target.c_str(), &now_st) != 0) return DosErrorForPath(errno, host_path);
+  const XattrState now_state = ReadXattr(xattr_dir, -1, xattr_name, now_st.st_dev, value);
+  const uint8_t now = Compose(now_st, name, now_state, value);
   return (now & kSettable) == want ? DosError::kNone : DosError::kAccessDenied;
 }
 
