@@ -338,7 +338,9 @@ int PlannedDirectories::Open(int32_t index, int& err) {
     }
     return top_parent_fd_;
   }
-  std::vector<int32_t> chain;  // from the top down to `index`
+  if (index == last_ && !held_.empty()) return held_.back().fd;  // the directory of the last entry
+  std::vector<int32_t>& chain = chain_;  // from the top down to `index`
+  chain.clear();
   for (int32_t at = index; at >= 0; at = tree_.entries[static_cast<size_t>(at)].parent) {
     chain.push_back(at);
   }

@@ -183,6 +183,7 @@ class PlannedDirectories {
   int top_parent_fd_ = -1;
   std::vector<Held> held_;    // the path from the top to the last directory asked for
   int32_t last_ = -2;         // the directory last handed out
+  std::vector<int32_t> chain_;  // Open's own, kept for its capacity
 };
 
 }  // namespace platform
