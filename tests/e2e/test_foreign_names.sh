@@ -3,8 +3,8 @@
 # Москва.txt, 日本語/ノート.txt, a file in répertoire) in a real terminal:
 # F6 opens each in the real viewer, F7 gives the editor's stand-in the DOS
 # path as UTF-8 text and the user's editor the host file, the DOS command
-# reads each by the name F2 inserts, and Ctrl+Enter runs a program of such a
-# name in such a directory.
+# reads each by the name F2 inserts (shown a cell a letter), and Ctrl+Enter
+# runs a program of such a name in such a directory.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: test_foreign_names.sh BUILD_DIR}"
@@ -64,17 +64,18 @@ back_to_tree() {
 }
 
 # The files as the file pane orders them: heading, entry, DOS path as the
-# screen shows it, host path, a line of the file.
+# screen shows it, host path, a line of the file, the host name as the
+# DOS command's prompt shows it (a cell a letter, ? where CP437 has none).
 cases=(
-  "C:\\*.*|0|C:\\CAFÉ.TXT|$drive/café.txt|text of the cafe"
-  "C:\\*.*|1|C:\\______~1.TXT|$drive/Москва.txt|text of moscow"
-  "C:\\*.*|2|C:\\ÜBERSI~1.MD|$drive/Übersicht 2026.md|text of the overview"
-  "C:\\RÉPERT~1\\*.*|0|C:\\RÉPERT~1\\NOTES.TXT|$drive/répertoire/notes.txt|text of the notes"
-  "C:\\___~1\\*.*|1|C:\\___~1\\___~1.TXT|$drive/日本語/ノート.txt|text of the note"
+  "C:\\*.*|0|C:\\CAFÉ.TXT|$drive/café.txt|text of the cafe|'café.txt'"
+  "C:\\*.*|1|C:\\______~1.TXT|$drive/Москва.txt|text of moscow|'??????.txt'"
+  "C:\\*.*|2|C:\\ÜBERSI~1.MD|$drive/Übersicht 2026.md|text of the overview|'Übersicht 2026.md'"
+  "C:\\RÉPERT~1\\*.*|0|C:\\RÉPERT~1\\NOTES.TXT|$drive/répertoire/notes.txt|text of the notes|notes.txt"
+  "C:\\___~1\\*.*|1|C:\\___~1\\___~1.TXT|$drive/日本語/ノート.txt|text of the note|'???.txt'"
 )
 
 for c in "${cases[@]}"; do
-  IFS='|' read -r heading entry dos host line <<< "$c"
+  IFS='|' read -r heading entry dos host line shown <<< "$c"
   to_dir "$heading"
   in_files "$entry"
 
@@ -102,6 +103,7 @@ for c in "${cases[@]}"; do
   e2e_wait_text "DOS Command"
   e2e_text "cat"
   e2e_keys F2
+  e2e_wait_text ">cat $shown "
   e2e_keys Enter
   e2e_wait_text "Press R to rescan drive or Enter to continue"
   [ "$(e2e_row 1)" = "$line" ] || e2e_fail "cat of $dos showed: $(e2e_capture)"

@@ -369,6 +369,61 @@ TEST(DosPrompt, CtrlEnterRunsAProgramOfAForeignName) {
   }
 }
 
+// The command line holds the host's text: a host name shows one cell a
+// character (its CP437 glyph, '?' where CP437 has none), the keys edit whole
+// characters, the field counts characters, and the shell gets the bytes.
+TEST(DosPrompt, HostNamesAtThePromptAreEditedAsCharacters) {
+  const std::string moscow = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+  const std::string note = "\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88";
+  std::string long_name;  // 60 characters, 180 bytes of UTF-8
+  for (int i = 0; i < 20; ++i) long_name += note;
+  struct Case {
+    const char* what;
+    std::string host_name;
+    std::vector<uint16_t> keys;  // after "o" and "cat"
+    std::string field;           // CP437, from column 6
+    std::string command;
+  };
+  constexpr uint16_t kHome = 0x4700, kDel = 0x5300, kBackspace = 0x0E08;
+  const std::vector<Case> cases = {
+      {"a letter of CP437", "caf\xC3\xA9.txt", {kF2}, "cat 'caf\x82.txt'", "cat 'caf\xC3\xA9.txt'"},
+      {"letters CP437 lacks",
+       moscow + ".txt",
+       {kF2},
+       "cat '" + std::string(6, '?') + ".txt'",
+       "cat '" + moscow + ".txt'"},
+      {"Del takes a whole letter",
+       moscow + ".txt",
+       {kF2, kHome, kRight, kRight, kRight, kRight, kRight, kDel},
+       "cat '" + std::string(5, '?') + ".txt'",
+       "cat '" + moscow.substr(2) + ".txt'"},
+      {"Backspace takes a whole letter",
+       moscow,
+       {kF2, kBackspace, kBackspace, screenkit::KeyWordFor('\'')},
+       "cat '" + std::string(5, '?') + "'",
+       "cat '" + moscow.substr(0, 10) + "'"},
+      {"the field counts letters, not bytes",
+       long_name + ".txt",
+       {kF2},
+       "cat '" + std::string(60, '?') + ".txt'",
+       "cat '" + long_name + ".txt'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drive t;
+    t.RecordingShell();
+    std::remove(t.h.Host("ROOT.TXT").c_str());  // the file alone in the list
+    t.h.File(c.host_name, "x");
+    t.h.console.Key(kRight).Type("o").Type("cat");
+    Press(t.h.console, c.keys);
+    t.h.console.Snap().Key(kEnter).Key(kEnter).Key(kEsc);
+    t.h.Run();
+    ASSERT_EQ(t.h.console.snaps().size(), 1u);
+    EXPECT_EQ(FieldText(t.h.console.snaps()[0], 6), c.field);
+    EXPECT_EQ(t.Record("shell.rec"), "2\n[-c]\n[" + c.command + "]\n" + t.HostDir("") + "\n");
+  }
+}
+
 TEST(DosPrompt, CtrlEnterFillsThePromptWithTheProgramsCommand) {
   struct Case {
     std::string host_name;
