@@ -1,6 +1,7 @@
 // Code page 437: the character set of every text the programs hold.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ uint8_t UnicodeToCp437(char32_t cp);
 // A UTF-8 string turned into CP437 bytes: characters without a CP437 glyph
 // and malformed bytes become `replacement`.
 std::string Utf8ToCp437(std::string_view utf8, char replacement = '_');
+
+// The number of bytes of the character at `at` of a UTF-8 string, as
+// Utf8ToCp437 reads it: a whole well-formed sequence, else the one byte.
+size_t Utf8CharLength(std::string_view utf8, size_t at);
 
 // CP437 bytes turned into UTF-8 (for host names, logs and test output).
 std::string Cp437ToUtf8(std::string_view cp437);

@@ -75,6 +75,7 @@ std::unique_ptr<TermOutput> TermOutput::Open(int in_fd, int out_fd, std::string&
   out->SetUpColours();
   out->enter_ = Capability("smcup");
   out->leave_ = Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  out->clear_ = Capability("clear");
   return out;
 }
 

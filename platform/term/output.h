@@ -79,6 +79,8 @@ class TermOutput {
   // attributes reset. Used for the restore path of the signal handlers.
   const std::string& enter_sequence() const { return enter_; }
   const std::string& leave_sequence() const { return leave_; }
+  // Clears the screen in view and homes the cursor.
+  const std::string& clear_sequence() const { return clear_; }
 
  private:
   TermOutput() = default;
@@ -102,6 +104,7 @@ class TermOutput {
   int cursor_state_ = -1;  // what curs_set was last given
   std::string enter_;
   std::string leave_;
+  std::string clear_;
 };
 
 }  // namespace platform

@@ -24,8 +24,9 @@ class Console {
   // The terminal bell: the speaker where no real tones can be made.
   virtual void Bell() = 0;
 
-  // Hands the terminal to a child program (normal modes, screen left) and
-  // takes it back; the next Present draws everything anew.
+  // Hands the terminal to a child program (normal modes, the program's
+  // screen left, the screen in view cleared) and takes it back; the next
+  // Present draws everything anew.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
   // After a child, with the terminal still handed over: writes the screen's

@@ -310,6 +310,10 @@ void TerminalConsole::Suspend() {
   DisableModes();
   tty_->SetUndoSequence("");
   output_->Suspend();
+  // The normal screen still shows what the last child left there (its
+  // output and the question written over it); this child starts on a
+  // cleared one, as after a mode set on the PC.
+  tty_->Write(output_->clear_sequence());
   tty_->RestoreMode();
   tty_->SetChildRunning(true);
   decoder_.Flush();

@@ -138,6 +138,13 @@ class ShelfKit {
   void SetReadLineEndKeys(std::vector<uint8_t> keys) { line_end_keys_ = std::move(keys); }
   uint8_t ReadLine(int col, int row, int length, std::string_view prompt, std::string& text,
                    bool capitals);
+  // The same for a text of the host (UTF-8), such as a command line that
+  // holds host names: each character takes one cell, shown as its CP437
+  // glyph (kNoGlyph where CP437 has none), the keys move over and delete
+  // whole characters, and `length` counts characters. What is not shown is
+  // kept: the text comes back with the host's bytes.
+  uint8_t ReadHostLine(int col, int row, int length, std::string_view prompt, std::string& text);
+  static constexpr char kNoGlyph = '?';
 
   // Key reader.
   uint8_t ReadKey();
@@ -191,6 +198,8 @@ class ShelfKit {
   void PlaySound(std::initializer_list<platform::Tone> tones);
 
  private:
+  uint8_t EditLine(int col, int row, int length, std::string_view prompt,
+                   std::vector<std::string>& chars, bool capitals, bool host_text);
   struct SavedWindow {
     int x1, y1, x2, y2;
     std::array<Cell, Screen::kCols * Screen::kRows> cells;

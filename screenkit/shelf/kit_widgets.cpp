@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/cp437.h"
 #include "screenkit/shelf/kit.h"
 
 namespace screenkit {
@@ -73,11 +74,42 @@ uint8_t ShelfKit::OptionBar(int col, int row, std::string_view title, std::strin
 
 uint8_t ShelfKit::ReadLine(int col, int row, int length, std::string_view prompt, std::string& text,
                            bool capitals) {
+  std::vector<std::string> chars;
+  for (const char ch : text) chars.emplace_back(1, ch);
+  const uint8_t k = EditLine(col, row, length, prompt, chars, capitals, false);
+  if (k != key::kEsc) {
+    text.clear();
+    for (const std::string& ch : chars) text += ch;
+  }
+  return k;
+}
+
+uint8_t ShelfKit::ReadHostLine(int col, int row, int length, std::string_view prompt,
+                               std::string& text) {
+  std::vector<std::string> chars;
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = platform::Utf8CharLength(text, i);
+    chars.push_back(text.substr(i, len));
+    i += len;
+  }
+  const uint8_t k = EditLine(col, row, length, prompt, chars, false, true);
+  if (k != key::kEsc) {
+    text.clear();
+    for (const std::string& ch : chars) text += ch;
+  }
+  return k;
+}
+
+uint8_t ShelfKit::EditLine(int col, int row, int length, std::string_view prompt,
+                           std::vector<std::string>& chars, bool capitals, bool host_text) {
   if (length < 1) length = 1;
   const bool cursor_was_visible = screen_.cursor_visible();
-  std::string edit = text.substr(0, static_cast<size_t>(length));
+  std::vector<std::string> edit = chars;
+  if (edit.size() > static_cast<size_t>(length)) edit.resize(static_cast<size_t>(length));
   if (capitals) {
-    for (char& ch : edit) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (std::string& ch : edit) {
+      for (char& c : ch) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
   }
   size_t pos = edit.size();
   bool insert = true;
@@ -85,7 +117,11 @@ uint8_t ShelfKit::ReadLine(int col, int row, int length, std::string_view prompt
   const int field = col + static_cast<int>(prompt.size());
   uint8_t k = 0;
   for (;;) {
-    std::string shown = edit;
+    std::string shown;
+    for (const std::string& ch : edit) {
+      // One cell a character: its CP437 glyph, or one that says CP437 has none.
+      shown += host_text ? platform::Utf8ToCp437(ch, kNoGlyph) : ch;
+    }
     shown.resize(static_cast<size_t>(length), ' ');
     PutText(field, row, bar_high_fg_, bar_high_bg_, shown);
     screen_.SetCursor(field + static_cast<int>(std::min(pos, static_cast<size_t>(length - 1))),
@@ -108,10 +144,10 @@ uint8_t ShelfKit::ReadLine(int col, int row, int length, std::string_view prompt
         pos = edit.size();
         break;
       case key::kBackspace:
-        if (pos > 0) edit.erase(--pos, 1);
+        if (pos > 0) edit.erase(edit.begin() + static_cast<std::ptrdiff_t>(--pos));
         break;
       case key::kDel:
-        if (pos < edit.size()) edit.erase(pos, 1);
+        if (pos < edit.size()) edit.erase(edit.begin() + static_cast<std::ptrdiff_t>(pos));
         break;
       case key::kIns:
         insert = !insert;
@@ -121,16 +157,18 @@ uint8_t ShelfKit::ReadLine(int col, int row, int length, std::string_view prompt
           char ch = static_cast<char>(k);
           if (capitals) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
           if (insert || pos >= edit.size()) {
-            if (edit.size() < static_cast<size_t>(length)) edit.insert(pos++, 1, ch);
+            if (edit.size() < static_cast<size_t>(length)) {
+              edit.insert(edit.begin() + static_cast<std::ptrdiff_t>(pos++), std::string(1, ch));
+            }
           } else {
-            edit[pos++] = ch;
+            edit[pos++] = std::string(1, ch);
           }
         }
         break;
     }
   }
   screen_.ShowCursor(cursor_was_visible);
-  if (k != key::kEsc) text = edit;
+  if (k != key::kEsc) chars = std::move(edit);
   return k;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/exec.h"
 #include "screenkit/shelf/kit.h"
@@ -69,10 +70,14 @@ std::string ProgramCommand(ShelfState& s) {
   return ShellWord(HostStem(file->host_name)) + " ";
 }
 
+// The command line is the host's text: the host names it holds take a
+// cell a character, however many bytes their UTF-8 has.
+size_t Characters(std::string_view text) { return platform::Utf8ToCp437(text).size(); }
+
 // Appends to the command line; one that would no longer fit beeps and is
 // not made, since a cut name would name another file.
 void Append(ShelfState& s, std::string& text, const std::string& addition, size_t field) {
-  if (text.size() + addition.size() > field) {
+  if (Characters(text) + Characters(addition) > field) {
     Beep(s);
     return;
   }
@@ -85,7 +90,7 @@ bool EditKey(ShelfState& s, uint8_t k, std::string& text, size_t field) {
   const FileEntry* file = HighlightedFile(s);
   switch (k) {
     case key::kF3:
-      if (s.RememberedCommand.size() > field) {
+      if (Characters(s.RememberedCommand) > field) {
         Beep(s);
       } else {
         text = s.RememberedCommand;
@@ -213,7 +218,7 @@ void DosCommand(ShelfState& s, uint8_t called_by) {
   const std::string directory = HighlightedDirectory(s);
   const std::string prompt = DosPromptText(directory);
   const size_t field = kLineWidth - prompt.size();
-  if (text.size() > field) {
+  if (Characters(text) > field) {
     Beep(s);  // a cut name would run another program
     return;
   }
@@ -232,7 +237,7 @@ void DosCommand(ShelfState& s, uint8_t called_by) {
   }
   uint8_t k = 0;
   do {
-    k = kit.ReadLine(2, 23, static_cast<int>(field), prompt, text, false);
+    k = kit.ReadHostLine(2, 23, static_cast<int>(field), prompt, text);
   } while (EditKey(s, k, text, field));
   kit.SetReadLineEndKeys({});
   kit.CloseWindow();

@@ -2,6 +2,7 @@
 // handed over and given back.
 #include "shelfwise/commands/launcher.h"
 
+#include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/panes/file_list.h"
@@ -43,7 +44,11 @@ void LaunchProgram(ShelfState& s, char program_key, const std::string& file_name
   int exit_code = 0;  // the child's own result is not looked at
   kit.Present();
   kit.console().Suspend();
-  const platform::DosError err = s.machine.dos.Exec(program_path, name, exit_code);
+  // The child reads its command line as the host's text (UTF-8) and maps it
+  // back to the DOS name: the CP437 bytes of CAFÉ.TXT (É is 90h) would reach
+  // it as malformed UTF-8 and name no file.
+  const platform::DosError err =
+      s.machine.dos.Exec(program_path, platform::Cp437ToUtf8(name), exit_code);
   kit.console().Resume();
   if (Failed(err)) ShowError(s, program, platform::Code(err));
   // A child may have switched blinking back on.

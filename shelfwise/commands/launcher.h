@@ -16,8 +16,9 @@ inline constexpr std::string_view kEditorProgram = "QUILLW20.EXE";
 
 // Starts the viewer (key 'V') or the editor (key 'E') on a full DOS path,
 // or on the highlighted file of the file pane when the name is empty. The
-// screen is given to the child and put back, and the file list read again
-// with the highlight kept.
+// child gets the DOS path as UTF-8 text, as the screen shows it, which it
+// maps back to the same DOS name. The screen is given to the child and put
+// back, and the file list read again with the highlight kept.
 void LaunchProgram(ShelfState& s, char program_key, const std::string& file_name);
 
 // The DOS Command prompt, run in the highlighted directory. `key` is the key

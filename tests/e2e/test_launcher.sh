@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SHELFWISE starting programs in a real terminal: F6 shows the highlighted
 # file in LUMAPAGE and Esc comes back to the same screen; option dOs runs a
-# command through the shell in the highlighted directory, leaves its output
-# to be read under the rescan line and comes back.
+# command through the shell in the highlighted directory, on a cleared
+# screen, leaves its output to be read under the rescan line and comes back.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: test_launcher.sh BUILD_DIR}"
@@ -58,6 +58,28 @@ e2e_keys Enter
 e2e_wait_gone "Press R to rescan"
 e2e_wait_text "S H E L F W I S E"
 e2e_wait_text "LISTING"
+
+# Two commands in a row: the second starts on a cleared screen, with nothing
+# of the first one's output or of its rescan line; its own output stays
+# under the one rescan line.
+for n in FIRST SECOND; do
+  e2e_text "o"
+  e2e_wait_text "DOS Command"
+  e2e_text "echo $n-OUT''PUT"
+  e2e_keys Enter
+  e2e_wait_text "Press R to rescan drive or Enter to continue"
+  e2e_wait_text "$n-OUTPUT"
+  shown=$(e2e_capture)
+  [ "$(printf '%s\n' "$shown" | sed -n 1p)" = "$n-OUTPUT" ] \
+    || e2e_fail "the output of command $n is not on the first row"
+  [ "$(printf '%s\n' "$shown" | grep -c "Press R to rescan")" = 1 ] \
+    || e2e_fail "more than one rescan line"
+  [ "$n" = FIRST ] || ! printf '%s\n' "$shown" | grep -qF "FIRST-OUTPUT" \
+    || e2e_fail "the first command's output is still shown under the second"
+  e2e_keys Enter
+  e2e_wait_gone "Press R to rescan"
+  e2e_wait_text "S H E L F W I S E"
+done
 
 e2e_keys Escape
 code=$(e2e_wait_exit)

@@ -73,6 +73,43 @@ TEST_F(QuillwTest, EditorIsGivenTheHostFileOfTheDosPath) {
   EXPECT_FALSE(Exists(Drive("sub/NEW.TXT")));  // creating it is the editor's business
 }
 
+// The file manager hands on a DOS path as UTF-8 text, as the screen shows
+// it: mapped back to CP437 it names the host file, an alias included.
+TEST_F(QuillwTest, ADosPathInUtf8NamesTheHostFileOfItsCp437Name) {
+  const std::string visual = "VISUAL=" + dir_.Path("editor");
+  ASSERT_EQ(mkdir(Drive("r\xC3\xA9pertoire").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Drive("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E").c_str(), 0755), 0);
+  WriteFile(Drive("caf\xC3\xA9.txt"), "x");
+  WriteFile(Drive("r\xC3\xA9pertoire/notes.txt"), "x");
+  WriteFile(Drive("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E/\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88.txt"),
+            "x");
+  struct Case {
+    std::string arg;
+    std::string host;
+  } cases[] = {
+      {"C:\\CAF\xC3\x89.TXT", Drive("caf\xC3\xA9.txt")},
+      {"C:\\R\xC3\x89PERT~1\\NOTES.TXT", Drive("r\xC3\xA9pertoire/notes.txt")},
+      {"C:\\___~1\\___~1.TXT",
+       Drive("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E/\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88.txt")},
+      // New's file to create, made as its DOS name reads.
+      {"C:\\R\xC3\x89PERT~1\\\xC3\x9C"
+       "BER.TXT",
+       Drive("r\xC3\xA9pertoire/\xC3\x9C"
+             "BER.TXT")},
+      // A host name as it stands, relative to the working directory.
+      {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+  };
+  for (const Case& c : cases) {
+    std::string seen;
+    EXPECT_EQ(Run(c.arg, {visual}, seen), 0) << c.arg;
+    EXPECT_EQ(seen, "[" + c.host + "]") << c.arg;
+  }
+  // A letter that no DOS name can hold names no file, not one of '_'.
+  std::string seen;
+  EXPECT_NE(Run("C:\\\xD0\x9C\xD0\xBE.TXT", {visual}, seen), 0);
+  EXPECT_EQ(seen, "");
+}
+
 TEST_F(QuillwTest, EditorChoiceAndAMissingDirectory) {
   std::string seen;
   // EDITOR when VISUAL is unset; a value with options is a command line.

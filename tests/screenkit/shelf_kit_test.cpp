@@ -145,6 +145,25 @@ TEST_F(KitFixture, ReadLineNeverGrowsPastItsLength) {
   EXPECT_EQ(text, "abcd");
 }
 
+// A host text: a cell a character, CP437's glyph or '?', whole characters
+// edited and counted, and the bytes given back as they were, a malformed
+// byte included (one character of its own).
+TEST_F(KitFixture, ReadHostLineEditsCharactersAndKeepsTheBytes) {
+  const std::string cafe = "caf\xC3\xA9";
+  const std::string moscow = "\xD0\x9C\xD0\xBE";  // two letters CP437 lacks
+  std::string text = cafe + "\xFF" + moscow;
+  console.Snap().Key(0x4B00).Key(0x0E08).Type("!x").Key(0x1C0D);  // Left, Backspace, "!x"
+  EXPECT_EQ(kit.ReadHostLine(2, 23, 7, "> ", text), 13);
+  ASSERT_EQ(console.snaps().size(), 1u);
+  EXPECT_EQ(console.snaps()[0].RowText(23, 4, 11), "caf\x82??? ");  // 7 cells of 7 characters
+  EXPECT_EQ(console.snaps()[0].cursor_col(), 10);
+  EXPECT_EQ(text, cafe + "\xFF!" + "\xD0\xBE");  // "x" did not fit: 7 characters
+  std::string kept = moscow;
+  console.Key(0x0E08).Key(0x011B);
+  EXPECT_EQ(kit.ReadHostLine(2, 23, 9, "> ", kept), 27);
+  EXPECT_EQ(kept, moscow);
+}
+
 TEST_F(KitFixture, KeyHookMayChangeTheKeyAndIdleHookRunsWhileWaiting) {
   int idle_calls = 0;
   kit.SetIdleHook([&] { ++idle_calls; });

@@ -268,6 +268,29 @@ TEST_F(ConsoleOnPty, SuspendHandsTheTerminalOverAndResumeTakesItBack) {
   EXPECT_EQ(ModesOf(pty.slave()).c_lflag & ICANON, 0u);
 }
 
+// The child starts on a cleared normal screen, not on what the last child
+// left there: the clear comes after the switch back from the program's
+// screen, and again at every hand-over.
+TEST_F(ConsoleOnPty, TheChildIsHandedAClearedScreen) {
+  Screen screen;
+  screen.PutString(1, 1, "PROGRAM", 0x07);
+  console->Present(screen);
+  ASSERT_TRUE(pty.WaitFor("PROGRAM"));
+  for (int child = 1; child <= 2; ++child) {
+    SCOPED_TRACE(child);
+    pty.Settle();
+    pty.TakeOutput();
+    console->Suspend();
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1049l"));
+    pty.Settle();
+    const std::string out = pty.TakeOutput();
+    const size_t normal = out.find("\x1b[?1049l");
+    EXPECT_NE(out.find("\x1b[H\x1b[2J", normal), std::string::npos) << out;
+    console->Resume();
+    ASSERT_TRUE(pty.WaitFor("PROGRAM"));
+  }
+}
+
 // A question after a child: the screen's text goes over the child's output
 // (blank cells write nothing), the keys are read raw, the drawing stays off
 // until Resume.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host_shelf_harness.h"
+#include "platform/cp437.h"
+#include "platform/dos/exec.h"
 #include "shelfwise/services/services.h"
 
 namespace shelfwise::testing {
@@ -106,6 +108,71 @@ TEST(Launcher, ViewAndEditGiveTheChildTheWholePathAndTheScreenBack) {
     for (int r = 1; r <= 25; ++r) {
       if (r == 6) continue;  // the clock line
       EXPECT_EQ(t.h.console.snaps()[1].RowText(r), t.h.console.snaps()[0].RowText(r)) << r;
+    }
+  }
+}
+
+// Files whose names are no plain ASCII: where each lies below C:\, its DOS
+// path (CP437) and how many Downs in the tree reach its directory.
+struct ForeignName {
+  std::string dir;   // host directory below C:, "" for the root
+  std::string name;  // host name in it
+  std::string dos;   // the DOS path, CP437
+  int downs;         // C:\ is entry 1, MENU entry 2
+};
+
+const std::vector<ForeignName>& ForeignNames() {
+  static const std::vector<ForeignName> names = {
+      {"", "caf\xC3\xA9.txt", "C:\\CAF\x90.TXT", 0},
+      {"",
+       "\xC3\x9C"
+       "bersicht 2026.md",
+       "C:\\\x9A"
+       "BERSI~1.MD",
+       0},
+      {"", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.txt", "C:\\______~1.TXT", 0},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88.txt",
+       "C:\\___~1\\___~1.TXT", 2},
+      {"r\xC3\xA9pertoire", "notes.txt", "C:\\R\x90PERT~1\\NOTES.TXT", 2},
+  };
+  return names;
+}
+
+// A drive that holds only the file of `n` (and the menu directory).
+struct ForeignDrive : Drive {
+  explicit ForeignDrive(const ForeignName& n) : file(n) {
+    std::remove(h.Host("ROOT.TXT").c_str());
+    std::remove(h.Host("DOCS/README.TXT").c_str());
+    rmdir(h.Host("DOCS").c_str());
+    if (!n.dir.empty()) h.Dir(n.dir);
+    h.File(Rel(), "bytes of " + n.name);
+  }
+  std::string Rel() const { return file.dir.empty() ? file.name : file.dir + "/" + file.name; }
+  // To the file pane on the file.
+  void ToFile() {
+    for (int i = 0; i < file.downs; ++i) h.console.Key(kDown);
+    h.console.Key(kRight);
+  }
+  ForeignName file;
+};
+
+// The viewer and the editor get the DOS path as UTF-8 text (never its CP437
+// bytes), which names the same host file when read back.
+TEST(Launcher, AForeignNameGoesToTheChildAsTheTextTheScreenShows) {
+  for (const ForeignName& n : ForeignNames()) {
+    for (const uint16_t key : {kF6, kF7}) {
+      SCOPED_TRACE(n.name + (key == kF6 ? " with F6" : " with F7"));
+      ForeignDrive t(n);
+      t.ToFile();
+      t.h.console.Key(key).Key(kEsc);
+      t.h.Run();
+      const std::string argument = platform::Cp437ToUtf8(n.dos);
+      const std::string record = key == kF6 ? "viewer.rec" : "editor.rec";
+      EXPECT_EQ(t.Record(record), "1\n[" + argument + "]\n" + t.HostDir(n.dir) + "\n");
+      std::string host;
+      EXPECT_EQ(t.h.dos->ResolvePath(platform::Utf8ToCp437(argument, '?'), host),
+                platform::DosError::kNone);
+      EXPECT_EQ(host, t.h.Host(t.Rel()));
     }
   }
 }
@@ -235,6 +302,125 @@ TEST(DosPrompt, InsertedNamesAreRunAsNamesNeverAsShellCode) {
     EXPECT_EQ(t.h.tree.Exists("c/copied") ? t.h.Read("copied") : "", "payload");
     EXPECT_FALSE(t.h.tree.Exists("c/pwned"));
     EXPECT_FALSE(t.h.tree.Exists("c/MENU/pwned"));
+  }
+}
+
+// The DOS command names a foreign file by its host name, in the host
+// directory of the prompt; F2, F5 and F4 insert the same bytes the host has.
+TEST(DosPrompt, AForeignNameReachesTheShellAsTheHostsName) {
+  for (const ForeignName& n : ForeignNames()) {
+    SCOPED_TRACE(n.name);
+    ForeignDrive t(n);
+    t.RecordingShell();
+    t.ToFile();
+    t.h.console.Type("o").Type("cat").Key(kF2).Type(";").Key(kF5).Key(kF4);
+    t.h.console.Key(kEnter).Key(kEnter).Key(kEsc);
+    t.h.Run();
+    const std::string word = platform::ShellQuote(n.name);
+    const std::string stem = platform::ShellQuote(HostStem(n.name));
+    const std::string ext = platform::ShellQuote("." + HostExtension(n.name));
+    EXPECT_EQ(t.Record("shell.rec"),
+              "2\n[-c]\n[cat " + word + "; " + stem + ext + "]\n" + t.HostDir(n.dir) + "\n");
+  }
+  // With the shell itself: the command reads the file.
+  for (const ForeignName& n : ForeignNames()) {
+    SCOPED_TRACE(n.name + " through /bin/sh");
+    ForeignDrive t(n);
+    t.ToFile();
+    t.h.console.Type("o").Type("cp").Key(kF2).Type(" copied").Key(kEnter).Key(kEnter);
+    t.h.console.Key(kEsc);
+    t.h.Run();
+    const std::string copied = n.dir.empty() ? "copied" : n.dir + "/copied";
+    EXPECT_EQ(t.h.tree.Exists("c/" + copied) ? t.h.Read(copied) : "", "bytes of " + n.name);
+  }
+}
+
+// Ctrl+Enter on a program with a foreign name, in a foreign directory: the
+// shell is given its host name and runs it there.
+TEST(DosPrompt, CtrlEnterRunsAProgramOfAForeignName) {
+  const std::vector<ForeignName> programs = {
+      {"", "caf\xC3\xA9.sh", "C:\\CAF\x90.SH", 0},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+       "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 2026.sh", "", 2},
+      {"r\xC3\xA9pertoire",
+       "\xC3\x9C"
+       "bersicht",
+       "", 2},
+  };
+  for (const bool recorded : {true, false}) {
+    for (const ForeignName& p : programs) {
+      SCOPED_TRACE(p.name + (recorded ? " recorded" : " run"));
+      ForeignDrive t(p);
+      if (recorded) t.RecordingShell();
+      t.h.File(t.Rel(), "#!/bin/sh\n{ printf '[%s]\\n' \"$0\"; pwd; } > ran.rec\n");
+      chmod(t.h.Host(t.Rel()).c_str(), 0755);
+      t.ToFile();
+      t.h.console.Key(kCtrlEnter).Key(kEnter).Key(kEnter).Key(kEsc);
+      t.h.Run();
+      const std::string in_dir = p.dir.empty() ? "ran.rec" : p.dir + "/ran.rec";
+      if (recorded) {
+        EXPECT_EQ(t.Record("shell.rec"),
+                  "2\n[-c]\n[./" + platform::ShellQuote(p.name) + " ]\n" + t.HostDir(p.dir) + "\n");
+      } else {
+        EXPECT_EQ(t.h.tree.Exists("c/" + in_dir) ? t.h.Read(in_dir) : "",
+                  "[./" + p.name + "]\n" + t.HostDir(p.dir) + "\n");
+      }
+    }
+  }
+}
+
+// The command line holds the host's text: a host name shows one cell a
+// character (its CP437 glyph, '?' where CP437 has none), the keys edit whole
+// characters, the field counts characters, and the shell gets the bytes.
+TEST(DosPrompt, HostNamesAtThePromptAreEditedAsCharacters) {
+  const std::string moscow = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+  const std::string note = "\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88";
+  std::string long_name;  // 60 characters, 180 bytes of UTF-8
+  for (int i = 0; i < 20; ++i) long_name += note;
+  struct Case {
+    const char* what;
+    std::string host_name;
+    std::vector<uint16_t> keys;  // after "o" and "cat"
+    std::string field;           // CP437, from column 6
+    std::string command;
+  };
+  constexpr uint16_t kHome = 0x4700, kDel = 0x5300, kBackspace = 0x0E08;
+  const std::vector<Case> cases = {
+      {"a letter of CP437", "caf\xC3\xA9.txt", {kF2}, "cat 'caf\x82.txt'", "cat 'caf\xC3\xA9.txt'"},
+      {"letters CP437 lacks",
+       moscow + ".txt",
+       {kF2},
+       "cat '" + std::string(6, '?') + ".txt'",
+       "cat '" + moscow + ".txt'"},
+      {"Del takes a whole letter",
+       moscow + ".txt",
+       {kF2, kHome, kRight, kRight, kRight, kRight, kRight, kDel},
+       "cat '" + std::string(5, '?') + ".txt'",
+       "cat '" + moscow.substr(2) + ".txt'"},
+      {"Backspace takes a whole letter",
+       moscow,
+       {kF2, kBackspace, kBackspace, screenkit::KeyWordFor('\'')},
+       "cat '" + std::string(5, '?') + "'",
+       "cat '" + moscow.substr(0, 10) + "'"},
+      {"the field counts letters, not bytes",
+       long_name + ".txt",
+       {kF2},
+       "cat '" + std::string(60, '?') + ".txt'",
+       "cat '" + long_name + ".txt'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drive t;
+    t.RecordingShell();
+    std::remove(t.h.Host("ROOT.TXT").c_str());  // the file alone in the list
+    t.h.File(c.host_name, "x");
+    t.h.console.Key(kRight).Type("o").Type("cat");
+    Press(t.h.console, c.keys);
+    t.h.console.Snap().Key(kEnter).Key(kEnter).Key(kEsc);
+    t.h.Run();
+    ASSERT_EQ(t.h.console.snaps().size(), 1u);
+    EXPECT_EQ(FieldText(t.h.console.snaps()[0], 6), c.field);
+    EXPECT_EQ(t.Record("shell.rec"), "2\n[-c]\n[" + c.command + "]\n" + t.HostDir("") + "\n");
   }
 }
 

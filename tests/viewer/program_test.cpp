@@ -315,6 +315,17 @@ TEST(Program, NamesAsTheUserSeesOrTypesThem) {
       {"a host name that is no DOS name", "notes_long_name.txt", false, "NOTES_~1.TXT", "notes"},
       {"the same name typed at the prompt", "notes_long_name.txt", true, "NOTES_~1.TXT", "notes"},
       {"a DOS name typed with its CP437 letter", "odd\\CAF\x90.TXT", true, "CAF\x90.TXT", "odd"},
+      // As the file manager hands them on: the DOS path as UTF-8 text.
+      {"in an aliased directory", "C:\\R\xC3\x89PERT~1\\NOTES.TXT", false, "NOTES.TXT", "rep"},
+      {"an alias of a letter of CP437",
+       "C:\\\xC3\x9C"
+       "BERSI~1.MD",
+       false,
+       "\x9A"
+       "BERSI~1.MD",
+       "uber"},
+      {"an alias of letters CP437 lacks", "C:\\______~1.TXT", false, "______~1.TXT", "moscow"},
+      {"both aliased", "C:\\___~1\\___~1.TXT", false, "___~1.TXT", "note"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -323,6 +334,16 @@ TEST(Program, NamesAsTheUserSeesOrTypesThem) {
     f.dir.Dir("odd");
     f.Put("odd/" + kCafe, "odd\r\n");
     f.Put("notes_long_name.txt", "notes\r\n");
+    f.dir.Dir("r\xC3\xA9pertoire");
+    f.Put("r\xC3\xA9pertoire/notes.txt", "rep\r\n");
+    f.Put(
+        "\xC3\x9C"
+        "bersicht 2026.md",
+        "uber\r\n");
+    f.Put("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.txt", "moscow\r\n");
+    f.dir.Dir("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+    f.Put("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E/\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88.txt",
+          "note\r\n");
     if (c.typed) f.console.Type(c.argument).Key(keys::kEnter);
     f.console.Snap();
     EXPECT_EQ(f.Run(c.typed ? std::vector<std::string>{} : std::vector{c.argument}), 0);
