@@ -20,9 +20,10 @@ inline constexpr int kPrintFile = 3;
 inline constexpr size_t kPrintedLineWidth = 255;
 
 // Cuts a printed file's bytes into printer lines as they are read: a line
-// ends at LF, at CR LF (one line end) or at a CR that no LF follows, so DOS,
-// Linux and old Mac text all print, and a line wider than kPrintedLineWidth
-// is printed in pieces of that width. Every other byte is kept as it is.
+// ends at LF, at CR LF (one line end) or at a CR that no LF follows, as
+// wherever the programs read text lines, and a line wider than
+// kPrintedLineWidth is printed in pieces of that width. Every other byte is
+// kept as it is.
 class PrintedLines {
  public:
   // Appends the lines that `bytes` complete.
