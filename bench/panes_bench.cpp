@@ -7,10 +7,12 @@
 //   panes_bench --list DIR    reads, sorts and shows DIR once, as a whole
 //                             process (bench/run puts it beside ls -l)
 //
-// Prints one line per measure. Exit code 1 when a key on the long list
-// costs more than twice a key on the short one, or when sorting ten times
-// the entries takes more than 30 times as long (n log n gives 12.5; the
-// larger list no longer fits the processor's caches).
+// Prints one line per measure, each with a target showing it and marked
+// MISSED when the target is not met: a key on the long list is to cost at
+// most twice a key on the short one, and sorting ten times the entries at
+// most 30 times as long (n log n gives 12.5; the larger list no longer fits
+// the processor's caches). Every measure is run; the exit code is 1 when a
+// target was missed. BENCH_TARGET_SCALE multiplies the targets (bench/run).
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -114,6 +116,23 @@ double KeyMicros(const std::string& root, int entries, int keys) {
   return Seconds(start) * 1e6 / (keys + 1);
 }
 
+// The targets times BENCH_TARGET_SCALE, when it is set to a number above 0.
+double TargetScale() {
+  const char* text = std::getenv("BENCH_TARGET_SCALE");
+  if (text == nullptr) return 1;
+  char* end = nullptr;
+  const double scale = std::strtod(text, &end);
+  return end != text && *end == '\0' && scale > 0 ? scale : 1;
+}
+
+// "(target N)", and " MISSED" after it when `ratio` is above the target.
+std::string Judged(double ratio, double target, int& status) {
+  char text[48];
+  std::snprintf(text, sizeof text, "(target %.2f)%s", target, ratio > target ? "  MISSED" : "");
+  if (ratio > target) status = 1;
+  return text;
+}
+
 double SortSeconds(int entries, shelfwise::SortKey order, bool descending) {
   platform::FakeClock clock;
   screenkit::HeadlessConsole console{clock};
@@ -153,6 +172,7 @@ int ListOnce(const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--list") == 0) return ListOnce(argv[2]);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it is measured
   int entries = 100'000;
   int keys = 20'000;
   int files = 100'000;
@@ -169,15 +189,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   int status = 0;
+  const double scale = TargetScale();
 
   // One key: the same on a long list as on a short one.
   KeyMicros(root, 10, keys / 10);  // warm up
   const double short_us = KeyMicros(root, 10, keys);
   const double long_us = KeyMicros(root, entries, keys);
   std::printf("pane key, 10 entries        %10.2f us\n", short_us);
-  std::printf("pane key, %d entries   %10.2f us   ratio %.2f\n", entries, long_us,
-              long_us / short_us);
-  if (long_us > 2 * short_us) status = 1;
+  std::printf("pane key, %d entries   %10.2f us   ratio %.2f %s\n", entries, long_us,
+              long_us / short_us, Judged(long_us / short_us, 2 * scale, status).c_str());
 
   // Sorting: n log n.
   const struct {
@@ -191,9 +211,9 @@ int main(int argc, char** argv) {
     const double tenth = SortSeconds(entries / 10, o.order, false);
     const double whole = SortSeconds(entries, o.order, false);
     const double down = SortSeconds(entries, o.order, true);
-    std::printf("sort by %-9s %7d: %8.2f ms  %7d: %8.2f ms (descending %8.2f ms)  ratio %.1f\n",
-                o.name, entries / 10, tenth * 1e3, entries, whole * 1e3, down * 1e3, whole / tenth);
-    if (whole > 30 * tenth) status = 1;
+    std::printf("sort by %-9s %7d: %8.2f ms  %7d: %8.2f ms (descending %8.2f ms)  ratio %.1f %s\n",
+                o.name, entries / 10, tenth * 1e3, entries, whole * 1e3, down * 1e3, whole / tenth,
+                Judged(whole / tenth, 30 * scale, status).c_str());
   }
 
   // Reading a host directory of many files into the list.

@@ -10,8 +10,10 @@
 //   tree_walk_bench [--dirs N] [--files N] [--runs N] [--keep DIR]
 //
 // --keep DIR makes the tree in DIR unless it is there already and leaves it
-// there. Exit code 1 when the walk is slower than find or sorting and
-// drawing take a tenth of the walk's time or more.
+// there. The last line is marked MISSED, and the exit code is 1, when the
+// walk is slower than find, sorting and drawing take a tenth of the walk's
+// time or more, or the checks on the way fail. BENCH_TARGET_SCALE multiplies
+// the two targets (bench/run).
 #include <fcntl.h>
 #include <ftw.h>
 #include <spawn.h>
@@ -268,11 +270,17 @@ int main(int argc, char** argv) {
 
   // The target is the program's own path: the walk's list sorted and drawn.
   // The shuffled list is the sort's worst case, shown beside it.
-  const bool ok = same && cache_ok && find_dirs == walk.counts.directories + 1 && ratio <= 1.0 &&
-                  fill_s < walk_s / 10;
+  const char* scale_text = std::getenv("BENCH_TARGET_SCALE");
+  double scale = scale_text != nullptr ? std::atof(scale_text) : 1.0;
+  if (!(scale > 0)) scale = 1.0;
+  const double walk_target = 1.0 * scale;
+  const double fill_target = 0.1 * scale;
+  const bool ok = same && cache_ok && find_dirs == walk.counts.directories + 1 &&
+                  ratio <= walk_target && fill_s < walk_s * fill_target;
   std::printf(
-      "%s: walk/find %.2f (target <= 1.00), sort+draw/walk %.3f (target < 0.100; "
+      "%s: walk/find %.2f (target <= %.2f), sort+draw/walk %.3f (target < %.3f; "
       "shuffled %.3f)\n",
-      ok ? "PASS" : "FAIL", ratio, fill_s / walk_s, shuffled_s / walk_s);
+      ok ? "PASS" : "MISSED", ratio, walk_target, fill_s / walk_s, fill_target,
+      shuffled_s / walk_s);
   return ok ? 0 : 1;
 }

@@ -210,20 +210,20 @@ void PrintedLines::Add(char c, std::vector<std::string>& lines) {
 
 void PrintedLines::Take(std::string_view bytes, std::vector<std::string>& lines) {
   for (char c : bytes) {
-    if (c == '\n') {
+    const bool after_cr = cr_waiting_;
+    cr_waiting_ = false;
+    if (c == '\n' && after_cr) continue;  // the LF of a CR LF: the line has ended
+    if (c == '\n' || c == '\r') {
       lines.push_back(std::move(piece_));
       piece_.clear();
-      cr_waiting_ = false;
+      cr_waiting_ = c == '\r';
       continue;
     }
-    if (cr_waiting_) Add('\r', lines);
-    cr_waiting_ = c == '\r';
-    if (!cr_waiting_) Add(c, lines);
+    Add(c, lines);
   }
 }
 
 void PrintedLines::Finish(std::vector<std::string>& lines) {
-  if (cr_waiting_) Add('\r', lines);
   cr_waiting_ = false;
   if (!piece_.empty()) lines.push_back(std::move(piece_));
   piece_.clear();

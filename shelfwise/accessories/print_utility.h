@@ -20,9 +20,10 @@ inline constexpr int kPrintFile = 3;
 inline constexpr size_t kPrintedLineWidth = 255;
 
 // Cuts a printed file's bytes into printer lines as they are read: a line
-// ends at LF, a CR right before the LF going with it (so DOS and Linux text
-// both print), and a line wider than kPrintedLineWidth is printed in pieces
-// of that width. Every other byte is kept as it is, a lone CR included.
+// ends at LF, at CR LF (one line end) or at a CR that no LF follows, as
+// wherever the programs read text lines, and a line wider than
+// kPrintedLineWidth is printed in pieces of that width. Every other byte is
+// kept as it is.
 class PrintedLines {
  public:
   // Appends the lines that `bytes` complete.
@@ -35,7 +36,7 @@ class PrintedLines {
   void Add(char c, std::vector<std::string>& lines);
 
   std::string piece_;
-  bool cr_waiting_ = false;  // a CR that ends the line if an LF follows
+  bool cr_waiting_ = false;  // a CR ended the line; an LF right after it goes with it
 };
 
 // The chooser in the prompt frame, the printer test and the printout. A

@@ -42,7 +42,8 @@ bool AskBegin(ShelfState& s) {
   PromptLine(s, "Press F2 to begin or Esc to abort");
   for (;;) {
     const uint8_t k = s.machine.kit.ReadKey();
-    if (k == key::kF2) return true;
+    // Enter too: the prompt frame's key line offers it.
+    if (k == key::kF2 || k == key::kEnter) return true;
     if (k == key::kEsc || k == key::kMouseRightButton) return false;
   }
 }

@@ -21,7 +21,7 @@ void PromptLine(ShelfState& s, std::string_view text);
 // Y goes on; N, Esc and the right button abandon.
 bool AskYes(ShelfState& s, std::string_view question);
 
-// F2 begins, Esc and the right button abandon.
+// F2 or Enter begins, Esc and the right button abandon.
 bool AskBegin(ShelfState& s);
 
 // True when an Esc is among the keys waiting (the others are used up).

@@ -96,10 +96,24 @@ void SortFileList(ShelfState& s) {
     if (ka != kb) return descending ? kb < ka : ka < kb;
     return a.index < b.index;
   });
-  std::vector<FileEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const SortItem& item : items) sorted.push_back(std::move(entries[item.index]));
-  entries = std::move(sorted);
+  // The entries go to their places inside the list they are in, one cycle
+  // of the permutation after the other, each moved once: building a second
+  // list of a hundred thousand entries costs more (fresh pages, scattered
+  // moves) than all the sorting before it. items[k].index is where the
+  // entry that belongs at k is now.
+  for (uint32_t start = 0; start < items.size(); ++start) {
+    if (items[start].index == start) continue;
+    FileEntry held = std::move(entries[start]);
+    uint32_t to = start;
+    for (;;) {
+      const uint32_t next = items[to].index;
+      items[to].index = to;  // in its place
+      if (next == start) break;
+      entries[to] = std::move(entries[next]);
+      to = next;
+    }
+    entries[to] = std::move(held);
+  }
 }
 
 void ChangeSortOrder(ShelfState& s) {

@@ -135,7 +135,7 @@ TEST(PrintUtility, HostPrintersGetTheChosenLines) {
   };
   const std::string linux_printed =
       Joined({"\x01\xB3\xFF\x1A tab\tend", "", kLongLine.substr(0, 255), kLongLine.substr(255, 255),
-              kLongLine.substr(510), "last\r"});
+              kLongLine.substr(510), "last"});
   const Case cases[] = {
       {"file list, file printer", false, {'p', 'd'}, "", true},
       {"file list from the file pane", false, {kRight, 'p', 'd'}, "", true},
@@ -331,7 +331,7 @@ TEST(PrintUtility, TheStopCheckBeepsAndStopsOnlyOnEscEsc) {
   }
 }
 
-TEST(PrintedLines, LinesEndAtLfAndLongOnesGoInPieces) {
+TEST(PrintedLines, LinesEndAtLfCrLfOrALoneCrAndLongOnesGoInPieces) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -343,13 +343,15 @@ TEST(PrintedLines, LinesEndAtLfAndLongOnesGoInPieces) {
       {"CR LF", "a\r\nb\r\n", {"a", "b"}},
       {"LF, no end", "a\nb", {"a", "b"}},
       {"empty lines", "\n\r\n\n", {"", "", ""}},
-      {"lone CR kept", "a\rb\n", {"a\rb"}},
-      {"CR at the end kept", "a\r", {"a\r"}},
-      {"two CRs", "a\r\r\n", {"a\r"}},
+      {"a lone CR ends its line", "cr only\rnext\r\n", {"cr only", "next"}},
+      {"CR at the end", "a\r", {"a"}},
+      {"a lone CR, then CR LF", "a\r\r\n", {"a", ""}},
+      {"CR lines", "\r\rb\r", {"", "", "b"}},
+      {"LF CR", "a\n\rb", {"a", "", "b"}},
       {"bytes as they are", std::string("\0\x1A\xFF\t\n", 5), {std::string("\0\x1A\xFF\t", 4)}},
       {"exactly the width", w + "\r\n" + w, {w, w}},
       {"one more", w + "x\n", {w, "x"}},
-      {"a CR after a full piece", w + "\rx\n", {w, "\rx"}},
+      {"a CR after a full piece", w + "\rx\n", {w, "x"}},
       {"three pieces", w + w + "xyz\r\nend", {w, w, "xyz", "end"}},
   };
   for (const Case& c : cases) {

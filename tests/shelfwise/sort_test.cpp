@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "services_fixture.h"
@@ -93,6 +96,65 @@ TEST_F(SortTest, SizesBeyondTheColumnSortByTheirBytes) {
   state.SortDescending = false;
   SortFileList(state);
   EXPECT_EQ(Names(), (std::vector<std::string>{"F1.BIN", "F2.BIN", "F0.BIN"}));
+}
+
+// A list of many entries with many equal keys comes out as a stable sort on
+// the columns gives it, in every order and direction: each entry once, in
+// its place.
+TEST_F(SortTest, ManyEntriesAsAStableSortOfTheColumns) {
+  std::mt19937 rng(5);
+  std::vector<FileEntry> searched;
+  for (int i = 0; i < 3000; ++i) {
+    platform::FindData d;
+    const char* const names[] = {"A", "AB", "B", "README", "ZZ"};
+    const char* const exts[] = {"", ".TXT", ".C", ".DOC"};
+    d.name = std::string(names[rng() % 5]) + std::to_string(rng() % 4) + exts[rng() % 4];
+    const uint64_t sizes[] = {0, 1, 4096, uint64_t{5} << 30};
+    d.size = sizes[rng() % 4];
+    d.time = {1990 + static_cast<int>(rng() % 3), 1, 1, static_cast<int>(rng() % 2), 0, 0};
+    FileEntry e;
+    e.line = EntryLine(d, true);
+    e.name = d.name;
+    e.host_name = std::to_string(i);  // which entry it is
+    e.size = d.size;
+    e.time = d.time;
+    searched.push_back(e);
+  }
+  auto name = [](const FileEntry& e) { return e.line.substr(0, 12); };
+  auto before = [&](SortKey order, const FileEntry& a, const FileEntry& b) {
+    switch (order) {
+      case SortKey::kExtension:
+        return std::tuple(a.line.substr(9, 3), name(a)) < std::tuple(b.line.substr(9, 3), name(b));
+      case SortKey::kSize:
+        return std::tuple(a.size, name(a)) < std::tuple(b.size, name(b));
+      case SortKey::kDate:
+        return std::tie(a.time.year, a.time.month, a.time.day, a.time.hour, a.time.minute,
+                        a.time.second) < std::tie(b.time.year, b.time.month, b.time.day,
+                                                  b.time.hour, b.time.minute, b.time.second);
+      default:
+        return name(a) < name(b);
+    }
+  };
+  for (SortKey order : {SortKey::kName, SortKey::kExtension, SortKey::kSize, SortKey::kDate}) {
+    for (bool descending : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(order)) + (descending ? " descending" : ""));
+      std::vector<FileEntry> expected = searched;
+      std::stable_sort(expected.begin(), expected.end(),
+                       [&](const FileEntry& a, const FileEntry& b) {
+                         return descending ? before(order, b, a) : before(order, a, b);
+                       });
+      state.FileEntries = searched;
+      state.FileCount = static_cast<int>(searched.size());
+      state.SortOrder = order;
+      state.SortDescending = descending;
+      SortFileList(state);
+      ASSERT_EQ(state.FileEntries.size(), expected.size());
+      for (size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_EQ(state.FileEntries[k].host_name, expected[k].host_name) << "at " << k;
+        ASSERT_EQ(state.FileEntries[k].line, expected[k].line) << "at " << k;
+      }
+    }
+  }
 }
 
 }  // namespace
