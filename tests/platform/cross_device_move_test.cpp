@@ -266,7 +266,7 @@ TEST_F(TreeMoveTest, ADirectorySwappedForALinkAfterThePlanIsNeverFollowed) {
   EXPECT_FALSE(dir_.Exists("other/top"));
 }
 
-// A file removed by another program once it is copied: the copy stays, so
+// A file removed by another program while it is copied: the copy stays, so
 // the file that was there when the move began is never nowhere.
 TEST_F(TreeMoveTest, ASourceRemovedByAnotherProgramKeepsItsCopy) {
   if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
@@ -274,13 +274,14 @@ TEST_F(TreeMoveTest, ASourceRemovedByAnotherProgramKeepsItsCopy) {
   CopyControl control;
   int calls = 0;
   control.stop = [&] {
-    // Asked before the first chunk and after the last: by the second ask the copy is whole.
-    if (++calls == 2) unlink(dir_.Path("top/README.TXT").c_str());
+    // Asked before the first chunk, with the source open: the copy goes on
+    // from the open file and is whole; its name is gone by then.
+    if (++calls == 1) unlink(dir_.Path("top/README.TXT").c_str());
     return false;
   };
-  control.chunk_bytes = size_t{1} << 20;
   const CopyResult r =
       MoveFileAcrossDevices(dir_.Path("top/README.TXT"), dir_.Path("other/README.TXT"), control);
+  ASSERT_GE(calls, 1);  // the removal did come
   EXPECT_TRUE(r.Done()) << Code(r.error);
   EXPECT_EQ(dir_.Read("other/README.TXT"), bytes);
   EXPECT_FALSE(dir_.Exists("top/README.TXT"));
