@@ -65,15 +65,19 @@ TEST(AsUser, FileModesHoldForTheChild) {
     EXPECT_NE(access(dir.Path("secret").c_str(), R_OK), 0);
     std::ifstream in(dir.Path("secret"));
     EXPECT_FALSE(in.is_open());
-    // Not even root's files are its own to change.
-    EXPECT_NE(chmod("/", 0755), 0);
+    dir.Dir("shut");
+    ASSERT_EQ(chmod(dir.Path("shut").c_str(), 0555), 0);
+    test_support::WriteFile(dir.Path("shut/new"), "x");
+    EXPECT_FALSE(dir.Exists("shut/new"));
   });
 }
 
-TEST(AsUser, ThereIsNoWayBackToRoot) {
+TEST(AsUser, HasNoPrivilegesNorAWayBack) {
   AsUser([] {
-    EXPECT_NE(setuid(0), 0);
     EXPECT_NE(unshare(CLONE_NEWNS), 0);  // a mount namespace needs privileges
+    EXPECT_NE(setgroups(0, nullptr), 0);
+    // Nor does a program it runs get them back.
+    EXPECT_NE(system("exec unshare -m true 2>/dev/null"), 0);
   });
 }
 

@@ -24,8 +24,8 @@
 // AsUser: as root the child becomes `nobody` (no supplementary groups, no
 // capabilities); where that user is missing or cannot be had (root of a user
 // namespace that maps no other uid) it stays uid 0 and gives up every
-// capability, so file modes hold for it as for anyone. As any other user the
-// child is the caller as it is.
+// capability for good (a program it runs gets none back), so file modes hold
+// for it as for anyone. As any other user the child is the caller as it is.
 //
 // Every failure, fatal or not, and a GTEST_SKIP inside the body are reported
 // in the test at the file and line where they happened. A child that dies
@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <linux/capability.h>
+#include <linux/securebits.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sched.h>
@@ -149,7 +150,10 @@ inline std::string BecomeUser() {
       if (geteuid() != 0) return "";
     }
   }
-  // Root that cannot change its uid: give up every capability instead.
+  // Root that cannot change its uid: give up every capability instead, for
+  // good (a program it runs gets none back).
+  if (prctl(PR_SET_SECUREBITS, SECBIT_NOROOT | SECBIT_NOROOT_LOCKED) != 0)
+    return Errno("neither nobody nor a root without capabilities, PR_SET_SECUREBITS");
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[2] = {};
   if (syscall(SYS_capset, &header, data) != 0)
