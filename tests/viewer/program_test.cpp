@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_as.h"
 #include "viewer_harness.h"
 
 namespace lumapage {
@@ -374,14 +375,18 @@ TEST(Program, FilesThatCannotBeShown) {
 }
 
 TEST(Program, UnreadableFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  ProgramFixture f;
-  const std::string path = f.Put("SECRET.TXT", "hidden");
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  f.console.Snap();
-  EXPECT_EQ(f.Run({"SECRET.TXT"}), 0);
-  EXPECT_EQ(Trimmed(f.console.snaps().at(0).RowText(1)),
-            "Unable to open file,   Press any key to continue...");
+  // As a user whom file modes bind: root reads every file.
+  test_support::AsUser([] {
+    ProgramFixture f;
+    const std::string path = f.Put("SECRET.TXT", "hidden");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    f.console.Snap();
+    EXPECT_EQ(f.Run({"SECRET.TXT"}), 0);
+    const Screen& error = f.console.snaps().at(0);
+    EXPECT_EQ(error.RowText(1), " Unable to open file,   Press any key to continue..." +
+                                    std::string(80 - 52, ' '));
+    EXPECT_EQ(error.AttrAt(1, 1), 0x1F);
+  });
 }
 
 TEST(Program, NoMemoryForThePageBuffers) {
