@@ -1,5 +1,6 @@
 #include "platform/dos/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/run_as.h"
 #include "support/scratch_dir.h"
 
 namespace platform {
@@ -371,30 +373,28 @@ TEST_F(CrossDeviceTest, ExistingTargetDirectoryAndLink) {
 }
 
 // A move onto a file system too small for the file: the source must stay
-// whole and no partial copy may remain. Runs in a child with its own mount
-// namespace so the small file system is seen by nobody else.
+// whole and no partial copy may remain. Runs as root in a mount namespace of
+// its own, so the small file system is seen by nobody else.
 TEST_F(HostFilesTest, CrossDeviceMoveOntoAFullDiskKeepsTheSource) {
   WriteFile(Path("src"), std::string(1 << 20, 'z'));
   ASSERT_EQ(mkdir(Path("small").c_str(), 0755), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", Path("small").c_str(), "tmpfs", 0, "size=64k") != 0) {
-      _exit(77);
-    }
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount("tmpfs", Path("small").c_str(), "tmpfs", 0, "size=64k"), 0) << strerror(errno);
     HostFiles files;
-    int code = Code(files.Rename(Path("src"), Path("small/dst")));
-    bool source_whole = ReadFile(Path("src")).size() == (1u << 20);
-    bool copy_left = Exists(Path("small/dst"));
-    _exit(code == 4 && source_whole && !copy_left ? 0 : 1 + (code & 0x3f));
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a small file system here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "code + 1 of the failed move";
+    EXPECT_EQ(files.Rename(Path("src"), Path("small/dst")), DosError::kDiskFull);
+    EXPECT_EQ(ReadFile(Path("src")), std::string(1 << 20, 'z'));
+    EXPECT_FALSE(Exists(Path("small/dst")));
+    // Nor a temporary file of the copy beside it.
+    int names = 0;
+    if (DIR* d = opendir(Path("small").c_str())) {
+      while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        names += name != "." && name != "..";
+      }
+      closedir(d);
+    }
+    EXPECT_EQ(names, 0);
+  });
   EXPECT_EQ(ReadFile(Path("src")).size(), 1u << 20);
 }
 

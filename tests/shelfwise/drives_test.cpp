@@ -22,6 +22,7 @@
 #include "shelfwise/commands/disk_figures.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/services/services.h"
+#include "support/run_as.h"
 #include "support/scratch_drive.h"
 
 namespace shelfwise::testing {
@@ -128,40 +129,22 @@ TEST_F(BranchFiguresTest, StoppedWalkIsPartialAndMissingDirectoryFails) {
 }
 
 TEST_F(BranchFiguresTest, DirectorySeenTwiceIsEnteredOnce) {
-  // A directory bind-mounted into itself, in a mount namespace of a child
-  // process of its own, so nothing outside it sees the mount.
+  // A directory bind-mounted into itself, in a mount namespace of its own,
+  // so nothing outside sees the mount.
   t.Dir("b");
   t.Dir("b/LOOP");
   t.Dir("b/SUB");
   t.File("b/SUB/f", "123");
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount(t.Path("b").c_str(), t.Path("b/LOOP").c_str(), nullptr, MS_BIND, nullptr) != 0) {
-      _exit(77);
-    }
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount(t.Path("b").c_str(), t.Path("b/LOOP").c_str(), nullptr, MS_BIND, nullptr), 0)
+        << strerror(errno);
     BranchFigures figures;
-    if (Failed(CountHostBranch(t.Path("b"), {}, figures))) _exit(1);
-    const uint64_t counts[3] = {figures.directories, figures.files, figures.bytes};
-    _exit(write(fds[1], counts, sizeof counts) == sizeof counts ? 0 : 1);
-  }
-  close(fds[1]);
-  uint64_t counts[3] = {};
-  const ssize_t got = read(fds[0], counts, sizeof counts);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no bind mounts here";
-  ASSERT_EQ(got, static_cast<ssize_t>(sizeof counts));
-  // LOOP is counted as a directory, and not walked again.
-  EXPECT_EQ(counts[0], 2u);
-  EXPECT_EQ(counts[1], 1u);
-  EXPECT_EQ(counts[2], 3u);
+    ASSERT_EQ(CountHostBranch(t.Path("b"), {}, figures), platform::DosError::kNone);
+    // LOOP is counted as a directory, and not walked again.
+    EXPECT_EQ(figures.directories, 2u);
+    EXPECT_EQ(figures.files, 1u);
+    EXPECT_EQ(figures.bytes, 3u);
+  });
 }
 
 // A file manager over host drives A, C, D and E (E's directory is gone).

@@ -8,11 +8,13 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/dos/host_dos.h"
 #include "shelfwise/panes/tree_lines.h"
+#include "support/run_as.h"
 #include "support/scratch_drive.h"
 
 namespace shelfwise {
@@ -169,19 +171,19 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
 
 // A file system mounted inside the drive is listed as a leaf and not walked.
 TEST_F(TreeWalkTest, StaysOnTheRootFileSystem) {
-  t_.Dir("mnt");
-  if (mount("none", t_.Path("mnt").c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here";
-  }
-  t_.Dir("mnt/inside");
-  t_.File("mnt/inside/file");
-  auto dos = DosOn(t_);
-  DriveWalk walk;
-  const platform::DosError err = WalkDrive(*dos, 'C', {}, walk);
-  umount2(t_.Path("mnt").c_str(), MNT_DETACH);
-  ASSERT_EQ(err, platform::DosError::kNone);
-  EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\MNT"), walk.paths.end());
-  for (const std::string& p : walk.paths) EXPECT_EQ(p.find("INSIDE"), std::string::npos) << p;
+  test_support::AsRoot([&] {
+    t_.Dir("mnt");
+    ASSERT_EQ(mount("none", t_.Path("mnt").c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+    t_.Dir("mnt/inside");
+    t_.File("mnt/inside/file");
+    auto dos = DosOn(t_);
+    DriveWalk walk;
+    const platform::DosError err = WalkDrive(*dos, 'C', {}, walk);
+    umount2(t_.Path("mnt").c_str(), MNT_DETACH);
+    ASSERT_EQ(err, platform::DosError::kNone);
+    EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\MNT"), walk.paths.end());
+    for (const std::string& p : walk.paths) EXPECT_EQ(p.find("INSIDE"), std::string::npos) << p;
+  });
 }
 
 // Random trees: the direct walk on several threads gives exactly the tree,
