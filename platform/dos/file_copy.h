@@ -44,8 +44,8 @@ struct [[nodiscard]] CopyResult {
 // target that appeared meanwhile. A full
 // disk (or quota, or file size limit) gives 4, a read error its code, DOS
 // attributes the target cannot keep (other than on a file system without
-// user xattrs) their code, a stop the flag: each removes the temporary file. A symbolic link is copied as a
-// link; a directory or device gives 5.
+// user xattrs) their code, a stop the flag: each removes the temporary
+// file. A symbolic link is copied as a link; a directory or device gives 5.
 CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to,
                         const CopyControl& control = {});
 

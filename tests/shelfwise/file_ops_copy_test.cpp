@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,7 +249,8 @@ TEST(Copy, ADestinationTooSmallIsRefusedBeforeAnythingIsWritten) {
     // A fits, BIG does not: neither is copied.
     h.File("A.TXT", "a");
     h.File("BIG.DAT", std::string(256 * 1024, 'x'));
-    h.console.Key(kRight).Key(kSpace).Key(kSpace).Type("c").Type("d").Key(kEnter).Type("t").Key(kF2);
+    h.console.Key(kRight).Key(kSpace).Key(kSpace).Type("c").Type("d").Key(kEnter).Type("t").Key(
+        kF2);
     h.console.Snap().Key(kEsc);
     h.Run();
     ASSERT_EQ(h.console.snaps().size(), 1u);

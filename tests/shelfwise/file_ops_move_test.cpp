@@ -101,13 +101,13 @@ TEST(MoveOption, MovesWhatIsHighlightedOrRefusesItWithItsMessage) {
   };
   const std::vector<Case> cases = {
       {"file", "v>mvv\n2", "", "B/ONE.TXT", "A/ONE.TXT"},
-      {"file onto another", "v>vmvv\n2", MessageText(21, "TWO.TXT"), "", ""},
-      {"file into its own directory", "v>m\n", MessageText(7, ""), "", ""},
+      {"file onto another", "v>vmvv\n2", "TWO.TXT Already exists ", "", ""},
+      {"file into its own directory", "v>m\n", "Source and Destination are the same", "", ""},
       {"directory", "vmvv\ny", "", "B/A/ONE.TXT", "A"},
-      {"directory onto another", "vvmv\ny", MessageText(21, "SUB"), "", ""},
-      {"directory into itself", "vmv\n", MessageText(20, ""), "", ""},
-      {"directory onto itself", "vm\n", MessageText(7, ""), "", ""},
-      {"root", "m", MessageText(9, ""), "", ""},
+      {"directory onto another", "vvmv\ny", "SUB Already exists ", "", ""},
+      {"directory into itself", "vmv\n", "The destination is part of the source", "", ""},
+      {"directory onto itself", "vm\n", "Source and Destination are the same", "", ""},
+      {"root", "m", "You cannot move the root directory", "", ""},
       {"Esc at the destination", "v>m", "", "", ""},
       {"Esc at the begin prompt", "v>mvv\n", "", "", ""},
       {"N at the question", "vmvv\nn", "", "", ""},
@@ -229,7 +229,7 @@ TEST(MoveOption, AcrossHostFileSystemsAllIsCopiedFirstOrNothingChanges) {
          200000,
          false,
          "vm$\ny",
-         MessageText(4, ""),
+         "Destination disk is full",
          {}},
         {"files without the room",
          "size=64k",
@@ -237,7 +237,7 @@ TEST(MoveOption, AcrossHostFileSystemsAllIsCopiedFirstOrNothingChanges) {
          200000,
          false,
          "v>  m$\nT2",
-         MessageText(4, ""),
+         "Destination disk is full",
          {}},
         {"directory onto a read-only disk",
          "size=4m",
@@ -245,7 +245,7 @@ TEST(MoveOption, AcrossHostFileSystemsAllIsCopiedFirstOrNothingChanges) {
          0,
          false,
          "vm$\ny",
-         MessageText(5, "C:\\ZZ"),
+         "File access to C:\\ZZ denied",
          {}},
         {"files onto a read-only disk",
          "size=4m",
@@ -253,7 +253,7 @@ TEST(MoveOption, AcrossHostFileSystemsAllIsCopiedFirstOrNothingChanges) {
          0,
          false,
          "v>  m$\nT2",
-         MessageText(5, "C:\\ZZ"),
+         "File access to C:\\ZZ denied",
          {}},
         {"a path inside the directory too long there",
          "size=4m",
@@ -261,7 +261,7 @@ TEST(MoveOption, AcrossHostFileSystemsAllIsCopiedFirstOrNothingChanges) {
          0,
          true,
          "vm$\ny",
-         MessageText(10, ""),
+         "You have exceeded the 67 character maximum length for a path name ",
          {}},
         {"Esc while a directory moves", "size=4m", false, 0, false, "vm$\n@y", none, {}},
         {"Esc while files move", "size=4m", false, 0, false, "v>  m$\nT@2", none, {}},
@@ -323,8 +323,9 @@ TEST(MoveOption, AGroupIsCheckedWholeBeforeAnyFileMoves) {
   // characters but C:\B\...\ZZZZZZZZ.TXT 71. The last file of each group
   // is the one refused.
   const std::vector<Case> cases = {
-      {"a target in the way", "v>  mvv\nT2", MessageText(21, "TWO.TXT")},
-      {"a path too long", "v> v mvvvvvvvv\nT2", MessageText(10, "")},
+      {"a target in the way", "v>  mvv\nT2", "TWO.TXT Already exists "},
+      {"a path too long", "v> v mvvvvvvvv\nT2",
+       "You have exceeded the 67 character maximum length for a path name "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -364,11 +365,10 @@ TEST(MoveOption, ASourceThatCannotGoAfterItsCopyIsWholeIsKeptAndNamed) {
     }
     const Screen& first = t.Run("vm$\ny# ");
     EXPECT_TRUE(test_support::SetImmutable(h.Host("A/TWO.TXT"), false));
-    EXPECT_TRUE(ScreenShows(first, MessageText(5, "TWO.TXT")));
+    EXPECT_TRUE(ScreenShows(first, "File access to TWO.TXT denied"));
     ASSERT_GE(h.console.snaps().size(), 2u);
-    EXPECT_TRUE(ScreenShows(
-        h.console.snaps()[1],
-        MessageText(kSubjectIsMessage, "Moved whole to C:\\ZZ\\A, but part of C:\\A is left")));
+    EXPECT_TRUE(
+        ScreenShows(h.console.snaps()[1], "Moved whole to C:\\ZZ\\A, but part of C:\\A is left"));
     EXPECT_EQ(test_support::Snapshot(h.Host("ZZ/A")), before);
     EXPECT_EQ(h.Read("A/TWO.TXT"), "two");
     EXPECT_FALSE(t.HostHas("A/ONE.TXT"));
@@ -386,7 +386,8 @@ TEST(MoveOption, ADirectoryWhoseSubdirectoryWouldPassThePathLimitStays) {
   const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
   // The tree: C:\ 1, A 2, the chain 3 to 9, A\SUB 10, B 11.
   const Screen& screen = t.Run("vmvvvvvvvvv\ny");
-  EXPECT_TRUE(ScreenShows(screen, MessageText(10, "")));
+  EXPECT_TRUE(
+      ScreenShows(screen, "You have exceeded the 67 character maximum length for a path name "));
   EXPECT_EQ(test_support::Snapshot(h.Host("A")), before);
   EXPECT_FALSE(t.HostHas("B/A"));
 }

@@ -40,9 +40,9 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <linux/capability.h>
 #include <linux/securebits.h>
 #include <poll.h>
@@ -234,8 +234,7 @@ inline void RunInChild(const std::function<std::string()>& become,
   close(fds[0]);
   if (timed_out) kill(pid, SIGKILL);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   if (timed_out) {
     ADD_FAILURE() << "the test body was still running after " << limit.count() << " s";
     return;
@@ -254,13 +253,13 @@ inline void RunInChild(const std::function<std::string()>& become,
     if (kind == 's') {
       GTEST_SKIP() << file << ":" << line << ": " << text;
     }
-    ADD_FAILURE_AT(file.c_str(), std::stoi(line))
-        << (kind == 'F' ? "(fatal) " : "") << text;
+    ADD_FAILURE_AT(file.c_str(), std::stoi(line)) << (kind == 'F' ? "(fatal) " : "") << text;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     ADD_FAILURE() << "the child running the test body "
-                  << (WIFSIGNALED(status) ? "was killed by signal " + std::to_string(WTERMSIG(status))
-                                          : "exited with " + std::to_string(WEXITSTATUS(status)));
+                  << (WIFSIGNALED(status)
+                          ? "was killed by signal " + std::to_string(WTERMSIG(status))
+                          : "exited with " + std::to_string(WEXITSTATUS(status)));
   } else if (!ended) {
     ADD_FAILURE() << "the child running the test body ended without reporting";
   }

@@ -383,8 +383,8 @@ TEST(Program, UnreadableFile) {
     f.console.Snap();
     EXPECT_EQ(f.Run({"SECRET.TXT"}), 0);
     const Screen& error = f.console.snaps().at(0);
-    EXPECT_EQ(error.RowText(1), " Unable to open file,   Press any key to continue..." +
-                                    std::string(80 - 52, ' '));
+    EXPECT_EQ(error.RowText(1),
+              " Unable to open file,   Press any key to continue..." + std::string(80 - 52, ' '));
     EXPECT_EQ(error.AttrAt(1, 1), 0x1F);
   });
 }
