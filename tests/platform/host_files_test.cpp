@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -307,12 +308,30 @@ TEST_F(HostFilesTest, DirectoriesMadeAndRemoved) {
   EXPECT_FALSE(Exists(Path("d")));
 }
 
+// The figures of a file system of known size that nobody else writes to: a
+// tmpfs of 4 MiB holding one file of 100,000 bytes (25 pages), as statvfs
+// counts them and as the sizes say.
 TEST_F(HostFilesTest, DiskFigures) {
+  ASSERT_EQ(mkdir(Path("disk").c_str(), 0755), 0);
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount("tmpfs", Path("disk").c_str(), "tmpfs", 0, "size=4m"), 0) << strerror(errno);
+    WriteFile(Path("disk/some.dat"), std::string(100'000, 'x'));
+    DiskFigures figures;
+    ASSERT_EQ(files_.DiskFree(Path("disk"), figures), DosError::kNone);
+    struct statvfs vfs {};
+    ASSERT_EQ(statvfs(Path("disk").c_str(), &vfs), 0);
+    EXPECT_EQ(figures.total_bytes, uint64_t{vfs.f_blocks} * vfs.f_frsize);
+    EXPECT_EQ(figures.free_bytes, uint64_t{vfs.f_bavail} * vfs.f_frsize);
+    EXPECT_EQ(figures.all_free_bytes, uint64_t{vfs.f_bfree} * vfs.f_frsize);
+    EXPECT_EQ(figures.cluster_bytes, vfs.f_frsize);
+    if (sysconf(_SC_PAGESIZE) == 4096) {
+      EXPECT_EQ(figures.total_bytes, 4u << 20);
+      EXPECT_EQ(figures.free_bytes, (4u << 20) - 25 * 4096);
+      EXPECT_EQ(figures.all_free_bytes, figures.free_bytes);
+      EXPECT_EQ(figures.cluster_bytes, 4096u);
+    }
+  });
   DiskFigures figures;
-  ASSERT_EQ(files_.DiskFree(dir_.path(), figures), DosError::kNone);
-  EXPECT_GT(figures.total_bytes, 0u);
-  EXPECT_LE(figures.free_bytes, figures.total_bytes);
-  EXPECT_GT(figures.cluster_bytes, 0u);
   EXPECT_EQ(files_.DiskFree(Path("nodir/x"), figures), DosError::kPathNotFound);
 }
 

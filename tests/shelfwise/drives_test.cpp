@@ -342,42 +342,27 @@ TEST_F(DiskSpace, DriveWithoutSizeIsNotReady) {
 }
 
 TEST(HostDiskFigures, MatchDf) {
+  // On a file system of its own that nobody else writes to, the figures
+  // must match df's at once.
   test_support::ScratchDrive drive;
-  // On a file system of its own nobody else writes meanwhile, so the figures
-  // must match df at once; where none can be mounted (not root), the scratch
-  // directory's file system, which parallel tests and builds change.
   const std::string quiet = drive.Path("quiet");
   mkdir(quiet.c_str(), 0755);
-  const bool own = mount("tmpfs", quiet.c_str(), "tmpfs", 0, "size=4m") == 0;
-  struct Unmount {
-    const std::string& path;
-    bool mounted;
-    ~Unmount() {
-      if (mounted) umount2(path.c_str(), MNT_DETACH);  // the working directory may be inside
-    }
-  } unmount{quiet, own};
-  const std::string dir = own ? quiet : drive.path();
-  if (own) test_support::WriteFile(quiet + "/some.dat", std::string(100'000, 'x'));
-  platform::Settings settings = drive.DosSettings();
-  settings.drives = "C=" + dir;
-  settings.start_directory = dir;
-  platform::HostDos dos(settings);
-  const std::string df = "df -B1 --output=size,used,avail " + Quoted(dir) + " | tail -1";
-  // Other programs may write to the file system meanwhile: a right answer
-  // matches df exactly in one of a few tries, a wrong one in none.
-  uint64_t size = 0, used = 0, avail = 0;
-  platform::DiskFigures figures;
-  // A quiet moment may take a while on a busy machine (parallel tests and
-  // builds): up to about two seconds of tries.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount("tmpfs", quiet.c_str(), "tmpfs", 0, "size=4m"), 0) << strerror(errno);
+    test_support::WriteFile(quiet + "/some.dat", std::string(100'000, 'x'));
+    platform::Settings settings = drive.DosSettings();
+    settings.drives = "C=" + quiet;
+    settings.start_directory = quiet;
+    platform::HostDos dos(settings);
+    const std::string df = "df -B1 --output=size,used,avail " + Quoted(quiet) + " | tail -1";
+    uint64_t size = 0, used = 0, avail = 0;
+    platform::DiskFigures figures;
     ASSERT_EQ(dos.DiskFree('C', figures), platform::DosError::kNone);
     ASSERT_EQ(std::sscanf(Shell(df).c_str(), "%lu %lu %lu", &size, &used, &avail), 3);
-    if (figures.total_bytes - figures.all_free_bytes == used && figures.free_bytes == avail) break;
-  }
-  EXPECT_EQ(figures.total_bytes, size);
-  EXPECT_EQ(figures.total_bytes - figures.all_free_bytes, used);
-  EXPECT_EQ(figures.free_bytes, avail);
+    EXPECT_EQ(figures.total_bytes, size);
+    EXPECT_EQ(figures.total_bytes - figures.all_free_bytes, used);
+    EXPECT_EQ(figures.free_bytes, avail);
+  });
 }
 
 // The directory pane's F8 and the free-space line on a host drive.
