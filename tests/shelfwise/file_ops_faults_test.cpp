@@ -2,11 +2,12 @@
 // of the program on real host directories and judged the same way after it:
 // every source is intact where it was, or gone with its copy whole at the
 // target (bytes compared); no target is partial and no temporary name is
-// left. A disk that fills is a small tmpfs (mounting needs root; the test
-// says so and skips otherwise); what the host cannot be made to do on cue
-// (a file vanishing mid-group, another program filling the disk while a copy
-// runs) comes from the host calls below, which this program takes in place
-// of the C library's and which pass through unless a test arms them.
+// left. A disk that fills is a small tmpfs (mounted as root in a mount
+// namespace of the test's own, support/run_as.h); what the host cannot be
+// made to do on cue (a file vanishing mid-group, another program filling the
+// disk while a copy runs) comes from the host calls below, which this
+// program takes in place of the C library's and which pass through unless a
+// test arms them.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>

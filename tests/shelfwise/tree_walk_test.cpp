@@ -121,14 +121,21 @@ TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
   EXPECT_EQ(WalkHostDrive(t_.Path("nowhere"), 'C', {}, walk), platform::DosError::kPathNotFound);
   EXPECT_EQ(WalkHostDrive(t_.Path("plain.txt"), 'C', {}, walk), platform::DosError::kPathNotFound);
   EXPECT_TRUE(walk.paths.empty());
-  if (geteuid() != 0) {
-    // A directory that cannot be read is listed without its children.
-    chmod(t_.Path("deep/a").c_str(), 0);
-    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', {}, walk), platform::DosError::kNone);
-    chmod(t_.Path("deep/a").c_str(), 0755);
+  // A directory that cannot be read is listed without its children (as a
+  // user whom file modes bind: root reads every directory).
+  test_support::AsUser([] {
+    test_support::ScratchDir tree;
+    ASSERT_TRUE(tree.ok());
+    tree.Dir("deep");
+    tree.Dir("deep/a");
+    tree.Dir("deep/a/b");
+    ASSERT_EQ(chmod(tree.Path("deep/a").c_str(), 0), 0);
+    DriveWalk walk;
+    ASSERT_EQ(WalkHostDrive(tree.path(), 'C', {}, walk), platform::DosError::kNone);
+    chmod(tree.Path("deep/a").c_str(), 0755);
     EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A"), walk.paths.end());
     EXPECT_EQ(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A\\B"), walk.paths.end());
-  }
+  });
 }
 
 TEST_F(TreeWalkTest, ProgressReportsAndStops) {
