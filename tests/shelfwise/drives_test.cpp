@@ -102,15 +102,24 @@ TEST_F(BranchFiguresTest, MatchFindAndDu) {
 }
 
 TEST_F(BranchFiguresTest, StayOnTheFileSystem) {
-  // /dev holds other file systems (shm, pts, mqueue) mounted inside it.
-  if (Shell("find /dev -xdev 2>/dev/null | wc -l") == Shell("find /dev 2>/dev/null | wc -l")) {
-    GTEST_SKIP() << "no file system mounted below /dev";
-  }
-  BranchFigures ours;
-  ASSERT_EQ(CountHostBranch("/dev", {}, ours), platform::DosError::kNone);
-  const BranchFigures peer = PeerFigures("/dev");
-  EXPECT_EQ(ours.directories, peer.directories);
-  EXPECT_EQ(ours.files, peer.files);
+  // A tmpfs mounted inside the branch: its mount point counts, nothing in it.
+  FillBranch(t, "b");
+  t.Dir("b/mnt");
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount("tmpfs", t.Path("b/mnt").c_str(), "tmpfs", 0, "size=1m"), 0)
+        << strerror(errno);
+    t.Dir("b/mnt/inside");
+    t.File("b/mnt/inside/file.txt", "inside");
+    BranchFigures ours;
+    ASSERT_EQ(CountHostBranch(t.Path("b"), {}, ours), platform::DosError::kNone);
+    // find -xdev lists the mount point, du -x leaves it out: the counts
+    // are find's, the bytes those of the branch without the mount.
+    const BranchFigures peer = PeerFigures(t.Path("b"));
+    EXPECT_EQ(ours.directories, peer.directories);
+    EXPECT_EQ(ours.files, peer.files);
+    ASSERT_EQ(umount2(t.Path("b/mnt").c_str(), MNT_DETACH), 0);
+    EXPECT_EQ(ours, PeerFigures(t.Path("b")));
+  });
 }
 
 TEST_F(BranchFiguresTest, StoppedWalkIsPartialAndMissingDirectoryFails) {
