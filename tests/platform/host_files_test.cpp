@@ -335,60 +335,62 @@ TEST_F(HostFilesTest, DiskFigures) {
   EXPECT_EQ(files_.DiskFree(Path("nodir/x"), figures), DosError::kPathNotFound);
 }
 
-// A second host file system for the moves that cross one; tmpfs under
-// /dev/shm when /tmp lies elsewhere.
+// A second host file system for the moves that cross one: a tmpfs mounted
+// in a body of AsRoot (support/run_as.h).
 class CrossDeviceTest : public HostFilesTest {
  protected:
-  void SetUp() override {
-    HostFilesTest::SetUp();
-    struct stat here, there;
-    ASSERT_EQ(stat(dir_.path().c_str(), &here), 0);
-    if (!other_.ok() || stat(other_.path().c_str(), &there) != 0 || here.st_dev == there.st_dev) {
-      GTEST_SKIP() << "no second file system";
-    }
+  void Mount() {
+    ASSERT_TRUE(other_.ok());
+    ASSERT_EQ(mount("tmpfs", other_.path().c_str(), "tmpfs", 0, "size=4m"), 0) << strerror(errno);
   }
-  ScratchDir other_{"/dev/shm"};
+  ScratchDir other_;
 };
 
 TEST_F(CrossDeviceTest, FileIsCopiedWithModeAndTimeThenRemoved) {
-  WriteFile(Path("src"), std::string(300000, 'q'));
-  ASSERT_EQ(chmod(Path("src").c_str(), 0640), 0);
-  struct timespec times[2] = {{1000000000, 0}, {981173106, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, Path("src").c_str(), times, 0), 0);
-  bool with_xattr = setxattr(Path("src").c_str(), "user.DOSATTRIB", "0x22", 4, 0) == 0;
+  test_support::AsRoot([&] {
+    Mount();
+    WriteFile(Path("src"), std::string(300000, 'q'));
+    ASSERT_EQ(chmod(Path("src").c_str(), 0640), 0);
+    struct timespec times[2] = {{1000000000, 0}, {981173106, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("src").c_str(), times, 0), 0);
+    bool with_xattr = setxattr(Path("src").c_str(), "user.DOSATTRIB", "0x22", 4, 0) == 0;
 
-  EXPECT_EQ(files_.Rename(Path("src"), other_.Path("dst")), DosError::kNone);
-  EXPECT_FALSE(Exists(Path("src")));
-  EXPECT_EQ(ReadFile(other_.Path("dst")), std::string(300000, 'q'));
-  struct stat st;
-  ASSERT_EQ(stat(other_.Path("dst").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(st.st_mtim.tv_sec, 981173106);
-  char value[16] = {};
-  if (with_xattr &&
-      getxattr(other_.Path("dst").c_str(), "user.DOSATTRIB", value, sizeof value) >= 0) {
-    EXPECT_STREQ(value, "0x22");
-  }
+    EXPECT_EQ(files_.Rename(Path("src"), other_.Path("dst")), DosError::kNone);
+    EXPECT_FALSE(Exists(Path("src")));
+    EXPECT_EQ(ReadFile(other_.Path("dst")), std::string(300000, 'q'));
+    struct stat st;
+    ASSERT_EQ(stat(other_.Path("dst").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 981173106);
+    char value[16] = {};
+    if (with_xattr &&
+        getxattr(other_.Path("dst").c_str(), "user.DOSATTRIB", value, sizeof value) >= 0) {
+      EXPECT_STREQ(value, "0x22");
+    }
+  });
 }
 
 TEST_F(CrossDeviceTest, ExistingTargetDirectoryAndLink) {
-  WriteFile(Path("src"), "S");
-  WriteFile(other_.Path("taken"), "T");
-  EXPECT_EQ(files_.Rename(Path("src"), other_.Path("taken")), DosError::kAccessDenied);
-  EXPECT_EQ(ReadFile(Path("src")), "S");
-  EXPECT_EQ(ReadFile(other_.Path("taken")), "T");
+  test_support::AsRoot([&] {
+    Mount();
+    WriteFile(Path("src"), "S");
+    WriteFile(other_.Path("taken"), "T");
+    EXPECT_EQ(files_.Rename(Path("src"), other_.Path("taken")), DosError::kAccessDenied);
+    EXPECT_EQ(ReadFile(Path("src")), "S");
+    EXPECT_EQ(ReadFile(other_.Path("taken")), "T");
 
-  ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
-  EXPECT_EQ(files_.Rename(Path("dir"), other_.Path("dir")), DosError::kNotSameDevice);
-  EXPECT_TRUE(Exists(Path("dir")));
-  EXPECT_FALSE(Exists(other_.Path("dir")));
+    ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
+    EXPECT_EQ(files_.Rename(Path("dir"), other_.Path("dir")), DosError::kNotSameDevice);
+    EXPECT_TRUE(Exists(Path("dir")));
+    EXPECT_FALSE(Exists(other_.Path("dir")));
 
-  ASSERT_EQ(symlink("/etc/hostname-of-nowhere", Path("link").c_str()), 0);
-  EXPECT_EQ(files_.Rename(Path("link"), other_.Path("link")), DosError::kNone);
-  EXPECT_FALSE(Exists(Path("link")));
-  char target[64] = {};
-  ASSERT_GT(readlink(other_.Path("link").c_str(), target, sizeof target - 1), 0);
-  EXPECT_STREQ(target, "/etc/hostname-of-nowhere");
+    ASSERT_EQ(symlink("/etc/hostname-of-nowhere", Path("link").c_str()), 0);
+    EXPECT_EQ(files_.Rename(Path("link"), other_.Path("link")), DosError::kNone);
+    EXPECT_FALSE(Exists(Path("link")));
+    char target[64] = {};
+    ASSERT_GT(readlink(other_.Path("link").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "/etc/hostname-of-nowhere");
+  });
 }
 
 // A move onto a file system too small for the file: the source must stay

@@ -106,8 +106,7 @@ TEST_F(BranchFiguresTest, StayOnTheFileSystem) {
   FillBranch(t, "b");
   t.Dir("b/mnt");
   test_support::AsRoot([&] {
-    ASSERT_EQ(mount("tmpfs", t.Path("b/mnt").c_str(), "tmpfs", 0, "size=1m"), 0)
-        << strerror(errno);
+    ASSERT_EQ(mount("tmpfs", t.Path("b/mnt").c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
     t.Dir("b/mnt/inside");
     t.File("b/mnt/inside/file.txt", "inside");
     BranchFigures ours;
