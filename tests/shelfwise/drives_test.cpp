@@ -314,13 +314,16 @@ TEST_F(DiskSpace, FiguresStandUnderEachOtherWithNoDigitLost) {
   struct Case {
     platform::DiskFigures figures;
     std::vector<std::string> rows;  // rows 14, 15 and 17, trimmed
+    int col;                        // where they start
   };
   const Case cases[] = {
       {{1'000'000'000, 250'000'000, 300'000'000, 4096},
-       {"1,000,000,000 Bytes Total", "  700,000,000 Bytes Used ", "  250,000,000 Bytes Free "}},
+       {"1,000,000,000 Bytes Total", "  700,000,000 Bytes Used ", "  250,000,000 Bytes Free "},
+       28},
       {{5'000'000'000'000, 4'999'999'999'999, 4'999'999'999'999, 4096},
        {"5,000,000,000,000 Bytes Total", "                1 Bytes Used ",
-        "4,999,999,999,999 Bytes Free "}},
+        "4,999,999,999,999 Bytes Free "},
+       26},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows[0]);
@@ -330,7 +333,7 @@ TEST_F(DiskSpace, FiguresStandUnderEachOtherWithNoDigitLost) {
     const Screen& shown = console.snaps().back();
     EXPECT_NE(shown.RowText(12, 16, 64).find("Drive  \"C\"  Disk Space"), std::string::npos);
     const int width = static_cast<int>(c.rows[0].size());
-    const int col = 16 + (49 - width) / 2;
+    const int col = c.col;
     EXPECT_EQ(shown.RowText(14, col, col + width - 1), c.rows[0]);
     EXPECT_EQ(shown.RowText(15, col, col + width - 1), c.rows[1]);
     EXPECT_EQ(shown.RowText(17, col, col + width - 1), c.rows[2]);
