@@ -290,9 +290,10 @@ TEST(DosBranchFigures, CountTheFilesOfTheSearch) {
 // A DOS whose disk figures the test chooses.
 struct FiguresDos : fakes::FakeDos {
   platform::DiskFigures figures;
+  platform::DosError error = platform::DosError::kNone;
   platform::DosError DiskFree(char, platform::DiskFigures& out) override {
     out = figures;
-    return platform::DosError::kNone;
+    return error;
   }
 };
 
@@ -343,13 +344,32 @@ TEST_F(DiskSpace, FiguresStandUnderEachOtherWithNoDigitLost) {
   }
 }
 
-TEST_F(DiskSpace, DriveWithoutSizeIsNotReady) {
-  dos.figures = {};
-  console.Key(kEnter).Snap().Key(kEsc);
-  ShowDiskSpace(state);
-  const Screen& shown = console.snaps().back();
-  const std::string message = shown.RowText(22, 1, 80) + shown.RowText(23, 1, 80);
-  EXPECT_NE(message.find("\"C\" Drive not ready"), std::string::npos) << message;
+// A drive whose figures cannot be had, or whose size is 0, is not ready
+// (the message box's own layout, and a drive gone from the host, have tests
+// of their own).
+TEST_F(DiskSpace, DriveWithoutFiguresIsNotReady) {
+  struct Case {
+    const char* what;
+    platform::DiskFigures figures;
+    platform::DosError error;
+  };
+  const Case cases[] = {
+      {"no size", {}, platform::DosError::kNone},
+      {"no size but free bytes", {0, 4096, 4096, 512}, platform::DosError::kNone},
+      {"figures refused", {1000, 10, 10, 512}, platform::DosError::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos.figures = c.figures;
+    dos.error = c.error;
+    console.Key(kEnter).Snap().Key(kEsc);
+    ShowDiskSpace(state);
+    const Screen& shown = console.snaps().back();
+    // In the error box, from column 31.
+    EXPECT_EQ(shown.RowText(23), "\xBA" + std::string(29, ' ') + "\"C\" Drive not ready" +
+                                     std::string(30, ' ') + "\xBA");
+    kit.CloseWindowsTo(0);
+  }
 }
 
 TEST(HostDiskFigures, MatchDf) {

@@ -81,6 +81,7 @@ TEST(Program, EndOfAHundredLineFile) {
   for (int row = 3; row <= 22; ++row)
     EXPECT_EQ(Interior(s, row), "Line " + std::to_string(78 + row));
   EXPECT_EQ(Interior(s, 23), "");
+  EXPECT_EQ(s.Char(80, 18), 0xB2);  // the slider: the top line starts at 711 of 891
 }
 
 TEST(Program, KeysOfTheTable) {
