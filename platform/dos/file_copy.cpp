@@ -126,12 +126,16 @@ int CopyBytes(int from, int to, uint64_t size, const CopyControl& control, uint6
 }
 
 // The DOS attributes go with the copy; a target file system that takes no
-// user xattrs keeps only what the mode bits say.
-void CopyDosAttributes(int from, int to) {
+// user xattrs keeps only what the mode bits say. The copy must still be
+// writable by its owner: the host sets no attribute of a file its owner may
+// not write, not even through a handle open for writing. 0, or the errno
+// value of a failure to keep them.
+int CopyDosAttributes(int from, int to) {
   char value[256];
   ssize_t length = fgetxattr(from, kDosAttribXattr, value, sizeof value);
-  if (length < 0) return;
-  (void)fsetxattr(to, kDosAttribXattr, value, static_cast<size_t>(length), 0);
+  if (length < 0) return 0;
+  if (fsetxattr(to, kDosAttribXattr, value, static_cast<size_t>(length), 0) == 0) return 0;
+  return errno == ENOTSUP ? 0 : errno;
 }
 
 // The mode bits a copy is given: never a set-id bit, unless the copy is a
@@ -216,6 +220,8 @@ CopyResult CopyRegular(int from_dir, const std::string& from, const struct stat&
   if (st.st_dev != planned.st_dev || st.st_ino != planned.st_ino) return Changed();
   if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
 
+  // Writable by its owner until the attributes are set; the mode comes last.
+  const mode_t created = (st.st_mode & 0777) | S_IWUSR;
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -224,7 +230,7 @@ CopyResult CopyRegular(int from_dir, const std::string& from, const struct stat&
                   temp_counter.fetch_add(1), kTempSuffix);
     temp = name;
     fd = openat(to.fd.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                st.st_mode & 0777);
+                created);
     if (fd < 0 && errno != EEXIST) return Fail(CopyError(errno));
   }
   if (fd < 0) return Fail(DosError::kAccessDenied);
@@ -246,13 +252,18 @@ CopyResult CopyRegular(int from_dir, const std::string& from, const struct stat&
   if (copied != static_cast<uint64_t>(st.st_size) || done_st.st_size != st.st_size) {
     return discard(Changed());
   }
-  if (!control.as_move) CopyDosAttributes(src.get(), dst.get());
+  if (!control.as_move) {
+    if (err = CopyDosAttributes(src.get(), dst.get()); err != 0) {
+      return discard(Fail(CopyError(err)));
+    }
+  }
   // The owner before the mode: a change of owner clears the set-id bits.
   const mode_t mode = KeptMode(src.get(), dst.get(), st, control);
-  // Created with the source's permission bits, a copy needs them set again
-  // only where the mask of new files took some away (or for the sticky bit);
+  // Created with the source's permission bits (and the owner's write bit), a
+  // copy needs them set again only where they differ from the source's: the
+  // write bit added, bits the mask of new files took away, the sticky bit;
   // set-user/group-ID bits go only with a moved file that kept its owner.
-  if ((control.as_move || (st.st_mode & 0777 & ~CreationMask()) != (st.st_mode & 01777)) &&
+  if ((control.as_move || (created & ~CreationMask()) != (st.st_mode & 01777)) &&
       fchmod(dst.get(), mode) != 0) {
     return discard(Fail(DosErrorFromErrno(errno)));
   }

@@ -48,9 +48,10 @@ struct [[nodiscard]] CopyResult {
 // time, permission bits (set-user/group-ID dropped) and DOS attributes (for
 // `as_move`, what it says too); the rename itself refuses to replace a
 // target that appeared meanwhile. A full
-// disk (or quota, or file size limit) gives 4, a read error its code, a stop
-// the flag: each removes the temporary file. A symbolic link is copied as a
-// link; a directory or device gives 5.
+// disk (or quota, or file size limit) gives 4, a read error its code, DOS
+// attributes the target cannot keep (other than on a file system without
+// user xattrs) their code, a stop the flag: each removes the temporary
+// file. A symbolic link is copied as a link; a directory or device gives 5.
 CopyResult CopyHostFile(const std::string& host_from, const std::string& host_to,
                         const CopyControl& control = {});
 

@@ -119,18 +119,17 @@ e2e_wait_exit() {
 }
 
 # e2e_check_sane: after the program ended, the terminal is as it was found:
-# the modes of e2e_baseline (or at least line editing and echo), the normal
+# the modes of e2e_baseline (which the script takes first), the normal
 # screen, the cursor shown, no mouse reports, the normal cursor keys.
 e2e_check_sane() {
   local after
   after=$(e2e_capture | sed -n '/^EXIT=/,/^STTY-END/p' | sed 1d)
   [ -n "$after" ] || e2e_fail "no stty output after the program"
-  if [ -n "${E2E_BASELINE:-}" ]; then
-    [ "$after" = "$E2E_BASELINE" ] || {
-      diff <(echo "$E2E_BASELINE") <(echo "$after") >&2
-      e2e_fail "terminal modes differ from a fresh terminal"
-    }
-  fi
+  [ -n "${E2E_BASELINE:-}" ] || e2e_fail "e2e_check_sane without e2e_baseline taken first"
+  [ "$after" = "$E2E_BASELINE" ] || {
+    diff <(echo "$E2E_BASELINE") <(echo "$after") >&2
+    e2e_fail "terminal modes differ from a fresh terminal"
+  }
   echo "$after" | grep -qE '(^| )icanon( |$)' || e2e_fail "line editing (icanon) is off"
   echo "$after" | grep -qE '(^| )echo( |$)' || e2e_fail "echo is off"
   local flags

@@ -8,6 +8,8 @@ set -euo pipefail
 e2e_init "${1:?usage: test_panes.sh BUILD_DIR}"
 [ -x "$E2E_BUILD/menu/shelfwise" ] || e2e_fail "no $E2E_BUILD/menu/shelfwise"
 
+e2e_baseline
+
 drive="$E2E_TMP/drive"
 menu="$drive/MENU"
 mkdir -p "$menu" "$drive/DOS/BIN" "$drive/UTIL"

@@ -68,7 +68,10 @@ e2e_check_sane
 # the program: Esc, Esc during the stall stops the printout and ends the
 # command.
 seq 1 200000 > "$drive/HUGE.TXT"
-e2e_start "$menu" "DOS_DRIVES=C=$drive" "DOS_PRINTER=|sleep 4321" -- ./shelfwise
+# The printer's command tells its pid, so that only it is looked for.
+pid_file="$E2E_TMP/printer.pid"
+e2e_start "$menu" "DOS_DRIVES=C=$drive" "DOS_PRINTER=|echo \$\$ > '$pid_file'; exec sleep 4321" \
+  -- ./shelfwise
 e2e_wait_text "HUGE    .TXT"
 e2e_keys Right
 e2e_wait_text "Space  tag/untag hilighted file"
@@ -80,14 +83,22 @@ e2e_keys p
 e2e_wait_text "<F>ile  HUGE.TXT"
 e2e_keys f
 e2e_wait_text "  <F>ile  HUGE.TXT  "
-sleep 0.5
-pgrep -f "sleep 4321" >/dev/null || e2e_fail "no printer command"
+for _ in $(seq 1 100); do
+  [ -s "$pid_file" ] && break
+  sleep 0.05
+done
+[ -s "$pid_file" ] || e2e_fail "no printer command"
+printer_pid=$(cat "$pid_file")
+kill -0 "$printer_pid" 2>/dev/null || e2e_fail "the printer command ended by itself"
 e2e_keys Escape
 e2e_wait_text "Press Esc to abort or Enter to continue"
 e2e_keys Escape
 e2e_wait_gone "Print Utility"
-sleep 0.2
-! pgrep -f "sleep 4321" >/dev/null || e2e_fail "the printer command still runs"
+for _ in $(seq 1 100); do
+  kill -0 "$printer_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if kill -0 "$printer_pid" 2>/dev/null; then e2e_fail "the printer command still runs"; fi
 e2e_keys Escape
 code=$(e2e_wait_exit)
 [ "$code" = 0 ] || e2e_fail "exit code $code"

@@ -44,8 +44,12 @@ e2e_wait_text "File to write to:"
 e2e_text "PIPE"
 e2e_keys Enter
 e2e_wait_text "File exists. Overwrite it?"
+# Refused at once: a FIFO without a reader is never opened for writing.
+t0=$(date +%s%N)
 e2e_text "y"
-e2e_wait_text "Unable to open file"
+e2e_wait_text "Unable to open file" 2
+elapsed_ms=$((($(date +%s%N) - t0) / 1000000))
+[ "$elapsed_ms" -lt 1500 ] || e2e_fail "the FIFO was refused after $elapsed_ms ms, not at once"
 e2e_keys x
 e2e_wait_gone "Unable to open file"
 
@@ -53,3 +57,4 @@ e2e_keys Escape
 code=$(e2e_wait_exit)
 [ "$code" = 0 ] || e2e_fail "exit code $code"
 e2e_check_sane
+echo "PASS"

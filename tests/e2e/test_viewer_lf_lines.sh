@@ -6,6 +6,8 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: test_viewer_lf_lines.sh BUILD_DIR}"
 
+e2e_baseline
+
 file="$E2E_TMP/notes.txt"
 {
   echo "# a list in the way of the host's own text files"

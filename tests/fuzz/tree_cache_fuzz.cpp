@@ -1,8 +1,7 @@
 // DRIVEx.LOG as a damaged or hostile file might hold it. A tree taken from
 // it is whole (a line per path, the root first, lines cut, every path a
-// directory of the drive), reads the same written back, in two chunks, with
-// another count or with CR LF for LF; a file that is refused leaves the tree
-// as it was.
+// directory of the drive whose names are DOS names), reads the same written back, in two chunks,
+// with another count or with CR LF for LF; a file that is refused leaves the tree as it was.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +27,46 @@ DriveTreeRecord EmptyTree() {
   return tree;
 }
 
+// One name of a DOS path, by the rules of DOS names written out here: a base
+// of 1 to 8 characters, at most one dot, an extension of 0 to 3 after it but
+// no dot at the end, the characters A-Z 0-9 $ % ' - _ @ ~ ` ! ( ) { } ^ # &
+// and the bytes 80h-FFh, and a base that is no device's.
+bool IsDosName(std::string_view name) {
+  constexpr std::string_view kSigns = "$%'-_@~`!(){}^#&";
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  for (const std::string_view part : {base, ext}) {
+    for (const char c : part) {
+      const auto u = static_cast<unsigned char>(c);
+      const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || u >= 0x80 ||
+                           kSigns.find(c) != std::string_view::npos;
+      if (!allowed) return false;
+    }
+  }
+  for (const std::string_view device : {"CON", "PRN", "AUX", "NUL", "CLOCK$"}) {
+    if (base == device) return false;
+  }
+  if (base.size() == 4 && (base.substr(0, 3) == "COM" || base.substr(0, 3) == "LPT") &&
+      base[3] >= '1' && base[3] <= '9') {
+    return false;
+  }
+  return true;
+}
+
+// Every name of the path below the root is a DOS name.
+bool IsDosPath(std::string_view path) {
+  std::string_view rest = path.substr(kRoot.size());
+  for (;;) {
+    const size_t slash = rest.find('\\');
+    if (!IsDosName(rest.substr(0, slash))) return false;
+    if (slash == std::string_view::npos) return true;
+    rest.remove_prefix(slash + 1);
+  }
+}
+
 void CheckTree(const DriveTreeRecord& tree) {
   Require(!tree.TreePaths.empty(), "a tree without entries");
   Require(tree.TreePaths.size() == tree.TreeLines.size(), "paths and lines differ in number");
@@ -41,6 +80,7 @@ void CheckTree(const DriveTreeRecord& tree) {
     if (i > 0) {
       Require(path.size() > kRoot.size() && path.back() != '\\', "a path is not a directory");
       Require(path.find("\\\\") == std::string::npos, "a path with an empty name");
+      Require(IsDosPath(path), "a path that is no DOS path");
     }
   }
 }

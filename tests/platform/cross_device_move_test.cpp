@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_as.h"
 #include "support/scratch_dir.h"
 #include "support/tree_snapshot.h"
 
@@ -23,9 +24,9 @@ namespace {
 using test_support::ScratchDir;
 using test_support::Snapshot;
 
-void SetImmutable(const std::string& path, bool on) {
-  ASSERT_TRUE(test_support::SetImmutable(path, on)) << path;
-}
+// An entry that cannot be removed nor renamed (in a body of AsRoot).
+void Pin(const std::string& path) { ASSERT_TRUE(test_support::Pin(path)) << path; }
+void Unpin(const std::string& path) { ASSERT_TRUE(test_support::Unpin(path)) << path; }
 
 std::string Bytes(size_t size, char seed) {
   std::string bytes(size, '\0');
@@ -34,7 +35,9 @@ std::string Bytes(size_t size, char seed) {
 }
 
 // A tree of every kind a move must carry, on the scratch directory's file
-// system, and a small tmpfs beside it as the other file system.
+// system, and a small tmpfs beside it as the other file system. Each test
+// runs as root in a mount namespace of its own (support/run_as.h), which
+// unmounts whatever it mounted when it ends.
 class TreeMoveTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,15 +66,7 @@ class TreeMoveTest : public ::testing::Test {
     }
     dir_.Dir("other");
   }
-  void TearDown() override {
-    if (mounted_) {
-      EXPECT_EQ(umount2(dir_.Path("other").c_str(), MNT_DETACH), 0);
-    }
-    if (mounted_inside_) {
-      EXPECT_EQ(umount2(dir_.Path("top/data/mnt").c_str(), MNT_DETACH), 0);
-    }
-  }
-  // Mounts a tmpfs of `size` on "other"; false (the test skipped) when it cannot.
+  // Mounts a tmpfs of `size` on "other".
   bool Mount(const char* size) {
     const std::string options = std::string("size=") + size;
     mounted_ = mount("tmpfs", dir_.Path("other").c_str(), "tmpfs", 0, options.c_str()) == 0;
@@ -86,248 +81,259 @@ class TreeMoveTest : public ::testing::Test {
 
   ScratchDir dir_;
   bool mounted_ = false;
-  bool mounted_inside_ = false;
 };
 
 TEST_F(TreeMoveTest, EverythingArrivesAsItWasAndOnlyThenTheSourceGoes) {
-  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
-  const auto before = Snapshot(dir_.Path("top"));
-  std::vector<std::string> seen;
-  TreeMoveControl control;
-  control.progress = [&](const std::string& host_path, size_t) {
-    // Nothing of the source goes while the copy is being made.
-    EXPECT_EQ(Snapshot(dir_.Path("top")), before);
-    seen.push_back(host_path.substr(dir_.Path("top").size()));
-  };
-  const TreeMoveResult r = Move(control);
-  EXPECT_EQ(r.outcome, TreeMoveOutcome::kMoved);
-  EXPECT_EQ(Code(r.error), 0) << r.subject;
-  EXPECT_EQ(Snapshot(dir_.Path("other/top")), before);
-  EXPECT_FALSE(dir_.Exists("top"));
-  // In name order, each directory before what it holds.
-  const std::vector<std::string> order = {
-      "",      "/.git",         "/.git/config", "/.hidden",   "/README.TXT", "/dangling",
-      "/data", "/data/big.bin", "/data/empty",  "/data/link", "/tool",       "/zz-ro.txt"};
-  EXPECT_EQ(seen, order);
+  test_support::AsRoot([&] {
+    ASSERT_TRUE(Mount("4m"));
+    const auto before = Snapshot(dir_.Path("top"));
+    std::vector<std::string> seen;
+    TreeMoveControl control;
+    control.progress = [&](const std::string& host_path, size_t) {
+      // Nothing of the source goes while the copy is being made.
+      EXPECT_EQ(Snapshot(dir_.Path("top")), before);
+      seen.push_back(host_path.substr(dir_.Path("top").size()));
+    };
+    const TreeMoveResult r = Move(control);
+    EXPECT_EQ(r.outcome, TreeMoveOutcome::kMoved);
+    EXPECT_EQ(Code(r.error), 0) << r.subject;
+    EXPECT_EQ(Snapshot(dir_.Path("other/top")), before);
+    EXPECT_FALSE(dir_.Exists("top"));
+    // In name order, each directory before what it holds.
+    const std::vector<std::string> order = {
+        "",      "/.git",         "/.git/config", "/.hidden",   "/README.TXT", "/dangling",
+        "/data", "/data/big.bin", "/data/empty",  "/data/link", "/tool",       "/zz-ro.txt"};
+    EXPECT_EQ(seen, order);
+  });
 }
 
 // While the move runs, its journal names every directory it copies files
 // into, so that the next start finds what a kill left there.
 TEST_F(TreeMoveTest, TheJournalNamesTheDirectoriesTheCopyWritesInto) {
-  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
-  dir_.Dir("menu");
-  CopyJournal journal(dir_.Path("menu"));
-  TreeMoveControl control;
-  control.journal = &journal;
-  ASSERT_EQ(Move(control).outcome, TreeMoveOutcome::kMoved);
-  std::string text =
-      test_support::ReadFile(dir_.Path("menu/.swcopy-" + std::to_string(getpid()) + ".dirs"));
-  std::vector<std::string> noted;
-  for (size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
-    noted.push_back(text.substr(at, end - at).substr(dir_.Path("other").size()));
-  }
-  // The directories of regular files; a link is made whole at once, with
-  // no temporary name to leave behind.
-  EXPECT_EQ(noted, (std::vector<std::string>{"/top/.git", "/top", "/top/data", "/top"}));
+  test_support::AsRoot([&] {
+    ASSERT_TRUE(Mount("4m"));
+    dir_.Dir("menu");
+    CopyJournal journal(dir_.Path("menu"));
+    TreeMoveControl control;
+    control.journal = &journal;
+    ASSERT_EQ(Move(control).outcome, TreeMoveOutcome::kMoved);
+    std::string text =
+        test_support::ReadFile(dir_.Path("menu/.swcopy-" + std::to_string(getpid()) + ".dirs"));
+    std::vector<std::string> noted;
+    for (size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
+      noted.push_back(text.substr(at, end - at).substr(dir_.Path("other").size()));
+    }
+    // The directories of regular files; a link is made whole at once, with
+    // no temporary name to leave behind.
+    EXPECT_EQ(noted, (std::vector<std::string>{"/top/.git", "/top", "/top/data", "/top"}));
+  });
 }
 
 // A failure or a stop while copying leaves the source as it was and nothing
 // of the copy; where the copy cannot be removed, the outcome says so.
 TEST_F(TreeMoveTest, FailureWhileCopyingKeepsTheSourceWholeAndRemovesTheCopy) {
-  struct Case {
-    const char* what;
-    const char* size;     // of the target file system
-    const char* stop_at;  // the entry at whose turn Esc is pressed, or null
-    const char* stuck;    // a copied entry made unremovable before the stop
-    DosError error;       // what ends the move
-    TreeMoveOutcome outcome;
-  };
-  const Case cases[] = {
-      {"disk full part-way", "64k", nullptr, nullptr, DosError::kDiskFull,
-       TreeMoveOutcome::kNothingMoved},
-      {"stopped part-way", "4m", "/data/empty", nullptr, DosError::kNone,
-       TreeMoveOutcome::kNothingMoved},
-      {"copy that cannot be removed", "4m", "/tool", "README.TXT", DosError::kNone,
-       TreeMoveOutcome::kCopyLeft},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (!Mount(c.size)) GTEST_SKIP() << "no tmpfs could be mounted here";
-    const auto before = Snapshot(dir_.Path("top"));
-    bool stop = false;
-    TreeMoveControl control;
-    control.stop = [&] { return stop; };
-    control.progress = [&](const std::string& host_path, size_t) {
-      if (c.stop_at == nullptr || host_path != dir_.Path("top") + c.stop_at) return;
-      if (c.stuck != nullptr) SetImmutable(dir_.Path("other/top/") + c.stuck, true);
-      stop = true;
+  test_support::AsRoot([&] {
+    struct Case {
+      const char* what;
+      const char* size;     // of the target file system
+      const char* stop_at;  // the entry at whose turn Esc is pressed, or null
+      const char* stuck;    // a copied entry made unremovable before the stop
+      DosError error;       // what ends the move
+      TreeMoveOutcome outcome;
     };
-    const TreeMoveResult r = Move(control);
-    EXPECT_EQ(r.outcome, c.outcome);
-    EXPECT_EQ(r.error, c.error) << r.subject;
-    EXPECT_EQ(r.stopped, c.stop_at != nullptr);
-    EXPECT_EQ(Snapshot(dir_.Path("top")), before);
-    auto left = Snapshot(dir_.Path("other"));
-    if (c.stuck == nullptr) {
-      EXPECT_EQ(left.size(), 1u) << "a copy is left";
-    } else {
-      // What stays of the copy is whole, and the rest went.
-      const std::string stuck = std::string("top/") + c.stuck;
-      EXPECT_EQ(left.size(), 3u);
-      EXPECT_EQ(left[stuck], before.at(c.stuck));
-      SetImmutable(dir_.Path("other/") + stuck, false);
+    const Case cases[] = {
+        {"disk full part-way", "64k", nullptr, nullptr, DosError::kDiskFull,
+         TreeMoveOutcome::kNothingMoved},
+        {"stopped part-way", "4m", "/data/empty", nullptr, DosError::kNone,
+         TreeMoveOutcome::kNothingMoved},
+        {"copy that cannot be removed", "4m", "/tool", "README.TXT", DosError::kNone,
+         TreeMoveOutcome::kCopyLeft},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_TRUE(Mount(c.size));
+      const auto before = Snapshot(dir_.Path("top"));
+      bool stop = false;
+      TreeMoveControl control;
+      control.stop = [&] { return stop; };
+      control.progress = [&](const std::string& host_path, size_t) {
+        if (c.stop_at == nullptr || host_path != dir_.Path("top") + c.stop_at) return;
+        if (c.stuck != nullptr) Pin(dir_.Path("other/top/") + c.stuck);
+        stop = true;
+      };
+      const TreeMoveResult r = Move(control);
+      EXPECT_EQ(r.outcome, c.outcome);
+      EXPECT_EQ(r.error, c.error) << r.subject;
+      EXPECT_EQ(r.stopped, c.stop_at != nullptr);
+      EXPECT_EQ(Snapshot(dir_.Path("top")), before);
+      auto left = Snapshot(dir_.Path("other"));
+      if (c.stuck == nullptr) {
+        EXPECT_EQ(left.size(), 1u) << "a copy is left";
+      } else {
+        // What stays of the copy is whole, and the rest went.
+        const std::string stuck = std::string("top/") + c.stuck;
+        EXPECT_EQ(left.size(), 3u);
+        EXPECT_EQ(left[stuck], before.at(c.stuck));
+        Unpin(dir_.Path("other/") + stuck);
+      }
+      EXPECT_EQ(umount2(dir_.Path("other").c_str(), MNT_DETACH), 0);
+      mounted_ = false;
     }
-    EXPECT_EQ(umount2(dir_.Path("other").c_str(), MNT_DETACH), 0);
-    mounted_ = false;
-  }
+  });
 }
 
 // Once the whole copy exists, a source entry that cannot go, or that was
 // written to after its copy was made, stays; the copy stays whole.
 TEST_F(TreeMoveTest, SourceThatCannotGoIsKeptBesideTheWholeCopy) {
-  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
-  const auto before = Snapshot(dir_.Path("top"));
-  SetImmutable(dir_.Path("top/data/big.bin"), true);
-  TreeMoveControl control;
-  control.progress = [&](const std::string& host_path, size_t) {
-    if (host_path == dir_.Path("top/tool")) test_support::WriteFile(dir_.Path("top/.hidden"), "x");
-  };
-  const TreeMoveResult r = Move(control);
-  SetImmutable(dir_.Path("top/data/big.bin"), false);
-  EXPECT_EQ(r.outcome, TreeMoveOutcome::kSourceLeft);
-  EXPECT_TRUE(Failed(r.error));
-  EXPECT_EQ(Snapshot(dir_.Path("other/top")), before);
-  EXPECT_EQ(dir_.Read("top/data/big.bin"), Bytes(100000, 'a'));
-  EXPECT_EQ(dir_.Read("top/.hidden"), "x");
-  EXPECT_FALSE(dir_.Exists("top/README.TXT"));
-  EXPECT_FALSE(dir_.Exists("top/data/empty"));
+  test_support::AsRoot([&] {
+    ASSERT_TRUE(Mount("4m"));
+    const auto before = Snapshot(dir_.Path("top"));
+    TreeMoveControl control;
+    control.progress = [&](const std::string& host_path, size_t) {
+      if (host_path != dir_.Path("top/tool")) return;
+      Pin(dir_.Path("top/data/big.bin"));
+      test_support::WriteFile(dir_.Path("top/.hidden"), "x");
+    };
+    const TreeMoveResult r = Move(control);
+    Unpin(dir_.Path("top/data/big.bin"));
+    EXPECT_EQ(r.outcome, TreeMoveOutcome::kSourceLeft);
+    EXPECT_TRUE(Failed(r.error));
+    EXPECT_EQ(Snapshot(dir_.Path("other/top")), before);
+    EXPECT_EQ(dir_.Read("top/data/big.bin"), Bytes(100000, 'a'));
+    EXPECT_EQ(dir_.Read("top/.hidden"), "x");
+    EXPECT_FALSE(dir_.Exists("top/README.TXT"));
+    EXPECT_FALSE(dir_.Exists("top/data/empty"));
+  });
 }
 
 // One file: an Esc between its chunks, or a source written to while it was
 // copied, leaves the source as it was and nothing under the target's name
 // or beside it.
 TEST_F(TreeMoveTest, FileMoveThatStopsLeavesTheSourceAndNoCopy) {
-  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
-  const std::string from = dir_.Path("top/data/big.bin");
-  struct Case {
-    const char* what;
-    std::function<bool(int)> at_chunk;  // true stops; told the chunk's number
-    DosError error;
-    bool stopped;
-  };
-  const Case cases[] = {
-      {"stopped", [](int chunk) { return chunk == 3; }, DosError::kNone, true},
-      {"source written to",
-       [&](int chunk) {
-         if (chunk == 3) test_support::WriteFile(from, Bytes(100000, 'q'));
-         return false;
-       },
-       DosError::kGeneralFailure, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto before = Snapshot(from);
-    int chunk = 0;
-    CopyControl control;
-    control.chunk_bytes = 4096;
-    control.stop = [&] { return c.at_chunk(chunk++); };
-    const CopyResult r = MoveFileAcrossDevices(from, dir_.Path("other/big.bin"), control);
-    EXPECT_EQ(r.error, c.error);
-    EXPECT_EQ(r.stopped, c.stopped);
-    if (c.stopped) {
-      EXPECT_EQ(Snapshot(from), before);
+  test_support::AsRoot([&] {
+    ASSERT_TRUE(Mount("4m"));
+    const std::string from = dir_.Path("top/data/big.bin");
+    struct Case {
+      const char* what;
+      std::function<bool(int)> at_chunk;  // true stops; told the chunk's number
+      DosError error;
+      bool stopped;
+    };
+    const Case cases[] = {
+        {"stopped", [](int chunk) { return chunk == 3; }, DosError::kNone, true},
+        {"source written to",
+         [&](int chunk) {
+           if (chunk == 3) test_support::WriteFile(from, Bytes(100000, 'q'));
+           return false;
+         },
+         DosError::kGeneralFailure, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const auto before = Snapshot(from);
+      int chunk = 0;
+      CopyControl control;
+      control.chunk_bytes = 4096;
+      control.stop = [&] { return c.at_chunk(chunk++); };
+      const CopyResult r = MoveFileAcrossDevices(from, dir_.Path("other/big.bin"), control);
+      EXPECT_EQ(r.error, c.error);
+      EXPECT_EQ(r.stopped, c.stopped);
+      if (c.stopped) {
+        EXPECT_EQ(Snapshot(from), before);
+      }
+      EXPECT_TRUE(dir_.Exists("top/data/big.bin"));
+      EXPECT_EQ(Snapshot(dir_.Path("other")).size(), 1u) << "a copy is left";
     }
-    EXPECT_TRUE(dir_.Exists("top/data/big.bin"));
-    EXPECT_EQ(Snapshot(dir_.Path("other")).size(), 1u) << "a copy is left";
-  }
+  });
 }
 
 // A directory of the plan swapped for a link to a directory outside before
 // the move acts: nothing is read through the link, the outside directory
 // stays as it was and the move is undone, saying what changed.
 TEST_F(TreeMoveTest, ADirectorySwappedForALinkAfterThePlanIsNeverFollowed) {
-  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
-  ScratchDir outside;
-  outside.File("big.bin", "outside");
-  outside.Dir("empty");
-  const auto outside_before = Snapshot(outside.path());
-  TreeMovePlan plan;
-  std::string subject;
-  ASSERT_EQ(PlanTreeMove(dir_.Path("top"), plan, subject), DosError::kNone) << subject;
-  ASSERT_EQ(rename(dir_.Path("top/data").c_str(), dir_.Path("data-away").c_str()), 0);
-  dir_.Link(outside.path(), "top/data");
-  const auto source_before = Snapshot(dir_.Path("top"));
-  const TreeMoveResult r = MoveTreeAcrossDevices(plan, dir_.Path("other/top"));
-  EXPECT_EQ(r.outcome, TreeMoveOutcome::kNothingMoved);
-  EXPECT_TRUE(r.changed);
-  EXPECT_EQ(r.subject, dir_.Path("top/data"));
-  EXPECT_EQ(Snapshot(outside.path()), outside_before);
-  EXPECT_EQ(Snapshot(dir_.Path("top")), source_before);
-  EXPECT_FALSE(dir_.Exists("other/top"));
+  test_support::AsRoot([&] {
+    ASSERT_TRUE(Mount("4m"));
+    ScratchDir outside;
+    outside.File("big.bin", "outside");
+    outside.Dir("empty");
+    const auto outside_before = Snapshot(outside.path());
+    TreeMovePlan plan;
+    std::string subject;
+    ASSERT_EQ(PlanTreeMove(dir_.Path("top"), plan, subject), DosError::kNone) << subject;
+    ASSERT_EQ(rename(dir_.Path("top/data").c_str(), dir_.Path("data-away").c_str()), 0);
+    dir_.Link(outside.path(), "top/data");
+    const auto source_before = Snapshot(dir_.Path("top"));
+    const TreeMoveResult r = MoveTreeAcrossDevices(plan, dir_.Path("other/top"));
+    EXPECT_EQ(r.outcome, TreeMoveOutcome::kNothingMoved);
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(r.subject, dir_.Path("top/data"));
+    EXPECT_EQ(Snapshot(outside.path()), outside_before);
+    EXPECT_EQ(Snapshot(dir_.Path("top")), source_before);
+    EXPECT_FALSE(dir_.Exists("other/top"));
+  });
 }
 
 // A file removed by another program while it is copied: the copy stays, so
 // the file that was there when the move began is never nowhere.
 TEST_F(TreeMoveTest, ASourceRemovedByAnotherProgramKeepsItsCopy) {
-  if (!Mount("4m")) GTEST_SKIP() << "no tmpfs could be mounted here";
-  const std::string bytes = dir_.Read("top/README.TXT");
-  CopyControl control;
-  int calls = 0;
-  control.stop = [&] {
-    // Asked before the first chunk, with the source open: the copy goes on
-    // from the open file and is whole; its name is gone by then.
-    if (++calls == 1) unlink(dir_.Path("top/README.TXT").c_str());
-    return false;
-  };
-  const CopyResult r =
-      MoveFileAcrossDevices(dir_.Path("top/README.TXT"), dir_.Path("other/README.TXT"), control);
-  ASSERT_GE(calls, 1);  // the removal did come
-  EXPECT_TRUE(r.Done()) << Code(r.error);
-  EXPECT_EQ(dir_.Read("other/README.TXT"), bytes);
-  EXPECT_FALSE(dir_.Exists("top/README.TXT"));
+  test_support::AsRoot([&] {
+    ASSERT_TRUE(Mount("4m"));
+    const std::string bytes = dir_.Read("top/README.TXT");
+    CopyControl control;
+    int calls = 0;
+    control.stop = [&] {
+      // Asked before the first chunk, with the source open: the copy goes on
+      // from the open file and is whole; its name is gone by then.
+      if (++calls == 1) unlink(dir_.Path("top/README.TXT").c_str());
+      return false;
+    };
+    const CopyResult r =
+        MoveFileAcrossDevices(dir_.Path("top/README.TXT"), dir_.Path("other/README.TXT"), control);
+    ASSERT_GE(calls, 1);  // the removal did come
+    EXPECT_TRUE(r.Done()) << Code(r.error);
+    EXPECT_EQ(dir_.Read("other/README.TXT"), bytes);
+    EXPECT_FALSE(dir_.Exists("top/README.TXT"));
+  });
 }
 
 // What could not be moved whole is refused by the check, before anything
 // changes.
 TEST_F(TreeMoveTest, CheckRefusesWhatCouldNotBeMovedWhole) {
-  struct Case {
-    const char* what;
-    std::function<void()> make;
-    std::string subject;
-    DosError error = DosError::kAccessDenied;
-  };
-  const Case cases[] = {
-      {"a FIFO", [&] { mkfifo(dir_.Path("top/data/pipe").c_str(), 0644); },
-       dir_.Path("top/data/pipe")},
-      {"another file system inside",
-       [&] {
-         dir_.Dir("top/data/mnt");
-         mounted_inside_ =
-             mount("tmpfs", dir_.Path("top/data/mnt").c_str(), "tmpfs", 0, "size=64k") == 0;
-       },
-       dir_.Path("top/data/mnt"), DosError::kCurrentDirectory},
-      {"a top that is a mount point", [&] { mounted_ = Mount("64k"); }, dir_.Path("other")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.make();
-    if (std::string(c.what).find("file system") != std::string::npos && !mounted_inside_) {
-      std::printf("no tmpfs could be mounted: %s not tried\n", c.what);
-      continue;
+  test_support::AsRoot([&] {
+    struct Case {
+      const char* what;
+      std::function<bool()> make;  // false: what the case needs could not be made
+      const char* from;            // the top of the move
+      std::string subject;
+      DosError error = DosError::kAccessDenied;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return mkfifo(dir_.Path("top/data/pipe").c_str(), 0644) == 0; }, "top",
+         dir_.Path("top/data/pipe")},
+        {"another file system inside",
+         [&] {
+           dir_.Dir("top/data/mnt");
+           return mount("tmpfs", dir_.Path("top/data/mnt").c_str(), "tmpfs", 0, "size=64k") == 0;
+         },
+         "top", dir_.Path("top/data/mnt")},
+        {"a top that is a mount point",
+         [&] { return Mount("64k") && (dir_.File("other/x", "x"), dir_.Exists("other/x")); },
+         "other", dir_.Path("other")},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_TRUE(c.make()) << strerror(errno);
+      const auto before = Snapshot(dir_.Path(c.from));
+      TreeMovePlan plan;
+      std::string subject;
+      EXPECT_EQ(PlanTreeMove(dir_.Path(c.from), plan, subject), c.error);
+      EXPECT_EQ(subject, c.subject);
+      EXPECT_EQ(Snapshot(dir_.Path(c.from)), before);
+      // The next case goes without what this one made.
+      (void)unlink(dir_.Path("top/data/pipe").c_str());
+      (void)umount2(dir_.Path("top/data/mnt").c_str(), MNT_DETACH);
     }
-    const bool top_mounted = mounted_;
-    TreeMovePlan plan;
-    std::string subject;
-    const std::string from = top_mounted ? dir_.Path("other") : dir_.Path("top");
-    if (top_mounted) dir_.File("other/x", "x");
-    EXPECT_EQ(PlanTreeMove(from, plan, subject), c.error);
-    EXPECT_EQ(subject, c.subject);
-    if (mounted_inside_) {
-      EXPECT_EQ(umount2(dir_.Path("top/data/mnt").c_str(), MNT_DETACH), 0);
-      mounted_inside_ = false;
-    }
-    (void)unlink(dir_.Path("top/data/pipe").c_str());  // the next case goes without it
-  }
+  });
 }
 
 }  // namespace

@@ -92,6 +92,14 @@ const std::vector<KeyCase>& KeyCases() {
       {"ctrl pages", "\x1b[6;5~\x1b[5;5~", {0x7600, 0x8400}},
       {"alt and shift arrows", "\x1b[1;3A\x1b[1;2A\x1b[1;3B", {0x9800, 0x4800, 0xA000}},
       {"shift, ctrl, alt f1", "\x1b[1;2P\x1b[1;5P\x1b[1;3P", {0x5400, 0x5E00, 0x6800}},
+      {"xterm shift f1-f12",
+       "\x1b[1;2P\x1b[1;2Q\x1b[1;2R\x1b[1;2S\x1b[15;2~\x1b[17;2~\x1b[18;2~\x1b[19;2~"
+       "\x1b[20;2~\x1b[21;2~\x1b[23;2~\x1b[24;2~",
+       {0x5400, 0x5500, 0x5600, 0x5700, 0x5800, 0x5900, 0x5A00, 0x5B00, 0x5C00, 0x5D00, 0x8700,
+        0x8800}},
+      {"old xterm ss3 shift f1-f4",
+       "\x1bO2P\x1bO2Q\x1bO2R\x1bO2S",
+       {0x5400, 0x5500, 0x5600, 0x5700}},
       {"shift, ctrl, alt f10", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", {0x5D00, 0x6700, 0x7100}},
       {"ctrl+alt is alt", "\x1b[1;7P", {0x6800}},
       {"shift f12", "\x1b[24;2~", {0x8800}},
@@ -99,8 +107,12 @@ const std::vector<KeyCase>& KeyCases() {
       {"old xterm ss3 modifier", "\x1bO5P", {0x5E00}},
       // rxvt and the console.
       {"rxvt ctrl f1", "\x1b[11^", {0x5E00}},
-      {"rxvt shift f3, f10", "\x1b[25~\x1b[34~", {0x5600, 0x5D00}},
-      {"rxvt shift ins and f11", "\x1b[2$\x1b[23$", {0x5200, 0x8700}},
+      // Shift+F3..F10 as rxvt and the console send them; their Shift+F1 and
+      // F2 are F11 and F12's own sequences.
+      {"rxvt shift f3-f10",
+       "\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~",
+       {0x5600, 0x5700, 0x5800, 0x5900, 0x5A00, 0x5B00, 0x5C00, 0x5D00}},
+      {"rxvt shift ins and f11, f12", "\x1b[2$\x1b[23$\x1b[24$", {0x5200, 0x8700, 0x8800}},
       {"rxvt ctrl left", "\x1bOd", {0x7300}},
       {"rxvt shift up", "\x1b[a", {0x4800}},
       {"rxvt alt up", "\x1b\x1b[A", {0x9800}},
@@ -128,6 +140,12 @@ const std::vector<KeyCase>& KeyCases() {
        {0x2308, 0x1709, 0x320D}},
       {"kitty alt digit", "\x1b[49;3u", {0x7800}},
       {"kitty shift tab", "\x1b[9;2u", {0x0F00}},
+      // Kitty sends F3 as CSI 13 ~, the rest as xterm does.
+      {"kitty shift f1-f12",
+       "\x1b[1;2P\x1b[1;2Q\x1b[13;2~\x1b[1;2S\x1b[15;2~\x1b[17;2~\x1b[18;2~\x1b[19;2~"
+       "\x1b[20;2~\x1b[21;2~\x1b[23;2~\x1b[24;2~",
+       {0x5400, 0x5500, 0x5600, 0x5700, 0x5800, 0x5900, 0x5A00, 0x5B00, 0x5C00, 0x5D00, 0x8700,
+        0x8800}},
       {"kitty release dropped, repeat kept",
        "\x1b[97;1:3u\x1b[97;1:2u\x1b[1;1:3D\x1b[1;5:1D",
        {0x1E61, 0x7300}},

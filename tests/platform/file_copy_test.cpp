@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "support/run_as.h"
 #include "support/scratch_drive.h"
 
 namespace platform {
@@ -98,6 +99,41 @@ TEST(CopyHostFile, CopyIsWholeWithTimeModeAndAttributes) {
     }
     EXPECT_EQ(Listing(dir.Path("to")), std::vector<std::string>{"dst"});
   }
+}
+
+// A read-only file keeps its DOS attributes for a user whom file modes bind,
+// as for root; where they cannot be kept, the copy says so and is not made.
+TEST(CopyHostFile, ReadOnlyFileKeepsItsAttributesForAnyUser) {
+  test_support::AsUser([] {
+    for (const mode_t mode : {0444, 0400, 0555, 0500}) {
+      SCOPED_TRACE(mode);
+      ScratchDir dir;
+      ASSERT_TRUE(dir.ok());
+      if (!dir.TakesXattrs()) GTEST_SKIP() << "no user xattrs on " << dir.path();
+      dir.Dir("to");
+      dir.File("src", "read only");
+      ASSERT_TRUE(dir.SetXattr("src", "0x21"));
+      ASSERT_EQ(chmod(dir.Path("src").c_str(), mode), 0);
+      CopyResult r = CopyHostFile(dir.Path("src"), dir.Path("to/dst"));
+      ASSERT_TRUE(r.Done()) << Code(r.error);
+      EXPECT_EQ(dir.Xattr("to/dst"), "0x21");
+      EXPECT_EQ(dir.Mode("to/dst"), mode);
+      EXPECT_EQ(dir.Read("to/dst"), "read only");
+      EXPECT_EQ(Listing(dir.Path("to")), std::vector<std::string>{"dst"});
+    }
+    // A mask of new files that takes the owner's write bit: the attributes
+    // cannot be set, and the copy is refused rather than made without them.
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    dir.Dir("to");
+    dir.File("src", "x");
+    ASSERT_TRUE(dir.SetXattr("src", "0x21"));
+    const mode_t mask = umask(0277);
+    CopyResult r = CopyHostFile(dir.Path("src"), dir.Path("to/dst"));
+    umask(mask);
+    EXPECT_EQ(r.error, DosError::kAccessDenied);
+    EXPECT_EQ(Listing(dir.Path("to")), std::vector<std::string>{});
+  });
 }
 
 // Whatever holds the target's name stays as it was, and no temporary file

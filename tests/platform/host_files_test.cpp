@@ -1,11 +1,13 @@
 #include "platform/dos/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/run_as.h"
 #include "support/scratch_dir.h"
 
 namespace platform {
@@ -305,96 +308,114 @@ TEST_F(HostFilesTest, DirectoriesMadeAndRemoved) {
   EXPECT_FALSE(Exists(Path("d")));
 }
 
+// The figures of a file system of known size that nobody else writes to: a
+// tmpfs of 4 MiB holding one file of 100,000 bytes (25 pages), as statvfs
+// counts them and as the sizes say.
 TEST_F(HostFilesTest, DiskFigures) {
+  ASSERT_EQ(mkdir(Path("disk").c_str(), 0755), 0);
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount("tmpfs", Path("disk").c_str(), "tmpfs", 0, "size=4m"), 0) << strerror(errno);
+    WriteFile(Path("disk/some.dat"), std::string(100'000, 'x'));
+    DiskFigures figures;
+    ASSERT_EQ(files_.DiskFree(Path("disk"), figures), DosError::kNone);
+    struct statvfs vfs {};
+    ASSERT_EQ(statvfs(Path("disk").c_str(), &vfs), 0);
+    EXPECT_EQ(figures.total_bytes, uint64_t{vfs.f_blocks} * vfs.f_frsize);
+    EXPECT_EQ(figures.free_bytes, uint64_t{vfs.f_bavail} * vfs.f_frsize);
+    EXPECT_EQ(figures.all_free_bytes, uint64_t{vfs.f_bfree} * vfs.f_frsize);
+    EXPECT_EQ(figures.cluster_bytes, vfs.f_frsize);
+    if (sysconf(_SC_PAGESIZE) == 4096) {
+      EXPECT_EQ(figures.total_bytes, 4u << 20);
+      EXPECT_EQ(figures.free_bytes, (4u << 20) - 25 * 4096);
+      EXPECT_EQ(figures.all_free_bytes, figures.free_bytes);
+      EXPECT_EQ(figures.cluster_bytes, 4096u);
+    }
+  });
   DiskFigures figures;
-  ASSERT_EQ(files_.DiskFree(dir_.path(), figures), DosError::kNone);
-  EXPECT_GT(figures.total_bytes, 0u);
-  EXPECT_LE(figures.free_bytes, figures.total_bytes);
-  EXPECT_GT(figures.cluster_bytes, 0u);
   EXPECT_EQ(files_.DiskFree(Path("nodir/x"), figures), DosError::kPathNotFound);
 }
 
-// A second host file system for the moves that cross one; tmpfs under
-// /dev/shm when /tmp lies elsewhere.
+// A second host file system for the moves that cross one: a tmpfs mounted
+// in a body of AsRoot (support/run_as.h).
 class CrossDeviceTest : public HostFilesTest {
  protected:
-  void SetUp() override {
-    HostFilesTest::SetUp();
-    struct stat here, there;
-    ASSERT_EQ(stat(dir_.path().c_str(), &here), 0);
-    if (!other_.ok() || stat(other_.path().c_str(), &there) != 0 || here.st_dev == there.st_dev) {
-      GTEST_SKIP() << "no second file system";
-    }
+  void Mount() {
+    ASSERT_TRUE(other_.ok());
+    ASSERT_EQ(mount("tmpfs", other_.path().c_str(), "tmpfs", 0, "size=4m"), 0) << strerror(errno);
   }
-  ScratchDir other_{"/dev/shm"};
+  ScratchDir other_;
 };
 
 TEST_F(CrossDeviceTest, FileIsCopiedWithModeAndTimeThenRemoved) {
-  WriteFile(Path("src"), std::string(300000, 'q'));
-  ASSERT_EQ(chmod(Path("src").c_str(), 0640), 0);
-  struct timespec times[2] = {{1000000000, 0}, {981173106, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, Path("src").c_str(), times, 0), 0);
-  bool with_xattr = setxattr(Path("src").c_str(), "user.DOSATTRIB", "0x22", 4, 0) == 0;
+  test_support::AsRoot([&] {
+    Mount();
+    WriteFile(Path("src"), std::string(300000, 'q'));
+    ASSERT_EQ(chmod(Path("src").c_str(), 0640), 0);
+    struct timespec times[2] = {{1000000000, 0}, {981173106, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("src").c_str(), times, 0), 0);
+    bool with_xattr = setxattr(Path("src").c_str(), "user.DOSATTRIB", "0x22", 4, 0) == 0;
 
-  EXPECT_EQ(files_.Rename(Path("src"), other_.Path("dst")), DosError::kNone);
-  EXPECT_FALSE(Exists(Path("src")));
-  EXPECT_EQ(ReadFile(other_.Path("dst")), std::string(300000, 'q'));
-  struct stat st;
-  ASSERT_EQ(stat(other_.Path("dst").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(st.st_mtim.tv_sec, 981173106);
-  char value[16] = {};
-  if (with_xattr &&
-      getxattr(other_.Path("dst").c_str(), "user.DOSATTRIB", value, sizeof value) >= 0) {
-    EXPECT_STREQ(value, "0x22");
-  }
+    EXPECT_EQ(files_.Rename(Path("src"), other_.Path("dst")), DosError::kNone);
+    EXPECT_FALSE(Exists(Path("src")));
+    EXPECT_EQ(ReadFile(other_.Path("dst")), std::string(300000, 'q'));
+    struct stat st;
+    ASSERT_EQ(stat(other_.Path("dst").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 981173106);
+    char value[16] = {};
+    if (with_xattr &&
+        getxattr(other_.Path("dst").c_str(), "user.DOSATTRIB", value, sizeof value) >= 0) {
+      EXPECT_STREQ(value, "0x22");
+    }
+  });
 }
 
 TEST_F(CrossDeviceTest, ExistingTargetDirectoryAndLink) {
-  WriteFile(Path("src"), "S");
-  WriteFile(other_.Path("taken"), "T");
-  EXPECT_EQ(files_.Rename(Path("src"), other_.Path("taken")), DosError::kAccessDenied);
-  EXPECT_EQ(ReadFile(Path("src")), "S");
-  EXPECT_EQ(ReadFile(other_.Path("taken")), "T");
+  test_support::AsRoot([&] {
+    Mount();
+    WriteFile(Path("src"), "S");
+    WriteFile(other_.Path("taken"), "T");
+    EXPECT_EQ(files_.Rename(Path("src"), other_.Path("taken")), DosError::kAccessDenied);
+    EXPECT_EQ(ReadFile(Path("src")), "S");
+    EXPECT_EQ(ReadFile(other_.Path("taken")), "T");
 
-  ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
-  EXPECT_EQ(files_.Rename(Path("dir"), other_.Path("dir")), DosError::kNotSameDevice);
-  EXPECT_TRUE(Exists(Path("dir")));
-  EXPECT_FALSE(Exists(other_.Path("dir")));
+    ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
+    EXPECT_EQ(files_.Rename(Path("dir"), other_.Path("dir")), DosError::kNotSameDevice);
+    EXPECT_TRUE(Exists(Path("dir")));
+    EXPECT_FALSE(Exists(other_.Path("dir")));
 
-  ASSERT_EQ(symlink("/etc/hostname-of-nowhere", Path("link").c_str()), 0);
-  EXPECT_EQ(files_.Rename(Path("link"), other_.Path("link")), DosError::kNone);
-  EXPECT_FALSE(Exists(Path("link")));
-  char target[64] = {};
-  ASSERT_GT(readlink(other_.Path("link").c_str(), target, sizeof target - 1), 0);
-  EXPECT_STREQ(target, "/etc/hostname-of-nowhere");
+    ASSERT_EQ(symlink("/etc/hostname-of-nowhere", Path("link").c_str()), 0);
+    EXPECT_EQ(files_.Rename(Path("link"), other_.Path("link")), DosError::kNone);
+    EXPECT_FALSE(Exists(Path("link")));
+    char target[64] = {};
+    ASSERT_GT(readlink(other_.Path("link").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "/etc/hostname-of-nowhere");
+  });
 }
 
 // A move onto a file system too small for the file: the source must stay
-// whole and no partial copy may remain. Runs in a child with its own mount
-// namespace so the small file system is seen by nobody else.
+// whole and no partial copy may remain. Runs as root in a mount namespace of
+// its own, so the small file system is seen by nobody else.
 TEST_F(HostFilesTest, CrossDeviceMoveOntoAFullDiskKeepsTheSource) {
   WriteFile(Path("src"), std::string(1 << 20, 'z'));
   ASSERT_EQ(mkdir(Path("small").c_str(), 0755), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", Path("small").c_str(), "tmpfs", 0, "size=64k") != 0) {
-      _exit(77);
-    }
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount("tmpfs", Path("small").c_str(), "tmpfs", 0, "size=64k"), 0) << strerror(errno);
     HostFiles files;
-    int code = Code(files.Rename(Path("src"), Path("small/dst")));
-    bool source_whole = ReadFile(Path("src")).size() == (1u << 20);
-    bool copy_left = Exists(Path("small/dst"));
-    _exit(code == 4 && source_whole && !copy_left ? 0 : 1 + (code & 0x3f));
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a small file system here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "code + 1 of the failed move";
+    EXPECT_EQ(files.Rename(Path("src"), Path("small/dst")), DosError::kDiskFull);
+    EXPECT_EQ(ReadFile(Path("src")), std::string(1 << 20, 'z'));
+    EXPECT_FALSE(Exists(Path("small/dst")));
+    // Nor a temporary file of the copy beside it.
+    int names = 0;
+    if (DIR* d = opendir(Path("small").c_str())) {
+      while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        names += name != "." && name != "..";
+      }
+      closedir(d);
+    }
+    EXPECT_EQ(names, 0);
+  });
   EXPECT_EQ(ReadFile(Path("src")).size(), 1u << 20);
 }
 

@@ -1,5 +1,5 @@
 // The walk of host trees and the acting through its handles, on scratch
-// directories; mounts need root (the test says so and skips otherwise).
+// directories; the mounts are made in a namespace of the test's own.
 #include "platform/dos/host_tree.h"
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/run_as.h"
 #include "support/scratch_dir.h"
 #include "support/tree_snapshot.h"
 
@@ -58,24 +59,14 @@ class HostTreeTest : public ::testing::Test {
     dir_.Link(dir_.Path("outside"), "top/link-to-dir");
     dir_.Link("z.txt", "top/link-to-file");
   }
-  void TearDown() override {
-    for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) {
-      EXPECT_EQ(umount2(it->c_str(), MNT_DETACH), 0) << *it;
-    }
-  }
-  // Mounts `type` on `rel`; false (the caller skips) when it cannot.
+  // Mounts `type` on `rel` (in a body of AsRoot, whose mounts go with it).
   bool Mount(const char* type, const std::string& rel, const char* source = nullptr,
              unsigned long flags = 0) {
     const std::string at = dir_.Path(rel);
-    if (mount(source != nullptr ? source : type, at.c_str(), type, flags, nullptr) != 0) {
-      return false;
-    }
-    mounts_.push_back(at);
-    return true;
+    return mount(source != nullptr ? source : type, at.c_str(), type, flags, nullptr) == 0;
   }
 
   ScratchDir dir_;
-  std::vector<std::string> mounts_;
 };
 
 TEST_F(HostTreeTest, WalksDepthFirstInNameOrderWithoutFollowingLinks) {
@@ -125,53 +116,54 @@ TEST_F(HostTreeTest, ATopThatIsALinkOrMissingIsAnError) {
 }
 
 TEST_F(HostTreeTest, MountedFileSystemsAreEnteredByTheirType) {
-  dir_.Dir("top/tmp");
-  dir_.Dir("top/proc");
-  if (!Mount("tmpfs", "top/tmp") || !Mount("proc", "top/proc")) {
-    GTEST_SKIP() << "no tmpfs or proc could be mounted here (needs root)";
-  }
-  dir_.Dir("top/tmp/deep");
-  dir_.File("top/tmp/deep/file.txt", "f");
-  for (bool enter_mounts : {true, false}) {
-    SCOPED_TRACE(enter_mounts);
-    Recorder r;
-    HostTree tree;
-    ASSERT_EQ(WalkHostTree(dir_.Path("top"), {.sorted = true, .enter_mounts = enter_mounts}, r,
-                           tree)
-                  .error,
-              0);
-    const std::vector<std::string> paths = Paths(tree);
-    auto has = [&](const std::string& p) {
-      return std::find(paths.begin(), paths.end(), p) != paths.end();
-    };
-    // A local file system is part of the tree; a pseudo one is listed only.
-    EXPECT_TRUE(has("proc"));
-    EXPECT_FALSE(has("proc/self"));
-    EXPECT_TRUE(has("tmp"));
-    EXPECT_EQ(has("tmp/deep/file.txt"), enter_mounts);
-    const std::pair<const char*, MountKind> kinds[] = {
-        {"proc", MountKind::kNotEntered}, {"tmp", MountKind::kLocal}, {"a", MountKind::kNone}};
-    for (const HostTreeEntry& e : tree.entries) {
-      for (const auto& [name, kind] : kinds) {
-        if (e.name == name) {
-          EXPECT_EQ(e.mount, kind) << name;
+  test_support::AsRoot([&] {
+    dir_.Dir("top/tmp");
+    dir_.Dir("top/proc");
+    ASSERT_TRUE(Mount("tmpfs", "top/tmp"));
+    ASSERT_TRUE(Mount("proc", "top/proc"));
+    dir_.Dir("top/tmp/deep");
+    dir_.File("top/tmp/deep/file.txt", "f");
+    for (bool enter_mounts : {true, false}) {
+      SCOPED_TRACE(enter_mounts);
+      Recorder r;
+      HostTree tree;
+      ASSERT_EQ(WalkHostTree(dir_.Path("top"), {.sorted = true, .enter_mounts = enter_mounts}, r,
+                             tree)
+                    .error,
+                0);
+      const std::vector<std::string> paths = Paths(tree);
+      auto has = [&](const std::string& p) {
+        return std::find(paths.begin(), paths.end(), p) != paths.end();
+      };
+      // A local file system is part of the tree; a pseudo one is listed only.
+      EXPECT_TRUE(has("proc"));
+      EXPECT_FALSE(has("proc/self"));
+      EXPECT_TRUE(has("tmp"));
+      EXPECT_EQ(has("tmp/deep/file.txt"), enter_mounts);
+      const std::pair<const char*, MountKind> kinds[] = {
+          {"proc", MountKind::kNotEntered}, {"tmp", MountKind::kLocal}, {"a", MountKind::kNone}};
+      for (const HostTreeEntry& e : tree.entries) {
+        for (const auto& [name, kind] : kinds) {
+          if (e.name == name) {
+            EXPECT_EQ(e.mount, kind) << name;
+          }
         }
       }
     }
-  }
+  });
 }
 
 TEST_F(HostTreeTest, ABindMountOfADirectoryIntoItselfIsEnteredOnce) {
-  dir_.Dir("top/a/again");
-  if (!Mount("none", "top/a/again", dir_.Path("top/a").c_str(), MS_BIND)) {
-    GTEST_SKIP() << "no bind mount could be made here (needs root)";
-  }
-  Recorder r;
-  HostTree tree;
-  ASSERT_EQ(WalkHostTree(dir_.Path("top"), {.sorted = true}, r, tree).error, 0);
-  EXPECT_EQ(Paths(tree), (std::vector<std::string>{"", "a", "a/again", "a/one.txt", "b",
-                                                   "b/in.txt", "link-to-dir", "link-to-file",
-                                                   "z.txt"}));
+  test_support::AsRoot([&] {
+    dir_.Dir("top/a/again");
+    ASSERT_TRUE(Mount("none", "top/a/again", dir_.Path("top/a").c_str(), MS_BIND));
+    Recorder r;
+    HostTree tree;
+    ASSERT_EQ(WalkHostTree(dir_.Path("top"), {.sorted = true}, r, tree).error, 0);
+    EXPECT_EQ(Paths(tree), (std::vector<std::string>{"", "a", "a/again", "a/one.txt", "b",
+                                                     "b/in.txt", "link-to-dir", "link-to-file",
+                                                     "z.txt"}));
+  });
 }
 
 TEST(FileSystemEntered, PseudoNetworkAndFuseFileSystemsAreNever) {

@@ -22,6 +22,7 @@
 #include "shelfwise/commands/disk_figures.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/services/services.h"
+#include "support/run_as.h"
 #include "support/scratch_drive.h"
 
 namespace shelfwise::testing {
@@ -101,15 +102,23 @@ TEST_F(BranchFiguresTest, MatchFindAndDu) {
 }
 
 TEST_F(BranchFiguresTest, StayOnTheFileSystem) {
-  // /dev holds other file systems (shm, pts, mqueue) mounted inside it.
-  if (Shell("find /dev -xdev 2>/dev/null | wc -l") == Shell("find /dev 2>/dev/null | wc -l")) {
-    GTEST_SKIP() << "no file system mounted below /dev";
-  }
-  BranchFigures ours;
-  ASSERT_EQ(CountHostBranch("/dev", {}, ours), platform::DosError::kNone);
-  const BranchFigures peer = PeerFigures("/dev");
-  EXPECT_EQ(ours.directories, peer.directories);
-  EXPECT_EQ(ours.files, peer.files);
+  // A tmpfs mounted inside the branch: its mount point counts, nothing in it.
+  FillBranch(t, "b");
+  t.Dir("b/mnt");
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount("tmpfs", t.Path("b/mnt").c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+    t.Dir("b/mnt/inside");
+    t.File("b/mnt/inside/file.txt", "inside");
+    BranchFigures ours;
+    ASSERT_EQ(CountHostBranch(t.Path("b"), {}, ours), platform::DosError::kNone);
+    // find -xdev lists the mount point, du -x leaves it out: the counts
+    // are find's, the bytes those of the branch without the mount.
+    const BranchFigures peer = PeerFigures(t.Path("b"));
+    EXPECT_EQ(ours.directories, peer.directories);
+    EXPECT_EQ(ours.files, peer.files);
+    ASSERT_EQ(umount2(t.Path("b/mnt").c_str(), MNT_DETACH), 0);
+    EXPECT_EQ(ours, PeerFigures(t.Path("b")));
+  });
 }
 
 TEST_F(BranchFiguresTest, StoppedWalkIsPartialAndMissingDirectoryFails) {
@@ -128,40 +137,22 @@ TEST_F(BranchFiguresTest, StoppedWalkIsPartialAndMissingDirectoryFails) {
 }
 
 TEST_F(BranchFiguresTest, DirectorySeenTwiceIsEnteredOnce) {
-  // A directory bind-mounted into itself, in a mount namespace of a child
-  // process of its own, so nothing outside it sees the mount.
+  // A directory bind-mounted into itself, in a mount namespace of its own,
+  // so nothing outside sees the mount.
   t.Dir("b");
   t.Dir("b/LOOP");
   t.Dir("b/SUB");
   t.File("b/SUB/f", "123");
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount(t.Path("b").c_str(), t.Path("b/LOOP").c_str(), nullptr, MS_BIND, nullptr) != 0) {
-      _exit(77);
-    }
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount(t.Path("b").c_str(), t.Path("b/LOOP").c_str(), nullptr, MS_BIND, nullptr), 0)
+        << strerror(errno);
     BranchFigures figures;
-    if (Failed(CountHostBranch(t.Path("b"), {}, figures))) _exit(1);
-    const uint64_t counts[3] = {figures.directories, figures.files, figures.bytes};
-    _exit(write(fds[1], counts, sizeof counts) == sizeof counts ? 0 : 1);
-  }
-  close(fds[1]);
-  uint64_t counts[3] = {};
-  const ssize_t got = read(fds[0], counts, sizeof counts);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no bind mounts here";
-  ASSERT_EQ(got, static_cast<ssize_t>(sizeof counts));
-  // LOOP is counted as a directory, and not walked again.
-  EXPECT_EQ(counts[0], 2u);
-  EXPECT_EQ(counts[1], 1u);
-  EXPECT_EQ(counts[2], 3u);
+    ASSERT_EQ(CountHostBranch(t.Path("b"), {}, figures), platform::DosError::kNone);
+    // LOOP is counted as a directory, and not walked again.
+    EXPECT_EQ(figures.directories, 2u);
+    EXPECT_EQ(figures.files, 1u);
+    EXPECT_EQ(figures.bytes, 3u);
+  });
 }
 
 // A file manager over host drives A, C, D and E (E's directory is gone).
@@ -299,9 +290,10 @@ TEST(DosBranchFigures, CountTheFilesOfTheSearch) {
 // A DOS whose disk figures the test chooses.
 struct FiguresDos : fakes::FakeDos {
   platform::DiskFigures figures;
+  platform::DosError error = platform::DosError::kNone;
   platform::DosError DiskFree(char, platform::DiskFigures& out) override {
     out = figures;
-    return platform::DosError::kNone;
+    return error;
   }
 };
 
@@ -323,13 +315,16 @@ TEST_F(DiskSpace, FiguresStandUnderEachOtherWithNoDigitLost) {
   struct Case {
     platform::DiskFigures figures;
     std::vector<std::string> rows;  // rows 14, 15 and 17, trimmed
+    int col;                        // where they start
   };
   const Case cases[] = {
       {{1'000'000'000, 250'000'000, 300'000'000, 4096},
-       {"1,000,000,000 Bytes Total", "  700,000,000 Bytes Used ", "  250,000,000 Bytes Free "}},
+       {"1,000,000,000 Bytes Total", "  700,000,000 Bytes Used ", "  250,000,000 Bytes Free "},
+       28},
       {{5'000'000'000'000, 4'999'999'999'999, 4'999'999'999'999, 4096},
        {"5,000,000,000,000 Bytes Total", "                1 Bytes Used ",
-        "4,999,999,999,999 Bytes Free "}},
+        "4,999,999,999,999 Bytes Free "},
+       26},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows[0]);
@@ -339,7 +334,7 @@ TEST_F(DiskSpace, FiguresStandUnderEachOtherWithNoDigitLost) {
     const Screen& shown = console.snaps().back();
     EXPECT_NE(shown.RowText(12, 16, 64).find("Drive  \"C\"  Disk Space"), std::string::npos);
     const int width = static_cast<int>(c.rows[0].size());
-    const int col = 16 + (49 - width) / 2;
+    const int col = c.col;
     EXPECT_EQ(shown.RowText(14, col, col + width - 1), c.rows[0]);
     EXPECT_EQ(shown.RowText(15, col, col + width - 1), c.rows[1]);
     EXPECT_EQ(shown.RowText(17, col, col + width - 1), c.rows[2]);
@@ -349,52 +344,56 @@ TEST_F(DiskSpace, FiguresStandUnderEachOtherWithNoDigitLost) {
   }
 }
 
-TEST_F(DiskSpace, DriveWithoutSizeIsNotReady) {
-  dos.figures = {};
-  console.Key(kEnter).Snap().Key(kEsc);
-  ShowDiskSpace(state);
-  const Screen& shown = console.snaps().back();
-  const std::string message = shown.RowText(22, 1, 80) + shown.RowText(23, 1, 80);
-  EXPECT_NE(message.find("\"C\" Drive not ready"), std::string::npos) << message;
+// A drive whose figures cannot be had, or whose size is 0, is not ready
+// (the message box's own layout, and a drive gone from the host, have tests
+// of their own).
+TEST_F(DiskSpace, DriveWithoutFiguresIsNotReady) {
+  struct Case {
+    const char* what;
+    platform::DiskFigures figures;
+    platform::DosError error;
+  };
+  const Case cases[] = {
+      {"no size", {}, platform::DosError::kNone},
+      {"no size but free bytes", {0, 4096, 4096, 512}, platform::DosError::kNone},
+      {"figures refused", {1000, 10, 10, 512}, platform::DosError::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos.figures = c.figures;
+    dos.error = c.error;
+    console.Key(kEnter).Snap().Key(kEsc);
+    ShowDiskSpace(state);
+    const Screen& shown = console.snaps().back();
+    // In the error box, from column 31.
+    EXPECT_EQ(shown.RowText(23), "\xBA" + std::string(29, ' ') + "\"C\" Drive not ready" +
+                                     std::string(30, ' ') + "\xBA");
+    kit.CloseWindowsTo(0);
+  }
 }
 
 TEST(HostDiskFigures, MatchDf) {
+  // On a file system of its own that nobody else writes to, the figures
+  // must match df's at once.
   test_support::ScratchDrive drive;
-  // On a file system of its own nobody else writes meanwhile, so the figures
-  // must match df at once; where none can be mounted (not root), the scratch
-  // directory's file system, which parallel tests and builds change.
   const std::string quiet = drive.Path("quiet");
   mkdir(quiet.c_str(), 0755);
-  const bool own = mount("tmpfs", quiet.c_str(), "tmpfs", 0, "size=4m") == 0;
-  struct Unmount {
-    const std::string& path;
-    bool mounted;
-    ~Unmount() {
-      if (mounted) umount2(path.c_str(), MNT_DETACH);  // the working directory may be inside
-    }
-  } unmount{quiet, own};
-  const std::string dir = own ? quiet : drive.path();
-  if (own) test_support::WriteFile(quiet + "/some.dat", std::string(100'000, 'x'));
-  platform::Settings settings = drive.DosSettings();
-  settings.drives = "C=" + dir;
-  settings.start_directory = dir;
-  platform::HostDos dos(settings);
-  const std::string df = "df -B1 --output=size,used,avail " + Quoted(dir) + " | tail -1";
-  // Other programs may write to the file system meanwhile: a right answer
-  // matches df exactly in one of a few tries, a wrong one in none.
-  uint64_t size = 0, used = 0, avail = 0;
-  platform::DiskFigures figures;
-  // A quiet moment may take a while on a busy machine (parallel tests and
-  // builds): up to about two seconds of tries.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount("tmpfs", quiet.c_str(), "tmpfs", 0, "size=4m"), 0) << strerror(errno);
+    test_support::WriteFile(quiet + "/some.dat", std::string(100'000, 'x'));
+    platform::Settings settings = drive.DosSettings();
+    settings.drives = "C=" + quiet;
+    settings.start_directory = quiet;
+    platform::HostDos dos(settings);
+    const std::string df = "df -B1 --output=size,used,avail " + Quoted(quiet) + " | tail -1";
+    uint64_t size = 0, used = 0, avail = 0;
+    platform::DiskFigures figures;
     ASSERT_EQ(dos.DiskFree('C', figures), platform::DosError::kNone);
     ASSERT_EQ(std::sscanf(Shell(df).c_str(), "%lu %lu %lu", &size, &used, &avail), 3);
-    if (figures.total_bytes - figures.all_free_bytes == used && figures.free_bytes == avail) break;
-  }
-  EXPECT_EQ(figures.total_bytes, size);
-  EXPECT_EQ(figures.total_bytes - figures.all_free_bytes, used);
-  EXPECT_EQ(figures.free_bytes, avail);
+    EXPECT_EQ(figures.total_bytes, size);
+    EXPECT_EQ(figures.total_bytes - figures.all_free_bytes, used);
+    EXPECT_EQ(figures.free_bytes, avail);
+  });
 }
 
 // The directory pane's F8 and the free-space line on a host drive.

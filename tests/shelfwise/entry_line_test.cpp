@@ -1,8 +1,11 @@
-// The file pane's entry lines and the shortened heading path.
+// The file pane's entry lines, the summary line under it and the shortened
+// heading path.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "shelf_harness.h"
 #include "shelfwise/panes/file_list.h"
 
 namespace shelfwise {
@@ -52,6 +55,55 @@ TEST(EntryLine, ColumnsOfTheLine) {
     const std::string line = EntryLine(c.found, c.show_times);
     EXPECT_EQ(line, c.line) << c.found.name;
     EXPECT_EQ(line.size(), 42u) << c.found.name;
+  }
+}
+
+// The summary line: the listed files, or the tagged ones while the file pane
+// has the focus, in columns 33 to 79 of row 22, the text starting at the
+// column given (centred by hand: 41 characters centred in 47 columns, the
+// text centred in those 41).
+TEST(SummaryLine, NumberOfFilesInTheSingularAndPlural) {
+  struct Case {
+    const char* what;
+    std::vector<uint64_t> sizes;  // the listed files; none: "No Files Found"
+    std::vector<int> tagged;      // entry numbers
+    int col;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no files", {}, {}, 46, " 0 Bytes in 0 Files "},
+      {"one file", {100}, {}, 46, " 100 Bytes in 1 File "},
+      {"two files", {100, 1184}, {}, 44, " 1,284 Bytes in 2 Files "},
+      {"one tagged", {100, 1184}, {2}, 41, " 1,184 Bytes in 1 Tagged File "},
+      {"two tagged", {100, 1184, 7}, {1, 3}, 42, " 107 Bytes in 2 Tagged Files "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ShelfHarness h;
+    ShelfState& s = h.state;
+    s.FileEntries.clear();
+    s.ListedBytes = 0;
+    for (const uint64_t size : c.sizes) {
+      FileEntry e;
+      e.name = "F" + std::to_string(s.FileEntries.size() + 1) + ".TXT";
+      e.line = e.name;
+      e.size = size;
+      s.FileEntries.push_back(e);
+      s.ListedBytes += size;
+    }
+    if (c.sizes.empty()) {
+      FileEntry e;
+      e.line = std::string(kNoFilesFound);
+      s.FileEntries.push_back(e);
+    }
+    s.FileCount = static_cast<int>(c.sizes.size());
+    s.DirPaneActive = false;
+    for (const int entry : c.tagged) s.PaneTags.Set(entry, true, s.FileEntries);
+    SummaryLine(s);
+    h.kit.Present();
+    const std::string row = h.kit.screen().RowText(22, 33, 79);
+    EXPECT_EQ(row, std::string(c.col - 33, ' ') + c.text +
+                       std::string(79 - c.col + 1 - c.text.size(), ' '));
   }
 }
 

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host_shelf_harness.h"
+#include "support/run_as.h"
 
 namespace shelfwise::testing {
 namespace {
@@ -238,25 +240,27 @@ TEST(Copy, OntoItselfThroughAnotherDriveLetterIsRefused) {
 }
 
 TEST(Copy, ADestinationTooSmallIsRefusedBeforeAnythingIsWritten) {
-  HostShelfHarness h;
-  h.Dir("SMALL");
-  if (mount("tmpfs", h.Host("SMALL").c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "a tmpfs needs root";
-  }
-  h.more_drives = ";D=" + h.Host("SMALL");
-  // A fits, BIG does not: neither is copied.
-  h.File("A.TXT", "a");
-  h.File("BIG.DAT", std::string(256 * 1024, 'x'));
-  h.console.Key(kRight).Key(kSpace).Key(kSpace).Type("c").Type("d").Key(kEnter).Type("t").Key(kF2);
-  h.console.Snap().Key(kEsc);
-  h.Run();
-  ASSERT_EQ(h.console.snaps().size(), 1u);
-  EXPECT_NE(ErrorLine(h.console.snaps()[0]).find("Destination disk is full"), std::string::npos)
-      << ErrorLine(h.console.snaps()[0]);
-  EXPECT_FALSE(Exists(h.Host("SMALL/A.TXT")));
-  EXPECT_FALSE(Exists(h.Host("SMALL/BIG.DAT")));
-  // Detached: the program's current directory may still be on it.
-  EXPECT_EQ(umount2(h.Host("SMALL").c_str(), MNT_DETACH), 0);
+  test_support::AsRoot([&] {
+    HostShelfHarness h;
+    h.Dir("SMALL");
+    ASSERT_EQ(mount("tmpfs", h.Host("SMALL").c_str(), "tmpfs", 0, "size=64k"), 0)
+        << strerror(errno);
+    h.more_drives = ";D=" + h.Host("SMALL");
+    // A fits, BIG does not: neither is copied.
+    h.File("A.TXT", "a");
+    h.File("BIG.DAT", std::string(256 * 1024, 'x'));
+    h.console.Key(kRight).Key(kSpace).Key(kSpace).Type("c").Type("d").Key(kEnter).Type("t").Key(
+        kF2);
+    h.console.Snap().Key(kEsc);
+    h.Run();
+    ASSERT_EQ(h.console.snaps().size(), 1u);
+    EXPECT_NE(ErrorLine(h.console.snaps()[0]).find("Destination disk is full"), std::string::npos)
+        << ErrorLine(h.console.snaps()[0]);
+    EXPECT_FALSE(Exists(h.Host("SMALL/A.TXT")));
+    EXPECT_FALSE(Exists(h.Host("SMALL/BIG.DAT")));
+    // Detached: the program's current directory may still be on it.
+    EXPECT_EQ(umount2(h.Host("SMALL").c_str(), MNT_DETACH), 0);
+  });
 }
 
 TEST(Copy, TheFilePaneListsTheSourceAgainAfterACopyToAnotherDrive) {

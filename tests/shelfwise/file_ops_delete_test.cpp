@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "host_shelf_harness.h"
 #include "shelfwise/commands/file_ops_remove.h"
+#include "support/run_as.h"
 
 namespace shelfwise::testing {
 namespace {
@@ -265,17 +267,18 @@ TEST(RemoveHostTree, TheProgressStopsBetweenFiles) {
 }
 
 TEST(RemoveHostTree, AnotherFileSystemInsideIsRefusedBeforeAnythingGoes) {
-  Walk w;
-  if (mount("tmpfs", w.tree.Path("top/locked").c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "no tmpfs mount here";
-  }
-  std::ofstream(w.tree.Path("top/locked/mounted.txt")) << "m";
-  const RemoveResult r = RemoveHostTree(w.Top(), {});
-  EXPECT_EQ(r.code, 16);
-  EXPECT_EQ(r.subject, "locked");
-  EXPECT_TRUE(Exists(w.tree.Path("top/a.txt")));
-  EXPECT_TRUE(Exists(w.tree.Path("top/locked/mounted.txt")));
-  EXPECT_EQ(umount(w.tree.Path("top/locked").c_str()), 0);
+  test_support::AsRoot([&] {
+    Walk w;
+    ASSERT_EQ(mount("tmpfs", w.tree.Path("top/locked").c_str(), "tmpfs", 0, "size=64k"), 0)
+        << strerror(errno);
+    std::ofstream(w.tree.Path("top/locked/mounted.txt")) << "m";
+    const RemoveResult r = RemoveHostTree(w.Top(), {});
+    EXPECT_EQ(r.code, 16);
+    EXPECT_EQ(r.subject, "locked");
+    EXPECT_TRUE(Exists(w.tree.Path("top/a.txt")));
+    EXPECT_TRUE(Exists(w.tree.Path("top/locked/mounted.txt")));
+    EXPECT_EQ(umount(w.tree.Path("top/locked").c_str()), 0);
+  });
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 // of the program on real host directories and judged the same way after it:
 // every source is intact where it was, or gone with its copy whole at the
 // target (bytes compared); no target is partial and no temporary name is
-// left. A disk that fills is a small tmpfs (mounting needs root; the test
-// says so and skips otherwise); what the host cannot be made to do on cue
-// (a file vanishing mid-group, another program filling the disk while a copy
-// runs) comes from the host calls below, which this program takes in place
-// of the C library's and which pass through unless a test arms them.
+// left. A disk that fills is a small tmpfs (mounted as root in a mount
+// namespace of the test's own, support/run_as.h); what the host cannot be
+// made to do on cue (a file vanishing mid-group, another program filling the
+// disk while a copy runs) comes from the host calls below, which this
+// program takes in place of the C library's and which pass through unless a
+// test arms them.
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -28,6 +29,7 @@
 
 #include "host_calls.h"
 #include "host_shelf_harness.h"
+#include "support/run_as.h"
 
 namespace shelfwise::testing {
 namespace {
@@ -182,81 +184,85 @@ void Play(HostShelfHarness& h, const std::vector<uint16_t>& keys) {
 }
 
 TEST(FileOpsFaults, TheDiskFillsWhileACopyRuns) {
-  // Another program fills D: as the first file's bytes start to go: that
-  // file fails with 4 and leaves nothing; the user frees the space and goes
-  // on (the group), or ends the copy with Esc (the directory).
-  struct Case {
-    const char* what;
-    std::vector<uint16_t> keys;
-    uint16_t answer;
-    std::string from, to;  // host directories below C and below D's root
-  };
-  const Case cases[] = {
-      {"tagged files",
-       {kDown, kDown, kRight, kSpace, kSpace, kSpace, 'c', 'd', kEnter, 't', kF2},
-       kSpace,
-       "SRC",
-       ""},
-      {"a directory", {kDown, 'c', 'd', kEnter}, kEsc, "BOX", "BOX"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  test_support::AsRoot([&] {
+    // Another program fills D: as the first file's bytes start to go: that
+    // file fails with 4 and leaves nothing; the user frees the space and goes
+    // on (the group), or ends the copy with Esc (the directory).
+    struct Case {
+      const char* what;
+      std::vector<uint16_t> keys;
+      uint16_t answer;
+      std::string from, to;  // host directories below C and below D's root
+    };
+    const Case cases[] = {
+        {"tagged files",
+         {kDown, kDown, kRight, kSpace, kSpace, kSpace, 'c', 'd', kEnter, 't', kF2},
+         kSpace,
+         "SRC",
+         ""},
+        {"a directory", {kDown, 'c', 'd', kEnter}, kEsc, "BOX", "BOX"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Disarm disarm;
+      HostShelfHarness h;
+      test_support::ScratchDir d_root;
+      SmallDisk disk(d_root.Path("d"), "size=1m");
+      ASSERT_TRUE(disk.mounted()) << strerror(errno);
+      h.more_drives = ";D=" + d_root.Path("d");
+      // Tree: C:\, BOX, MENU or C:\, MENU, SRC.
+      const std::string dir = c.from + "/";
+      h.Dir(c.from);
+      h.File(dir + "A.DAT", std::string(300 * 1024, 'a'));
+      h.File(dir + "B.DAT", std::string(100 * 1024, 'b'));
+      h.File(dir + "C.DAT", std::string(5000, 'c'));
+      const Files before = FilesBelow(h.Host(c.from));
+      const std::string filler = d_root.Path("d/FILLER");
+      on_copy_range = [&](const char*) {
+        FillDisk(filler);
+        return true;
+      };
+      Play(h, c.keys);
+      h.console.Snap().Call([&](const Screen&) { unlink(filler.c_str()); });
+      h.console.Key(kSpace).Key(c.answer);
+      h.Run();
+      ASSERT_FALSE(h.console.snaps().empty());
+      EXPECT_NE(ErrorLine(h.console.snaps()[0]).find("Destination disk is full"), std::string::npos)
+          << ErrorLine(h.console.snaps()[0]);
+      const std::string target = d_root.Path(c.to.empty() ? "d" : "d/" + c.to);
+      const Outcome o = Judge(before, h.Host(c.from), target);
+      EXPECT_EQ(o.intact, 3);
+      EXPECT_FALSE(test_support::Exists(target + "/A.DAT"));
+      // Going on copies the rest whole; Esc copies nothing more.
+      EXPECT_EQ(test_support::Exists(target + "/B.DAT"), c.answer != kEsc);
+      EXPECT_EQ(test_support::Exists(target + "/C.DAT"), c.answer != kEsc);
+    }
+  });
+}
+
+TEST(FileOpsFaults, TheDiskFillsWhileAMoveRuns) {
+  test_support::AsRoot([&] {
+    // C:\SMALL is another host file system of 64 KB: a move there copies, and
+    // BIG.DAT does not fit. It stays whole where it was; A.TXT moves whole.
     Disarm disarm;
     HostShelfHarness h;
-    test_support::ScratchDir d_root;
-    SmallDisk disk(d_root.Path("d"), "size=1m");
-    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
-    h.more_drives = ";D=" + d_root.Path("d");
-    // Tree: C:\, BOX, MENU or C:\, MENU, SRC.
-    const std::string dir = c.from + "/";
-    h.Dir(c.from);
-    h.File(dir + "A.DAT", std::string(300 * 1024, 'a'));
-    h.File(dir + "B.DAT", std::string(100 * 1024, 'b'));
-    h.File(dir + "C.DAT", std::string(5000, 'c'));
-    const Files before = FilesBelow(h.Host(c.from));
-    const std::string filler = d_root.Path("d/FILLER");
-    on_copy_range = [&](const char*) {
-      FillDisk(filler);
-      return true;
-    };
-    Play(h, c.keys);
-    h.console.Snap().Call([&](const Screen&) { unlink(filler.c_str()); });
-    h.console.Key(kSpace).Key(c.answer);
+    SmallDisk disk(h.Host("SMALL"), "size=64k");
+    ASSERT_TRUE(disk.mounted()) << strerror(errno);
+    h.Dir("FROM");
+    h.File("FROM/A.TXT", std::string(1000, 'a'));
+    h.File("FROM/BIG.DAT", std::string(256 * 1024, 'b'));
+    const Files before = FilesBelow(h.Host("FROM"));
+    // Tree: C:\, FROM, MENU, SMALL; both tagged, moved to SMALL.
+    Play(h, {kDown, kRight, kSpace, kSpace, 'm', kDown, kDown, kEnter, 't', kF2});
+    h.console.Snap().Key(kSpace).Key(kSpace);
     h.Run();
     ASSERT_FALSE(h.console.snaps().empty());
     EXPECT_NE(ErrorLine(h.console.snaps()[0]).find("Destination disk is full"), std::string::npos)
         << ErrorLine(h.console.snaps()[0]);
-    const std::string target = d_root.Path(c.to.empty() ? "d" : "d/" + c.to);
-    const Outcome o = Judge(before, h.Host(c.from), target);
-    EXPECT_EQ(o.intact, 3);
-    EXPECT_FALSE(test_support::Exists(target + "/A.DAT"));
-    // Going on copies the rest whole; Esc copies nothing more.
-    EXPECT_EQ(test_support::Exists(target + "/B.DAT"), c.answer != kEsc);
-    EXPECT_EQ(test_support::Exists(target + "/C.DAT"), c.answer != kEsc);
-  }
-}
-
-TEST(FileOpsFaults, TheDiskFillsWhileAMoveRuns) {
-  // C:\SMALL is another host file system of 64 KB: a move there copies, and
-  // BIG.DAT does not fit. It stays whole where it was; A.TXT moves whole.
-  Disarm disarm;
-  HostShelfHarness h;
-  SmallDisk disk(h.Host("SMALL"), "size=64k");
-  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
-  h.Dir("FROM");
-  h.File("FROM/A.TXT", std::string(1000, 'a'));
-  h.File("FROM/BIG.DAT", std::string(256 * 1024, 'b'));
-  const Files before = FilesBelow(h.Host("FROM"));
-  // Tree: C:\, FROM, MENU, SMALL; both tagged, moved to SMALL.
-  Play(h, {kDown, kRight, kSpace, kSpace, 'm', kDown, kDown, kEnter, 't', kF2});
-  h.console.Snap().Key(kSpace).Key(kSpace);
-  h.Run();
-  ASSERT_FALSE(h.console.snaps().empty());
-  EXPECT_NE(ErrorLine(h.console.snaps()[0]).find("Destination disk is full"), std::string::npos)
-      << ErrorLine(h.console.snaps()[0]);
-  Judge(before, h.Host("FROM"), h.Host("SMALL"));
-  EXPECT_EQ(h.Read("FROM/BIG.DAT"), before.at("BIG.DAT"));
-  EXPECT_FALSE(test_support::Exists(h.Host("SMALL/BIG.DAT")));
+    Judge(before, h.Host("FROM"), h.Host("SMALL"));
+    EXPECT_EQ(h.Read("FROM/BIG.DAT"), before.at("BIG.DAT"));
+    EXPECT_FALSE(test_support::Exists(h.Host("SMALL/BIG.DAT")));
+  });
 }
 
 TEST(FileOpsFaults, ASourceThatVanishesMidGroupStopsOnlyItself) {
@@ -424,33 +430,35 @@ TEST(FileOpsFaults, ADirectoryWithoutWritePermissionRefusesAndKeepsEverything) {
 }
 
 TEST(FileOpsFaults, AMoveOfADirectoryToAnotherFileSystemLosesNothing) {
-  // C:\OTHER is another host file system: the directory cannot be one
-  // rename. Whether the move is refused (the source whole, nothing at the
-  // target) or done (the copy whole, the source gone), nothing is lost.
-  HostShelfHarness h;
-  SmallDisk disk(h.Host("OTHER"), "size=1m");
-  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
-  h.Dir("BOX");
-  h.Dir("BOX/SUB");
-  h.File("BOX/A.TXT", "a");
-  h.File("BOX/.hidden", "h");
-  h.File("BOX/SUB/DEEP.TXT", std::string(20000, 'd'));
-  h.tree.Link("A.TXT", "c/BOX/LINK");
-  const Files before = FilesBelow(h.Host("BOX"));
-  // Tree: C:\, BOX, SUB, MENU, OTHER.
-  Play(h, {kDown, 'm', kDown, kDown, kDown, kEnter, 'y'});
-  h.console.Snap().Key(kEsc);
-  h.Run();
-  ASSERT_FALSE(h.console.snaps().empty());
-  const Outcome o = Judge(before, h.Host("BOX"), h.Host("OTHER/BOX"));
-  if (o.intact > 0) {
-    // Refused: all of it stays, with the message why, and no target.
-    EXPECT_EQ(o.intact, static_cast<int>(before.size()));
-    EXPECT_FALSE(ErrorLine(h.console.snaps()[0]).empty());
-    EXPECT_TRUE(FilesBelow(h.Host("OTHER")).empty());
-  } else {
-    EXPECT_EQ(o.whole, static_cast<int>(before.size()));
-  }
+  test_support::AsRoot([&] {
+    // C:\OTHER is another host file system: the directory cannot be one
+    // rename. Whether the move is refused (the source whole, nothing at the
+    // target) or done (the copy whole, the source gone), nothing is lost.
+    HostShelfHarness h;
+    SmallDisk disk(h.Host("OTHER"), "size=1m");
+    ASSERT_TRUE(disk.mounted()) << strerror(errno);
+    h.Dir("BOX");
+    h.Dir("BOX/SUB");
+    h.File("BOX/A.TXT", "a");
+    h.File("BOX/.hidden", "h");
+    h.File("BOX/SUB/DEEP.TXT", std::string(20000, 'd'));
+    h.tree.Link("A.TXT", "c/BOX/LINK");
+    const Files before = FilesBelow(h.Host("BOX"));
+    // Tree: C:\, BOX, SUB, MENU, OTHER.
+    Play(h, {kDown, 'm', kDown, kDown, kDown, kEnter, 'y'});
+    h.console.Snap().Key(kEsc);
+    h.Run();
+    ASSERT_FALSE(h.console.snaps().empty());
+    const Outcome o = Judge(before, h.Host("BOX"), h.Host("OTHER/BOX"));
+    if (o.intact > 0) {
+      // Refused: all of it stays, with the message why, and no target.
+      EXPECT_EQ(o.intact, static_cast<int>(before.size()));
+      EXPECT_FALSE(ErrorLine(h.console.snaps()[0]).empty());
+      EXPECT_TRUE(FilesBelow(h.Host("OTHER")).empty());
+    } else {
+      EXPECT_EQ(o.whole, static_cast<int>(before.size()));
+    }
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/dos/names.h"
 #include "shelfwise/commands/file_ops.h"
 #include "shelfwise/services/services.h"
+#include "support/run_as.h"
 #include "support/tree_snapshot.h"
 
 namespace shelfwise::testing {
@@ -99,13 +101,13 @@ TEST(MoveOption, MovesWhatIsHighlightedOrRefusesItWithItsMessage) {
   };
   const std::vector<Case> cases = {
       {"file", "v>mvv\n2", "", "B/ONE.TXT", "A/ONE.TXT"},
-      {"file onto another", "v>vmvv\n2", MessageText(21, "TWO.TXT"), "", ""},
-      {"file into its own directory", "v>m\n", MessageText(7, ""), "", ""},
+      {"file onto another", "v>vmvv\n2", "TWO.TXT Already exists ", "", ""},
+      {"file into its own directory", "v>m\n", "Source and Destination are the same", "", ""},
       {"directory", "vmvv\ny", "", "B/A/ONE.TXT", "A"},
-      {"directory onto another", "vvmv\ny", MessageText(21, "SUB"), "", ""},
-      {"directory into itself", "vmv\n", MessageText(20, ""), "", ""},
-      {"directory onto itself", "vm\n", MessageText(7, ""), "", ""},
-      {"root", "m", MessageText(9, ""), "", ""},
+      {"directory onto another", "vvmv\ny", "SUB Already exists ", "", ""},
+      {"directory into itself", "vmv\n", "The destination is part of the source", "", ""},
+      {"directory onto itself", "vm\n", "Source and Destination are the same", "", ""},
+      {"root", "m", "You cannot move the root directory", "", ""},
       {"Esc at the destination", "v>m", "", "", ""},
       {"Esc at the begin prompt", "v>mvv\n", "", "", ""},
       {"N at the question", "vmvv\nn", "", "", ""},
@@ -199,111 +201,113 @@ class Mounted {
 // ZZ, the tree's last entry (End), is another host file system. Whatever the
 // outcome, A is either whole where it was or whole in ZZ.
 TEST(MoveOption, AcrossHostFileSystemsAllIsCopiedFirstOrNothingChanges) {
-  struct Case {
-    const char* what;
-    const char* options;  // of the tmpfs on ZZ
-    bool read_only;
-    size_t big;  // bytes of A/BIG.BIN, 0 for none
-    bool deep;   // A holds a path that fits the limit there but not in ZZ
-    std::string script;
-    std::string message;             // "" when nothing is refused
-    std::vector<std::string> moved;  // what of A is in ZZ afterwards, none when refused
-  };
-  const std::string none;
-  const std::vector<Case> cases = {
-      {"directory", "size=4m", false, 0, false, "vm$\ny", none, {""}},
-      {"tagged files, one dot-named",
-       "size=4m",
-       false,
-       0,
-       false,
-       "v>  m$\nT2",
-       none,
-       {".hidden", "ONE.TXT"}},
-      {"directory without the room",
-       "size=64k",
-       false,
-       200000,
-       false,
-       "vm$\ny",
-       MessageText(4, ""),
-       {}},
-      {"files without the room",
-       "size=64k",
-       false,
-       200000,
-       false,
-       "v>  m$\nT2",
-       MessageText(4, ""),
-       {}},
-      {"directory onto a read-only disk",
-       "size=4m",
-       true,
-       0,
-       false,
-       "vm$\ny",
-       MessageText(5, "C:\\ZZ"),
-       {}},
-      {"files onto a read-only disk",
-       "size=4m",
-       true,
-       0,
-       false,
-       "v>  m$\nT2",
-       MessageText(5, "C:\\ZZ"),
-       {}},
-      {"a path inside the directory too long there",
-       "size=4m",
-       false,
-       0,
-       true,
-       "vm$\ny",
-       MessageText(10, ""),
-       {}},
-      {"Esc while a directory moves", "size=4m", false, 0, false, "vm$\n@y", none, {}},
-      {"Esc while files move", "size=4m", false, 0, false, "v>  m$\nT@2", none, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Drive t;
-    HostShelfHarness& h = t.h;
-    h.Dir("A/.git");
-    h.File("A/.git/config", "[core]\n");
-    h.File("A/.hidden", "dot-named");
-    if (c.big > 0) h.File("A/BIG.BIN", std::string(c.big, 'b'));
-    if (c.deep) {
-      // C:\A\DDDDDDDD\...\ABCDEFGH is 67 characters; below C:\ZZ 70.
-      std::string rel = "A";
-      for (int i = 0; i < 6; ++i) h.Dir(rel += "/DDDDDDDD");
-      h.File(rel + "/ABCDEFGH", "deep");
-    }
-    h.Dir("ZZ");
-    Mounted zz(h.Host("ZZ"), c.options, c.read_only);
-    if (!zz.ok()) GTEST_SKIP() << "no tmpfs could be mounted here";
-    const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
-    const Screen& screen = t.Run(c.script);
-    if (c.message.empty()) {
-      EXPECT_FALSE(ScreenShows(screen, " ERROR ")) << screen.RowText(23);
-    } else {
-      EXPECT_TRUE(ScreenShows(screen, c.message)) << c.message;
-    }
-    const test_support::TreeSnapshot source = test_support::Snapshot(h.Host("A"));
-    const test_support::TreeSnapshot copy = test_support::Snapshot(h.Host("ZZ"));
-    if (c.moved.empty()) {
-      EXPECT_EQ(source, before);
-      EXPECT_EQ(copy.size(), 1u) << "something was left in ZZ";
-    } else if (c.moved[0].empty()) {
-      EXPECT_TRUE(source.empty());
-      EXPECT_EQ(test_support::Snapshot(h.Host("ZZ/A")), before);
-    } else {
-      for (const std::string& name : c.moved) {
-        ASSERT_TRUE(copy.contains(name)) << name << " did not arrive";
-        EXPECT_EQ(copy.at(name), before.at(name)) << name;
-        EXPECT_FALSE(source.contains(name)) << name;
+  test_support::AsRoot([&] {
+    struct Case {
+      const char* what;
+      const char* options;  // of the tmpfs on ZZ
+      bool read_only;
+      size_t big;  // bytes of A/BIG.BIN, 0 for none
+      bool deep;   // A holds a path that fits the limit there but not in ZZ
+      std::string script;
+      std::string message;             // "" when nothing is refused
+      std::vector<std::string> moved;  // what of A is in ZZ afterwards, none when refused
+    };
+    const std::string none;
+    const std::vector<Case> cases = {
+        {"directory", "size=4m", false, 0, false, "vm$\ny", none, {""}},
+        {"tagged files, one dot-named",
+         "size=4m",
+         false,
+         0,
+         false,
+         "v>  m$\nT2",
+         none,
+         {".hidden", "ONE.TXT"}},
+        {"directory without the room",
+         "size=64k",
+         false,
+         200000,
+         false,
+         "vm$\ny",
+         "Destination disk is full",
+         {}},
+        {"files without the room",
+         "size=64k",
+         false,
+         200000,
+         false,
+         "v>  m$\nT2",
+         "Destination disk is full",
+         {}},
+        {"directory onto a read-only disk",
+         "size=4m",
+         true,
+         0,
+         false,
+         "vm$\ny",
+         "File access to C:\\ZZ denied",
+         {}},
+        {"files onto a read-only disk",
+         "size=4m",
+         true,
+         0,
+         false,
+         "v>  m$\nT2",
+         "File access to C:\\ZZ denied",
+         {}},
+        {"a path inside the directory too long there",
+         "size=4m",
+         false,
+         0,
+         true,
+         "vm$\ny",
+         "You have exceeded the 67 character maximum length for a path name ",
+         {}},
+        {"Esc while a directory moves", "size=4m", false, 0, false, "vm$\n@y", none, {}},
+        {"Esc while files move", "size=4m", false, 0, false, "v>  m$\nT@2", none, {}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Drive t;
+      HostShelfHarness& h = t.h;
+      h.Dir("A/.git");
+      h.File("A/.git/config", "[core]\n");
+      h.File("A/.hidden", "dot-named");
+      if (c.big > 0) h.File("A/BIG.BIN", std::string(c.big, 'b'));
+      if (c.deep) {
+        // C:\A\DDDDDDDD\...\ABCDEFGH is 67 characters; below C:\ZZ 70.
+        std::string rel = "A";
+        for (int i = 0; i < 6; ++i) h.Dir(rel += "/DDDDDDDD");
+        h.File(rel + "/ABCDEFGH", "deep");
       }
-      EXPECT_EQ(copy.size(), c.moved.size() + 1) << "something more is in ZZ";
+      h.Dir("ZZ");
+      Mounted zz(h.Host("ZZ"), c.options, c.read_only);
+      ASSERT_TRUE(zz.ok()) << strerror(errno);
+      const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
+      const Screen& screen = t.Run(c.script);
+      if (c.message.empty()) {
+        EXPECT_FALSE(ScreenShows(screen, " ERROR ")) << screen.RowText(23);
+      } else {
+        EXPECT_TRUE(ScreenShows(screen, c.message)) << c.message;
+      }
+      const test_support::TreeSnapshot source = test_support::Snapshot(h.Host("A"));
+      const test_support::TreeSnapshot copy = test_support::Snapshot(h.Host("ZZ"));
+      if (c.moved.empty()) {
+        EXPECT_EQ(source, before);
+        EXPECT_EQ(copy.size(), 1u) << "something was left in ZZ";
+      } else if (c.moved[0].empty()) {
+        EXPECT_TRUE(source.empty());
+        EXPECT_EQ(test_support::Snapshot(h.Host("ZZ/A")), before);
+      } else {
+        for (const std::string& name : c.moved) {
+          ASSERT_TRUE(copy.contains(name)) << name << " did not arrive";
+          EXPECT_EQ(copy.at(name), before.at(name)) << name;
+          EXPECT_FALSE(source.contains(name)) << name;
+        }
+        EXPECT_EQ(copy.size(), c.moved.size() + 1) << "something more is in ZZ";
+      }
     }
-  }
+  });
 }
 
 // Each file of a group is checked before the first one moves: one that
@@ -319,8 +323,9 @@ TEST(MoveOption, AGroupIsCheckedWholeBeforeAnyFileMoves) {
   // characters but C:\B\...\ZZZZZZZZ.TXT 71. The last file of each group
   // is the one refused.
   const std::vector<Case> cases = {
-      {"a target in the way", "v>  mvv\nT2", MessageText(21, "TWO.TXT")},
-      {"a path too long", "v> v mvvvvvvvv\nT2", MessageText(10, "")},
+      {"a target in the way", "v>  mvv\nT2", "TWO.TXT Already exists "},
+      {"a path too long", "v> v mvvvvvvvv\nT2",
+       "You have exceeded the 67 character maximum length for a path name "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -346,25 +351,28 @@ TEST(MoveOption, AGroupIsCheckedWholeBeforeAnyFileMoves) {
 // A file of A that the host will not let go once A is copied across: the
 // copy stays whole in ZZ, the file stays in A, and both messages say so.
 TEST(MoveOption, ASourceThatCannotGoAfterItsCopyIsWholeIsKeptAndNamed) {
-  Drive t;
-  HostShelfHarness& h = t.h;
-  h.Dir("ZZ");
-  Mounted zz(h.Host("ZZ"), "size=4m", false);
-  if (!zz.ok()) GTEST_SKIP() << "no tmpfs could be mounted here";
-  const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
-  if (!test_support::SetImmutable(h.Host("A/TWO.TXT"), true)) {
-    GTEST_SKIP() << "the host file system takes no immutable files";
-  }
-  const Screen& first = t.Run("vm$\ny# ");
-  EXPECT_TRUE(test_support::SetImmutable(h.Host("A/TWO.TXT"), false));
-  EXPECT_TRUE(ScreenShows(first, MessageText(5, "TWO.TXT")));
-  ASSERT_GE(h.console.snaps().size(), 2u);
-  EXPECT_TRUE(ScreenShows(
-      h.console.snaps()[1],
-      MessageText(kSubjectIsMessage, "Moved whole to C:\\ZZ\\A, but part of C:\\A is left")));
-  EXPECT_EQ(test_support::Snapshot(h.Host("ZZ/A")), before);
-  EXPECT_EQ(h.Read("A/TWO.TXT"), "two");
-  EXPECT_FALSE(t.HostHas("A/ONE.TXT"));
+  test_support::AsRoot([&] {
+    Drive t;
+    HostShelfHarness& h = t.h;
+    h.Dir("ZZ");
+    Mounted zz(h.Host("ZZ"), "size=4m", false);
+    ASSERT_TRUE(zz.ok()) << strerror(errno);
+    const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
+    // The immutable flag, whose refusal reads as any user's: root of a user
+    // namespace may not set it (that takes the host's CAP_LINUX_IMMUTABLE).
+    if (!test_support::SetImmutable(h.Host("A/TWO.TXT"), true)) {
+      GTEST_SKIP() << "no immutable files: not root of the host, or a file system without them";
+    }
+    const Screen& first = t.Run("vm$\ny# ");
+    EXPECT_TRUE(test_support::SetImmutable(h.Host("A/TWO.TXT"), false));
+    EXPECT_TRUE(ScreenShows(first, "File access to TWO.TXT denied"));
+    ASSERT_GE(h.console.snaps().size(), 2u);
+    EXPECT_TRUE(
+        ScreenShows(h.console.snaps()[1], "Moved whole to C:\\ZZ\\A, but part of C:\\A is left"));
+    EXPECT_EQ(test_support::Snapshot(h.Host("ZZ/A")), before);
+    EXPECT_EQ(h.Read("A/TWO.TXT"), "two");
+    EXPECT_FALSE(t.HostHas("A/ONE.TXT"));
+  });
 }
 
 // C:\A\DDDDDDDD\... seven deep is 67 characters; below C:\B it would be
@@ -378,7 +386,8 @@ TEST(MoveOption, ADirectoryWhoseSubdirectoryWouldPassThePathLimitStays) {
   const test_support::TreeSnapshot before = test_support::Snapshot(h.Host("A"));
   // The tree: C:\ 1, A 2, the chain 3 to 9, A\SUB 10, B 11.
   const Screen& screen = t.Run("vmvvvvvvvvv\ny");
-  EXPECT_TRUE(ScreenShows(screen, MessageText(10, "")));
+  EXPECT_TRUE(
+      ScreenShows(screen, "You have exceeded the 67 character maximum length for a path name "));
   EXPECT_EQ(test_support::Snapshot(h.Host("A")), before);
   EXPECT_FALSE(t.HostHas("B/A"));
 }
@@ -386,20 +395,22 @@ TEST(MoveOption, ADirectoryWhoseSubdirectoryWouldPassThePathLimitStays) {
 // The directory the file pane listed goes with a directory moved across
 // host file systems, and stays when the move is stopped.
 TEST(MoveOption, TheListedDirectoryFollowsADirectoryMovedAcross) {
-  const struct {
-    const char* script;
-    const char* listed;
-  } cases[] = {{"v><m$\ny", "C:\\ZZ\\A\\"}, {"v><m$\n@y", "C:\\A\\"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
-    Drive t;
-    HostShelfHarness& h = t.h;
-    h.Dir("ZZ");
-    Mounted zz(h.Host("ZZ"), "size=4m", false);
-    if (!zz.ok()) GTEST_SKIP() << "no tmpfs could be mounted here";
-    t.Run(c.script);
-    EXPECT_EQ(h.state->CurrentPath, c.listed);
-  }
+  test_support::AsRoot([&] {
+    const struct {
+      const char* script;
+      const char* listed;
+    } cases[] = {{"v><m$\ny", "C:\\ZZ\\A\\"}, {"v><m$\n@y", "C:\\A\\"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.script);
+      Drive t;
+      HostShelfHarness& h = t.h;
+      h.Dir("ZZ");
+      Mounted zz(h.Host("ZZ"), "size=4m", false);
+      ASSERT_TRUE(zz.ok()) << strerror(errno);
+      t.Run(c.script);
+      EXPECT_EQ(h.state->CurrentPath, c.listed);
+    }
+  });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "host_calls.h"
 #include "host_shelf_harness.h"
+#include "support/run_as.h"
 #include "support/tree_snapshot.h"
 
 namespace shelfwise::testing {
@@ -197,19 +198,18 @@ TEST(FileOpsLinks, LinksInsideADirectoryStayLinksAndDeleteNeverFollowsThem) {
 }
 
 TEST(FileOpsMounts, CopyWithSubdirectoriesTakesAFileSystemMountedInside) {
-  HostShelfHarness h;
-  h.Dir("ADEST");
-  h.Dir("BOX");
-  h.Dir("BOX/DISK");
-  if (mount("tmpfs", h.Host("BOX/DISK").c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "no tmpfs could be mounted here (needs root)";
-  }
-  h.Dir("BOX/DISK/SUB");
-  h.File("BOX/DISK/SUB/ON.TXT", "on the other disk");
-  h.console.Key(kDown).Key(kDown).Type("c").Type("c").Key(kUp).Key(kEnter).Type("y");
-  h.Run();
-  EXPECT_EQ(h.Read("ADEST/BOX/DISK/SUB/ON.TXT"), "on the other disk");
-  EXPECT_EQ(umount2(h.Host("BOX/DISK").c_str(), MNT_DETACH), 0);
+  test_support::AsRoot([] {
+    HostShelfHarness h;
+    h.Dir("ADEST");
+    h.Dir("BOX");
+    h.Dir("BOX/DISK");
+    ASSERT_EQ(mount("tmpfs", h.Host("BOX/DISK").c_str(), "tmpfs", 0, "size=64k"), 0);
+    h.Dir("BOX/DISK/SUB");
+    h.File("BOX/DISK/SUB/ON.TXT", "on the other disk");
+    h.console.Key(kDown).Key(kDown).Type("c").Type("c").Key(kUp).Key(kEnter).Type("y");
+    h.Run();
+    EXPECT_EQ(h.Read("ADEST/BOX/DISK/SUB/ON.TXT"), "on the other disk");
+  });
 }
 
 }  // namespace

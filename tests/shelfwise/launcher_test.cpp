@@ -187,18 +187,26 @@ TEST(Launcher, NothingToViewOrNoProgramToRunGivesItsMessageAndRunsNothing) {
     bool started = false;  // the child was tried: the screen went to it
   };
   const std::vector<Case> cases = {
-      {"directory pane", {kF6}, false, nullptr, MessageText(24, "view")},
-      {"empty list", {kRight, kF7}, true, nullptr, MessageText(24, "edit")},
+      {"directory pane",
+       {kF6},
+       false,
+       nullptr,
+       "Hilight the file you want to view and then select view"},
+      {"empty list",
+       {kRight, kF7},
+       true,
+       nullptr,
+       "Hilight the file you want to edit and then select edit"},
       {"viewer missing",
        {kRight, kF6},
        false,
        "MENU/LUMAPG20.EXE",
-       MessageText(19, "LUMAPG20.EXE")},
+       "The LUMAPG20.EXE file is missing from the GATEROOM directory"},
       {"editor missing",
        {kRight, kF7},
        false,
        "MENU/QUILLW20.EXE",
-       MessageText(19, "QUILLW20.EXE")},
+       "The QUILLW20.EXE file is missing from the GATEROOM directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -503,7 +511,7 @@ TEST(DosPrompt, AShellThatCannotStartSaysWhyAboveTheRescanLine) {
   h.Run();
   ASSERT_EQ(h.console.snaps().size(), 1u);
   const Screen& s = h.console.snaps()[0];
-  EXPECT_EQ(Trimmed(s.RowText(24)), Trimmed(MessageText(2, h.comspec)));
+  EXPECT_EQ(Trimmed(s.RowText(24)), Trimmed(h.comspec + " File not found "));
   EXPECT_EQ(s.RowText(25, 20, 63), kRescanLine);
   for (int r = 1; r <= 23; ++r) EXPECT_EQ(Trimmed(s.RowText(r)), "") << r;
 }

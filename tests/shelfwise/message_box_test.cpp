@@ -48,7 +48,7 @@ TEST_F(MessageBox, ShowsTheErrorAndGivesTheScreenBack) {
   const Screen& s = Shown();
   const std::string message = "\"A\" Drive not ready";
   ExpectText(s, 37, 21, " ERROR ", kPopUp);
-  ExpectText(s, 40 - static_cast<int>(message.size()) / 2, 23, message, kPopUp);
+  ExpectText(s, 31, 23, message, kPopUp);  // 19 characters from column 31
   // The double frame over rows 21 to 24, blanks inside.
   EXPECT_EQ(s.Char(1, 21), 0xC9);
   EXPECT_EQ(s.Char(80, 21), 0xBB);

@@ -91,32 +91,89 @@ TEST(NameParts, SplitAsDosDoes) {
   }
 }
 
-TEST(MessageText, ComposesTheTable) {
-  struct Case {
+// Every row of the message table as the message box shows it, written out
+// here: the subject "<S>" stands where the caller's text goes.
+TEST(MessageText, EveryRowOfTheTable) {
+  struct Row {
     int code;
-    std::string subject, want;
-  } cases[] = {
-      {19, "LUMAPG20.EXE", "The LUMAPG20.EXE file is missing from the GATEROOM directory"},
-      {24, "view", "Hilight the file you want to view and then select view"},
-      {24, "edit", "Hilight the file you want to edit and then select edit"},
-      {152, "\"A\"", "\"A\" Drive not ready"},
-      {2, "C:\\X.TXT", "C:\\X.TXT File not found "},
-      {3, "C:\\NOPE", "C:\\NOPE Path not found "},
-      {5, "A.TXT", "File access to A.TXT denied"},
-      {8, "BIG.EXE", "The BIG.EXE Program too big to fit in memory"},
-      {16, "DOCS", "The DOCS Directory is not empty, Cannot remove"},
-      {21, "A.TXT", "A.TXT Already exists "},
-      {22, "A.TXT", "A.TXT Already exists "},
-      {10, "x", "You have exceeded the 67 character maximum length for a path name "},
-      {1, "ignored", "Invalid function number"},
-      {106, "", "Invalid numeric format"},
-      {162, "", "Hardware failure"},
-      {214, "", "Collection overflow error"},
-      {-1, "Whatever the caller says", "Whatever the caller says"},
-      {0, "x", ""},
-      {255, "x", ""},
+    const char* text;
   };
-  for (const Case& c : cases) EXPECT_EQ(MessageText(c.code, c.subject), c.want) << c.code;
+  const Row rows[] = {
+      {1, "Invalid function number"},
+      {2, "<S> File not found "},
+      {3, "<S> Path not found "},
+      {4, "Destination disk is full"},
+      {5, "File access to <S> denied"},
+      {6, "Invalid file handle"},
+      {7, "Source and Destination are the same"},
+      {8, "The <S> Program too big to fit in memory"},
+      {9, "You cannot move the root directory"},
+      {10, "You have exceeded the 67 character maximum length for a path name "},
+      {11, "Printer not online, Reset and try again"},
+      {12, "Invalid file access code"},
+      {13, "You cannot change the attributes of the root directory"},
+      {14, "You cannot delete the root directory"},
+      {15, "Drive does not exist"},
+      {16, "The <S> Directory is not empty, Cannot remove"},
+      {17, "You cannot rename across drives"},
+      {19, "The <S> file is missing from the GATEROOM directory"},
+      {20, "The destination is part of the source"},
+      {21, "<S> Already exists "},
+      {22, "<S> Already exists "},
+      {23, "You cannot rename the root directory"},
+      {24, "Hilight the file you want to <S> and then select <S>"},
+      {100, "Disk read error"},
+      {101, "Disk write error"},
+      {102, "File not assigned"},
+      {103, "File not open"},
+      {104, "File not open for input"},
+      {105, "File not open for output"},
+      {106, "Invalid numeric format"},
+      {150, "Disk is write-protected"},
+      {151, "Bad drive request struct length"},
+      {152, "<S> Drive not ready"},
+      {154, "CRC error in data"},
+      {156, "Disk seek error"},
+      {157, "Unknown media type"},
+      {158, "Sector Not Found"},
+      {159, "Printer out of paper"},
+      {160, "Device write fault"},
+      {161, "Device read fault"},
+      {162, "Hardware failure"},
+      {200, "Division by zero"},
+      {201, "Range check error"},
+      {202, "Stack overflow error"},
+      {203, "Heap overflow error"},
+      {204, "Invalid pointer operation"},
+      {205, "Floating point overflow"},
+      {206, "Floating point underflow"},
+      {207, "Invalid floating point operation"},
+      {208, "Overlay manager not installed"},
+      {209, "Overlay file read error"},
+      {210, "Object not initialized"},
+      {211, "Call to abstract method"},
+      {212, "Stream registration error"},
+      {213, "Collection index out of range"},
+      {214, "Collection overflow error"},
+      {-1, "<S>"},
+      {0, ""},
+      {255, ""},
+  };
+  for (const std::string subject : {"C:\\DOCS\\A.TXT", ""}) {
+    for (const Row& row : rows) {
+      std::string want = row.text;
+      for (size_t at; (at = want.find("<S>")) != std::string::npos;) want.replace(at, 3, subject);
+      EXPECT_EQ(MessageText(row.code, subject), want) << row.code << " with \"" << subject << "\"";
+    }
+  }
+  // The examples of composition, as the callers pass their subjects.
+  EXPECT_EQ(MessageText(19, "LUMAPG20.EXE"),
+            "The LUMAPG20.EXE file is missing from the GATEROOM directory");
+  EXPECT_EQ(MessageText(24, "view"), "Hilight the file you want to view and then select view");
+  EXPECT_EQ(MessageText(24, "edit"), "Hilight the file you want to edit and then select edit");
+  EXPECT_EQ(MessageText(152, "\"A\""), "\"A\" Drive not ready");
+  EXPECT_EQ(MessageText(0, "x"), "");
+  EXPECT_EQ(MessageText(255, "x"), "");
 }
 
 TEST(MessageText, CodesOutsideTheTableAreUnknown) {

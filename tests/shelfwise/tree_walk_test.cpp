@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "platform/dos/host_dos.h"
 #include "shelfwise/panes/tree_lines.h"
+#include "support/run_as.h"
 #include "support/scratch_drive.h"
 
 namespace shelfwise {
@@ -119,14 +121,21 @@ TEST_F(TreeWalkTest, ErrorsOfTheDriveAndItsRoot) {
   EXPECT_EQ(WalkHostDrive(t_.Path("nowhere"), 'C', {}, walk), platform::DosError::kPathNotFound);
   EXPECT_EQ(WalkHostDrive(t_.Path("plain.txt"), 'C', {}, walk), platform::DosError::kPathNotFound);
   EXPECT_TRUE(walk.paths.empty());
-  if (geteuid() != 0) {
-    // A directory that cannot be read is listed without its children.
-    chmod(t_.Path("deep/a").c_str(), 0);
-    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', {}, walk), platform::DosError::kNone);
-    chmod(t_.Path("deep/a").c_str(), 0755);
+  // A directory that cannot be read is listed without its children (as a
+  // user whom file modes bind: root reads every directory).
+  test_support::AsUser([] {
+    test_support::ScratchDir tree;
+    ASSERT_TRUE(tree.ok());
+    tree.Dir("deep");
+    tree.Dir("deep/a");
+    tree.Dir("deep/a/b");
+    ASSERT_EQ(chmod(tree.Path("deep/a").c_str(), 0), 0);
+    DriveWalk walk;
+    ASSERT_EQ(WalkHostDrive(tree.path(), 'C', {}, walk), platform::DosError::kNone);
+    chmod(tree.Path("deep/a").c_str(), 0755);
     EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A"), walk.paths.end());
     EXPECT_EQ(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A\\B"), walk.paths.end());
-  }
+  });
 }
 
 TEST_F(TreeWalkTest, ProgressReportsAndStops) {
@@ -169,19 +178,19 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
 
 // A file system mounted inside the drive is listed as a leaf and not walked.
 TEST_F(TreeWalkTest, StaysOnTheRootFileSystem) {
-  t_.Dir("mnt");
-  if (mount("none", t_.Path("mnt").c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here";
-  }
-  t_.Dir("mnt/inside");
-  t_.File("mnt/inside/file");
-  auto dos = DosOn(t_);
-  DriveWalk walk;
-  const platform::DosError err = WalkDrive(*dos, 'C', {}, walk);
-  umount2(t_.Path("mnt").c_str(), MNT_DETACH);
-  ASSERT_EQ(err, platform::DosError::kNone);
-  EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\MNT"), walk.paths.end());
-  for (const std::string& p : walk.paths) EXPECT_EQ(p.find("INSIDE"), std::string::npos) << p;
+  test_support::AsRoot([&] {
+    t_.Dir("mnt");
+    ASSERT_EQ(mount("none", t_.Path("mnt").c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+    t_.Dir("mnt/inside");
+    t_.File("mnt/inside/file");
+    auto dos = DosOn(t_);
+    DriveWalk walk;
+    const platform::DosError err = WalkDrive(*dos, 'C', {}, walk);
+    umount2(t_.Path("mnt").c_str(), MNT_DETACH);
+    ASSERT_EQ(err, platform::DosError::kNone);
+    EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\MNT"), walk.paths.end());
+    for (const std::string& p : walk.paths) EXPECT_EQ(p.find("INSIDE"), std::string::npos) << p;
+  });
 }
 
 // Random trees: the direct walk on several threads gives exactly the tree,

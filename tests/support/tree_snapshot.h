@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -74,5 +75,16 @@ inline bool SetImmutable(const std::string& path, bool on) {
   close(fd);
   return ok;
 }
+
+// Makes a file or directory one that cannot be removed or renamed, by
+// binding it onto itself (unlink and rename then give EBUSY), or lets it go
+// again. Unlike the immutable flag this needs no more than a mount
+// namespace of one's own, so it holds in a body of AsRoot (support/run_as.h)
+// as root and as any user alike; what the entry holds and its metadata stay
+// as they are. False when the bind mount cannot be made or undone.
+inline bool Pin(const std::string& path) {
+  return mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+inline bool Unpin(const std::string& path) { return umount2(path.c_str(), MNT_DETACH) == 0; }
 
 }  // namespace test_support

@@ -257,6 +257,66 @@ TEST(BadInput, RandomBytesUnderRandomKeys) {
   EXPECT_EQ(f.Run({"NOISE.BIN"}), 0);
   ASSERT_EQ(f.console.snaps().size(), 1u);
   EXPECT_EQ(f.console.snaps()[0].RowText(1, 2, 10), "NOISE.BIN");
+  EXPECT_EQ(f.console.snaps()[0].RowText(1).find("Press any key"), std::string::npos)
+      << f.console.snaps()[0].RowText(1);
+}
+
+// The number of "Row: " in the status line.
+int64_t RowShown(const screenkit::Screen& s) {
+  const std::string status = s.RowText(1);
+  const size_t at = status.find("Row: ");
+  return at == std::string::npos ? -1 : std::stoll(status.substr(at + 5));
+}
+
+// Random moves over random bytes (ending with a line end) in a buffer of two
+// pages: after every key the status line's row is the one a walk of the
+// reference line starts gives, and no error is shown. The window has 21
+// rows; a page is 20 lines; the top row may go down to the last line start
+// below the last byte, or to the line holding it when the line end is all
+// that line holds.
+TEST(BadInput, RandomMovesFollowTheReferenceWalk) {
+  std::mt19937 random(23);
+  std::string bytes(70000, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() % 256);
+  bytes.back() = '\n';
+  const std::vector<int64_t> starts = testing::EveryLineStart(bytes);
+  const int64_t lines = static_cast<int64_t>(starts.size());
+  const int64_t last_pos = static_cast<int64_t>(bytes.size()) - 1;
+  auto start_of = [&](int64_t line) { return starts[static_cast<size_t>(line - 1)]; };
+  const std::vector<uint16_t> pool = {
+      keys::kDown, keys::kUp,  keys::kPgDn, keys::kPgUp,  keys::kCtrlPgDn, keys::kCtrlPgUp,
+      keys::kHome, keys::kEnd, keys::kLeft, keys::kRight, keys::kCtrlRight};
+  ProgramFixture f;
+  f.Put("NOISE.BIN", bytes);
+  f.program->SetBufferSize(2 * kPageCost);
+  std::vector<int64_t> want;
+  int64_t top = 1;
+  for (int i = 0; i < 600; ++i) {
+    // Mostly small steps, so that the walk reaches the end now and then.
+    const uint16_t key = pool[random() % pool.size()];
+    if (key == keys::kDown) {
+      if (start_of(top) < last_pos) ++top;
+    } else if (key == keys::kUp) {
+      if (top > 1) --top;
+    } else if (key == keys::kPgDn) {
+      for (int n = 0; n < 20 && start_of(top) < last_pos; ++n) ++top;
+    } else if (key == keys::kPgUp) {
+      top = std::max<int64_t>(1, top - 20);
+    } else if (key == keys::kCtrlPgUp) {
+      top = 1;
+    } else if (key == keys::kCtrlPgDn) {
+      if (start_of(top) < last_pos) top = std::max<int64_t>(1, lines - 20);
+    }
+    f.console.Key(key).Snap();
+    want.push_back(top);
+  }
+  EXPECT_EQ(f.Run({"NOISE.BIN"}), 0);
+  ASSERT_EQ(f.console.snaps().size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    const screenkit::Screen& s = f.console.snaps()[i];
+    ASSERT_EQ(RowShown(s), want[i]) << "after key " << i + 1;
+    ASSERT_EQ(s.RowText(1).find("Press any key"), std::string::npos) << s.RowText(1);
+  }
 }
 
 }  // namespace

@@ -19,12 +19,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/dos/host_dos.h"
 #include "platform/printer.h"
+#include "support/run_as.h"
 #include "support/time_limit.h"
 #include "viewer/key_table.h"
 #include "viewer_harness.h"
@@ -313,14 +315,13 @@ TEST(Blocks, WriteFailures) {
   }
 }
 
-// A directory of the scratch drive that holds only 64 KiB: a small tmpfs
-// where one can be mounted (as root), else a disk of that size the DOS layer
-// plays.
+// A directory of the scratch drive that holds only 64 KiB: a small tmpfs,
+// mounted in a body of test_support::AsRoot.
 struct SmallDisk {
-  SmallDisk(const std::string& dir, RecordingDos& dos) : path(dir) {
+  explicit SmallDisk(const std::string& dir) : path(dir) {
     EXPECT_EQ(mkdir(path.c_str(), 0755), 0);
     mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted) dos.room = 64 * 1024;
+    EXPECT_TRUE(mounted) << strerror(errno);
   }
   ~SmallDisk() {
     if (mounted) umount2(path.c_str(), MNT_DETACH);
@@ -330,42 +331,44 @@ struct SmallDisk {
 };
 
 TEST(Blocks, AFullDiskLeavesTheTargetAsItWas) {
-  struct Case {
-    const char* what;
-    const char* target;
-    int lines;  // of the block
-    bool fits;  // the block fits on the disk
-  };
-  const std::vector<Case> cases = {
-      {"a new file", "NEW.TXT", 20000, false},
-      {"over an old file", "OLD.TXT", 20000, false},
-      {"over an old file, fitting", "OLD.TXT", 50, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string text = NumberedLines(c.lines + 1);
-    BlockFixture f(text);
-    SmallDisk disk(f.dir.path() + "/SMALL", *f.dos);
-    const std::string old_path = disk.path + "/OLD.TXT";
-    test_support::WriteFile(old_path, "old contents\r\n");
-    ASSERT_EQ(chmod(old_path.c_str(), 0640), 0);
-    f.target = std::string("C:\\SMALL\\") + c.target;
-    f.MarkLines(1, c.lines + 1);
-    f.browser.WriteBlock(false);
-    const std::string block = text.substr(0, text.rfind("Line "));
-    if (c.fits) {
-      EXPECT_TRUE(f.errors.empty());
-      EXPECT_EQ(ReadFile(old_path), block);
-    } else {
-      EXPECT_EQ(f.errors, (std::vector<ReportedError>{{10004, "Error writing to file"}}));
-      EXPECT_EQ(ReadFile(old_path), "old contents\r\n");
+  test_support::AsRoot([&] {
+    struct Case {
+      const char* what;
+      const char* target;
+      int lines;  // of the block
+      bool fits;  // the block fits on the disk
+    };
+    const std::vector<Case> cases = {
+        {"a new file", "NEW.TXT", 20000, false},
+        {"over an old file", "OLD.TXT", 20000, false},
+        {"over an old file, fitting", "OLD.TXT", 50, true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string text = NumberedLines(c.lines + 1);
+      BlockFixture f(text);
+      SmallDisk disk(f.dir.path() + "/SMALL");
+      const std::string old_path = disk.path + "/OLD.TXT";
+      test_support::WriteFile(old_path, "old contents\r\n");
+      ASSERT_EQ(chmod(old_path.c_str(), 0640), 0);
+      f.target = std::string("C:\\SMALL\\") + c.target;
+      f.MarkLines(1, c.lines + 1);
+      f.browser.WriteBlock(false);
+      const std::string block = text.substr(0, text.rfind("Line "));
+      if (c.fits) {
+        EXPECT_TRUE(f.errors.empty());
+        EXPECT_EQ(ReadFile(old_path), block);
+      } else {
+        EXPECT_EQ(f.errors, (std::vector<ReportedError>{{10004, "Error writing to file"}}));
+        EXPECT_EQ(ReadFile(old_path), "old contents\r\n");
+      }
+      // No part of a block and no temporary is left; the old file keeps its mode.
+      EXPECT_EQ(Names(disk.path), std::set<std::string>{"OLD.TXT"});
+      struct stat st;
+      ASSERT_EQ(stat(old_path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
     }
-    // No part of a block and no temporary is left; the old file keeps its mode.
-    EXPECT_EQ(Names(disk.path), std::set<std::string>{"OLD.TXT"});
-    struct stat st;
-    ASSERT_EQ(stat(old_path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-  }
+  });
 }
 
 // The block's target is a FIFO, a socket or a device: each is refused before

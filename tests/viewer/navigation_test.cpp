@@ -28,6 +28,7 @@ TEST(Navigation, MovesStopAtTheEdgesOfTheFile) {
     int64_t top_line;
     std::string first_row;
     int64_t line_total;
+    int slider_row = 0;  // where the vertical slider stands; 0: not looked at
   };
   auto pg_dn = [](FileBrowser& b) { return b.PageDown(); };
   auto pg_up = [](FileBrowser& b) { return b.PageUp(); };
@@ -43,7 +44,10 @@ TEST(Navigation, MovesStopAtTheEdgesOfTheFile) {
       {"Up at the top", NumberedLines(30), {up}, 1, "Line 1", 0},
       {"Ctrl+PgUp at the top", NumberedLines(30), {to_top}, 1, "Line 1", 0},
       {"three down, one up", NumberedLines(30), {down, down, down, up}, 3, "Line 3", 0},
-      {"Ctrl+PgDn", NumberedLines(100), {to_end}, 81, "Line 81", 101},
+      // The end of a hundred lines: the slider shows how far into the file
+      // the top line starts (711 of 891), at the last line the bottom.
+      {"Ctrl+PgDn", NumberedLines(100), {to_end}, 81, "Line 81", 101, 18},
+      {"Ctrl+PgDn then PgDn", NumberedLines(100), {to_end, pg_dn}, 101, "", 101, 22},
       {"Ctrl+PgDn, no final line end",
        NumberedLines(100).substr(0, 890),
        {to_end},
@@ -67,22 +71,11 @@ TEST(Navigation, MovesStopAtTheEdgesOfTheFile) {
     EXPECT_EQ(f.browser.TopLine(), c.top_line);
     EXPECT_EQ(Trimmed(f.Row(1)), c.first_row);
     EXPECT_EQ(f.browser.LineTotal(), c.line_total);
+    if (c.slider_row != 0) {
+      EXPECT_EQ(f.kit.screen().Char(80, c.slider_row), 0xB2);
+    }
     EXPECT_TRUE(f.errors.empty());
   }
-}
-
-TEST(Navigation, EndOfAHundredLineFile) {
-  BrowserFixture f(NumberedLines(100));
-  ASSERT_EQ(f.browser.ToEnd(false), kOk);
-  for (int row = 1; row <= 20; ++row) {
-    EXPECT_EQ(Trimmed(f.Row(row)), "Line " + std::to_string(80 + row));
-  }
-  EXPECT_EQ(Trimmed(f.Row(21)), "");
-  // The slider shows how far into the file the top line starts: 711 of 891.
-  EXPECT_EQ(f.kit.screen().Char(80, 18), 0xB2);
-  ASSERT_EQ(f.browser.PageDown(), kOk);
-  EXPECT_EQ(f.browser.TopLine(), 101);
-  EXPECT_EQ(f.kit.screen().Char(80, 22), 0xB2);  // at the last line: the bottom
 }
 
 // After every move the window shows what a full redraw from its place

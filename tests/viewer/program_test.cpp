@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_as.h"
 #include "viewer_harness.h"
 
 namespace lumapage {
@@ -80,6 +81,7 @@ TEST(Program, EndOfAHundredLineFile) {
   for (int row = 3; row <= 22; ++row)
     EXPECT_EQ(Interior(s, row), "Line " + std::to_string(78 + row));
   EXPECT_EQ(Interior(s, 23), "");
+  EXPECT_EQ(s.Char(80, 18), 0xB2);  // the slider: the top line starts at 711 of 891
 }
 
 TEST(Program, KeysOfTheTable) {
@@ -395,14 +397,18 @@ TEST(Program, FilesThatCannotBeShown) {
 }
 
 TEST(Program, UnreadableFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  ProgramFixture f;
-  const std::string path = f.Put("SECRET.TXT", "hidden");
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  f.console.Snap();
-  EXPECT_EQ(f.Run({"SECRET.TXT"}), 0);
-  EXPECT_EQ(Trimmed(f.console.snaps().at(0).RowText(1)),
-            "Unable to open file,   Press any key to continue...");
+  // As a user whom file modes bind: root reads every file.
+  test_support::AsUser([] {
+    ProgramFixture f;
+    const std::string path = f.Put("SECRET.TXT", "hidden");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    f.console.Snap();
+    EXPECT_EQ(f.Run({"SECRET.TXT"}), 0);
+    const Screen& error = f.console.snaps().at(0);
+    EXPECT_EQ(error.RowText(1),
+              " Unable to open file,   Press any key to continue..." + std::string(80 - 52, ' '));
+    EXPECT_EQ(error.AttrAt(1, 1), 0x1F);
+  });
 }
 
 TEST(Program, NoMemoryForThePageBuffers) {
