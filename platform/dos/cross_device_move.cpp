@@ -147,8 +147,8 @@ bool RemoveCopy(const HostTree& tree, const std::string& root, const std::vector
 // Removes the source, children before their directory, each through the
 // handle of its directory and only while it is what was copied; an entry
 // that stays keeps every directory above it. False when anything stayed;
-// `first_error` and `subject` tell the first (EBUSY: a file written to
-// since its copy was made, ESTALE: something else in an entry's place).
+// `first_error` and `subject` tell the first (ESTALE: a file written to
+// since its copy was made, or something else in an entry's place).
 bool RemoveSource(const HostTree& tree, int& first_error, std::string& subject) {
   PlannedDirectories dirs(tree);
   std::vector<uint8_t> kept(tree.entries.size(), 0);
@@ -168,7 +168,7 @@ bool RemoveSource(const HostTree& tree, int& first_error, std::string& subject) 
           case Since::kGone:  // removed by someone else: its copy is all there is
             break;
           case Since::kChanged:  // the copy is not this file
-            err = EBUSY;
+            err = ESTALE;
             break;
           case Since::kUnchanged:
             if (unlinkat(dir_fd, name, 0) != 0) err = errno;
@@ -206,7 +206,7 @@ CopyResult MoveFileAcrossDevices(const std::string& host_from, const std::string
       case Since::kGone:  // removed by someone else: the copy is the file now
         return {};
       case Since::kChanged:
-        err = EBUSY;
+        err = ESTALE;
         break;
       case Since::kUnchanged:
         if (unlink(host_from.c_str()) != 0 && errno != ENOENT) err = errno;
@@ -215,7 +215,7 @@ CopyResult MoveFileAcrossDevices(const std::string& host_from, const std::string
   }
   if (err == 0) return {};
   (void)unlink(host_to.c_str());  // ours: made a moment ago, the source stays
-  if (err != EBUSY) return {MoveError(err, host_from)};
+  if (err != ESTALE) return {MoveError(err, host_from)};
   CopyResult changed{DosError::kGeneralFailure};
   changed.changed = true;
   return changed;
@@ -365,7 +365,7 @@ TreeMoveResult MoveTreeAcrossDevices(const TreeMovePlan& plan, const std::string
   if (!RemoveSource(tree, err, subject)) {
     result.outcome = TreeMoveOutcome::kSourceLeft;
     result.subject = subject;
-    if (err == EBUSY || err == ESTALE) {
+    if (err == ESTALE) {
       result.error = DosError::kGeneralFailure;
       result.changed = true;
     } else {

@@ -315,7 +315,7 @@ TEST_F(TreeMoveTest, CheckRefusesWhatCouldNotBeMovedWhole) {
            dir_.Dir("top/data/mnt");
            return mount("tmpfs", dir_.Path("top/data/mnt").c_str(), "tmpfs", 0, "size=64k") == 0;
          },
-         "top", dir_.Path("top/data/mnt")},
+         "top", dir_.Path("top/data/mnt"), DosError::kCurrentDirectory},
         {"a top that is a mount point",
          [&] { return Mount("64k") && (dir_.File("other/x", "x"), dir_.Exists("other/x")); },
          "other", dir_.Path("other")},
