@@ -106,20 +106,27 @@ bool DriveMap::Map(char letter, const std::string& host_root) {
   return true;
 }
 
-char DriveMap::DriveOf(const std::string& host_path, std::string* rest) const {
+char DriveMap::DriveOf(const std::string& host_path, std::string* rest, char prefer) const {
+  auto holds = [&](const std::string& root) {
+    if (root.empty()) return false;
+    return root == "/" ? !host_path.empty() && host_path[0] == '/'
+                       : host_path.compare(0, root.size(), root) == 0 &&
+                             (host_path.size() == root.size() || host_path[root.size()] == '/');
+  };
+  auto length = [](const std::string& root) { return root == "/" ? size_t{0} : root.size(); };
   char best = 0;
   size_t best_len = 0;
-  for (int i = 0; i < 26; ++i) {
+  prefer = Upper(prefer);
+  const bool preferred = prefer >= 'A' && prefer <= 'Z' && holds(roots_[prefer - 'A']);
+  if (preferred) {
+    best = prefer;
+    best_len = length(roots_[prefer - 'A']);
+  }
+  for (int i = 0; i < 26 && !preferred; ++i) {
     const std::string& root = roots_[i];
-    if (root.empty()) continue;
-    bool inside = root == "/"
-                      ? !host_path.empty() && host_path[0] == '/'
-                      : host_path.compare(0, root.size(), root) == 0 &&
-                            (host_path.size() == root.size() || host_path[root.size()] == '/');
-    size_t len = root == "/" ? 0 : root.size();
-    if (inside && (best == 0 || len > best_len)) {
+    if (holds(root) && (best == 0 || length(root) > best_len)) {
       best = static_cast<char>('A' + i);
-      best_len = len;
+      best_len = length(root);
     }
   }
   if (best != 0 && rest != nullptr) {

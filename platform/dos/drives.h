@@ -32,10 +32,12 @@ class DriveMap {
   // Maps a letter (the root made canonical); false for a letter outside A-Z.
   bool Map(char letter, const std::string& host_root);
 
-  // The drive whose root holds `host_path` (absolute, canonical): the longest
-  // root that contains it, the first letter of equal ones. 0 when none does.
-  // `rest` receives the path below the root, without a leading slash.
-  char DriveOf(const std::string& host_path, std::string* rest = nullptr) const;
+  // The drive whose root holds `host_path` (absolute, canonical): `prefer`
+  // when its root contains it (where letters overlap, the one the user is
+  // on), else the longest root that contains it, the first letter of equal
+  // ones. 0 when none does. `rest` receives the path below the root, without
+  // a leading slash.
+  char DriveOf(const std::string& host_path, std::string* rest = nullptr, char prefer = 0) const;
 
   // The drive of the start directory: the drive that holds it, else the
   // first free letter from C on (then A and B), now mapped to it. 0 only

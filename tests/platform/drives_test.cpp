@@ -69,6 +69,34 @@ TEST(DriveMapTest, DriveOfTakesTheLongestRootOnComponentBoundaries) {
   EXPECT_EQ(only_d.DriveOf("/etc"), 0);
 }
 
+TEST(DriveMapTest, DriveOfTakesThePreferredLetterWhereItsRootHoldsThePath) {
+  DriveMap map;
+  map.Map('C', "/");
+  map.Map('D', "/srv/data");
+  map.Map('E', "/srv/data/music");
+  map.Map('F', "/srv/data");
+  struct Case {
+    const char* path;
+    char prefer;
+    char drive;
+    const char* rest;
+  } cases[] = {
+      {"/srv/data/music/a.mp3", 'C', 'C', "srv/data/music/a.mp3"},
+      {"/srv/data/music/a.mp3", 'd', 'D', "music/a.mp3"},
+      {"/srv/data/music/a.mp3", 'F', 'F', "music/a.mp3"},
+      {"/srv/data/x", 'F', 'F', "x"},
+      // A preferred drive that does not hold the path, or none at all.
+      {"/srv/data/x", 'E', 'D', "x"},
+      {"/srv/data/x", 'Z', 'D', "x"},
+      {"/srv/data/x", 0, 'D', "x"},
+  };
+  for (const auto& c : cases) {
+    std::string rest = "?";
+    EXPECT_EQ(map.DriveOf(c.path, &rest, c.prefer), c.drive) << c.path << " " << c.prefer;
+    EXPECT_EQ(rest, c.rest) << c.path << " " << c.prefer;
+  }
+}
+
 TEST(DriveMapTest, StartDirectoryOnNoDriveGetsTheFirstFreeLetterFromC) {
   DriveMap held = DriveMap::Parse("C=/");
   EXPECT_EQ(held.MapStartDirectory("/usr/lib"), 'C');

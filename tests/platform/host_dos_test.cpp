@@ -162,6 +162,37 @@ TEST_F(HostDosTest, HostPathsBecomeDosPaths) {
   EXPECT_EQ(dos_->HostToDosPath(tree_.Path("c/missing.txt"), dos), DosError::kFileNotFound);
 }
 
+// C over the tree's c, E over c/docs: a host path comes back on the letter
+// asked for, else on the current drive, else on the closest root; a renamed
+// directory that is some drive's current directory is followed on that drive.
+TEST_F(HostDosTest, OverlappingLettersGiveThePathOnTheLetterInUse) {
+  Settings settings;
+  settings.drives = "C=" + tree_.Path("c") + ";E=" + tree_.Path("c/docs");
+  settings.start_directory = tree_.Path("c");
+  settings.comspec = "/bin/sh";
+  dos_ = MakeHostDos(settings);
+  const std::string notes = tree_.Path("c/docs/notes.txt");
+  std::string dos;
+  EXPECT_EQ(dos_->HostToDosPath(notes, 'C', dos), DosError::kNone);
+  EXPECT_EQ(dos, "C:\\DOCS\\NOTES.TXT");
+  EXPECT_EQ(dos_->HostToDosPath(notes, 'E', dos), DosError::kNone);
+  EXPECT_EQ(dos, "E:\\NOTES.TXT");
+  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("c/README.TXT"), 'E', dos), DosError::kNone);
+  EXPECT_EQ(dos, "C:\\README.TXT");
+  // Without a letter: the current drive's.
+  EXPECT_EQ(dos_->HostToDosPath(notes, dos), DosError::kNone);
+  EXPECT_EQ(dos, "C:\\DOCS\\NOTES.TXT");
+  ASSERT_EQ(dos_->SetCurrentDrive('E'), DosError::kNone);
+  EXPECT_EQ(dos_->HostToDosPath(notes, dos), DosError::kNone);
+  EXPECT_EQ(dos, "E:\\NOTES.TXT");
+
+  ASSERT_EQ(dos_->SetCurrentDrive('C'), DosError::kNone);
+  ASSERT_EQ(dos_->ChangeDirectory("C:\\DOCS\\DEEP"), DosError::kNone);
+  ASSERT_EQ(dos_->Rename("C:\\DOCS\\DEEP", "C:\\DOCS\\DEEPER"), DosError::kNone);
+  EXPECT_EQ(dos_->CurrentDirectory('C'), "C:\\DOCS\\DEEPER");
+  EXPECT_EQ(Cwd(), tree_.Path("c/docs/DEEPER"));
+}
+
 TEST_F(HostDosTest, FindFirstAndNext) {
   EXPECT_EQ(Find("C:\\*.*", 0), (std::vector<std::string>{"LONGFI~1.TXT", "README.TXT"}));
   EXPECT_EQ(Find("C:\\*.*", kAttrDirectory),
