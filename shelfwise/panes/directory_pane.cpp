@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
@@ -32,6 +33,17 @@ std::string Comparable(std::string_view path) {
   return p;
 }
 
+// The host directory the tree's drive maps now, which its cache file is
+// written for and must have been written for to be read.
+void NoteHostRoot(ShelfState& s) {
+  DriveTreeRecord& tree = s.DriveTree;
+  const std::string root = std::string(1, tree.TreeDrive.empty() ? 'C' : tree.TreeDrive[0]) + ":\\";
+  std::string host;
+  // DOS services without host paths have no directory to record.
+  if (Failed(s.machine.dos.ResolvePath(root, host))) host.clear();
+  tree.HostRoot = std::move(host);
+}
+
 }  // namespace
 
 std::string TreeCacheFile(const ShelfState& s) {
@@ -42,6 +54,7 @@ std::string TreeCacheFile(const ShelfState& s) {
 void ScanDrive(ShelfState& s) {
   auto& kit = s.machine.kit;
   DriveTreeRecord& tree = s.DriveTree;
+  NoteHostRoot(s);
   const int fg = Colour(s, ColourRole::kHighlightFg), bg = Colour(s, ColourRole::kHighlightBg);
   kit.OpenWindow(20, 10, 60, 14, fg, bg, 7);
   kit.PutCentred(10, fg, bg, " Reading Disk... ");
@@ -93,6 +106,7 @@ void ReadTreeCache(ShelfState& s) {
     tree.TreeLines = kept->second.TreeLines;
     return;
   }
+  NoteHostRoot(s);
   if (ReadTreeCache(s.machine.dos, TreeCacheFile(s), tree) != TreeCacheRead::kLoaded) {
     ScanDrive(s);
   }
