@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -16,13 +17,21 @@ std::string CanonicalHostPath(const std::string& path);
 // and repeated slashes removed.
 std::string LexicalHostPath(const std::string& path);
 
+// The entries of a DOS_DRIVES text that are left out, one line each
+// ("DOS_DRIVES entry \"CC=/x\" is not used: CC is not a drive letter"), for
+// a program to show on standard error at start.
+std::vector<std::string> UnusableDriveEntries(std::string_view text);
+
 class DriveMap {
  public:
   // "C=/;D=/home/ann;A=/media/floppy": letter (any case) '=' host directory,
-  // ';' between entries, blanks around letters and roots ignored. Malformed
-  // entries and repeats of a letter are ignored; roots are made absolute and
-  // canonical.
-  static DriveMap Parse(std::string_view text);
+  // ';' between entries, blanks around letters and roots ignored; roots are
+  // made absolute and canonical. An entry that cannot be used (no '=', not
+  // one letter A to Z, no directory, a repeat of a letter, a directory that
+  // is missing or not a directory) is left out; `unusable`, when given,
+  // receives one line in plain words for each, in the order of the text
+  // (empty entries, as in ";;", are no entries).
+  static DriveMap Parse(std::string_view text, std::vector<std::string>* unusable = nullptr);
 
   bool Has(char letter) const;
   // The host root of a letter; empty when unmapped.
