@@ -12,6 +12,7 @@
 #include <climits>
 
 #include "platform/dos/dos.h"
+#include "support/ordinary_user.h"
 #include "support/scratch_dir.h"
 
 namespace platform {
@@ -191,6 +192,23 @@ TEST_F(HostDosTest, OverlappingLettersGiveThePathOnTheLetterInUse) {
   ASSERT_EQ(dos_->Rename("C:\\DOCS\\DEEP", "C:\\DOCS\\DEEPER"), DosError::kNone);
   EXPECT_EQ(dos_->CurrentDirectory('C'), "C:\\DOCS\\DEEPER");
   EXPECT_EQ(Cwd(), tree_.Path("c/docs/DEEPER"));
+}
+
+// A directory that may not be read, or not searched, cannot be listed: the
+// search says access is denied rather than finding nothing.
+TEST_F(HostDosTest, ADirectoryThatCannotBeListedIsDenied) {
+  for (const mode_t mode : {0311, 0644, 0000}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(chmod(tree_.Path("c/docs").c_str(), mode), 0);
+    const std::string result = test_support::AsOrdinaryUser(tree_.path(), [&] {
+      DosError err = DosError::kNone;
+      const std::vector<std::string> names = Find("C:\\DOCS\\*.*", 0, &err);
+      return std::to_string(Code(err)) + " " + std::to_string(names.size());
+    });
+    EXPECT_EQ(result, "5 0");
+  }
+  ASSERT_EQ(chmod(tree_.Path("c/docs").c_str(), 0755), 0);
+  EXPECT_EQ(Find("C:\\DOCS\\*.*", 0), std::vector<std::string>{"NOTES.TXT"});
 }
 
 TEST_F(HostDosTest, FindFirstAndNext) {
