@@ -88,9 +88,9 @@ DriveMap DriveMap::Parse(std::string_view text, std::vector<std::string>* unusab
       const std::string host = CanonicalHostPath(std::string(root));
       struct stat st {};
       if (stat(host.c_str(), &st) != 0) {
-        why = errno == ENOENT || errno == ENOTDIR ? host + " does not exist"
-                                                  : host + " cannot be reached (" +
-                                                        std::strerror(errno) + ")";
+        why = errno == ENOENT || errno == ENOTDIR
+                  ? host + " does not exist"
+                  : host + " cannot be reached (" + std::strerror(errno) + ")";
       } else if (!S_ISDIR(st.st_mode)) {
         why = host + " is not a directory";
       } else {

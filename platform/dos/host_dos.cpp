@@ -128,8 +128,7 @@ void HostDos::RelocateCurrentDirectories(const DosPath& old_dir, const std::stri
   std::vector<std::string> moved(old_dir.parts.begin(), old_dir.parts.end() - 1);
   std::string dos;
   DosPath moved_to;
-  if (!new_host_dir.empty() &&
-      HostToDosPath(new_host_dir, old_dir.drive, dos) == DosError::kNone &&
+  if (!new_host_dir.empty() && HostToDosPath(new_host_dir, old_dir.drive, dos) == DosError::kNone &&
       Normalize(dos, false, moved_to) == DosError::kNone && moved_to.drive == old_dir.drive) {
     moved = moved_to.parts;
     moved.insert(moved.end(), below.begin(), below.end());

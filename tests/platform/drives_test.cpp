@@ -48,8 +48,8 @@ TEST(DriveMapTest, ParsesEntriesAndLeavesOutWhatCannotBeUsed) {
           " does not exist",
       kLeftOut + "\"H=" + tree.Path("file") + "\" is not used: " + tree.Path("file") +
           " is not a directory",
-      kLeftOut + "\"I=" + tree.Path("file/below") + "\" is not used: " +
-          tree.Path("file/below") + " does not exist",
+      kLeftOut + "\"I=" + tree.Path("file/below") + "\" is not used: " + tree.Path("file/below") +
+          " does not exist",
   };
   EXPECT_EQ(unusable, expected);
   EXPECT_EQ(UnusableDriveEntries(text), expected);
@@ -139,8 +139,8 @@ TEST(DriveMapTest, StartDirectoryOnNoDriveGetsTheFirstFreeLetterFromC) {
 
   ScratchDir tree;
   for (const char* d : {"a", "b", "floppy"}) tree.Dir(d);
-  DriveMap map = DriveMap::Parse("C=" + tree.Path("a") + ";D=" + tree.Path("b") +
-                                 ";A=" + tree.Path("floppy"));
+  DriveMap map =
+      DriveMap::Parse("C=" + tree.Path("a") + ";D=" + tree.Path("b") + ";A=" + tree.Path("floppy"));
   EXPECT_EQ(map.MapStartDirectory("/usr/lib"), 'E');
   EXPECT_EQ(map.Root('E'), CanonicalHostPath("/usr/lib"));
 
@@ -159,9 +159,10 @@ TEST(LoadSettingsTest, UnusableDriveEntriesAreReportedOneLineEach) {
   std::fclose(out);
   const std::string written(text, size);
   std::free(text);
-  EXPECT_EQ(written,
-            "lumapage: DOS_DRIVES entry \"C=\" is not used: it names no directory for drive C\n"
-            "lumapage: DOS_DRIVES entry \"CC=/x\" is not used: CC is not a drive letter (A to Z)\n");
+  EXPECT_EQ(
+      written,
+      "lumapage: DOS_DRIVES entry \"C=\" is not used: it names no directory for drive C\n"
+      "lumapage: DOS_DRIVES entry \"CC=/x\" is not used: CC is not a drive letter (A to Z)\n");
 }
 
 TEST(LoadSettingsTest, DefaultsAndFallbacks) {

@@ -96,13 +96,13 @@ TEST_F(PanesRun, WalkDrawsTheTreeWritesTheCacheAndTheFilePaneFollows) {
   EXPECT_EQ(followed.AttrAt(16, 8), kHigh);
 
   // Line 1: the count and the host directory of the drive.
-  EXPECT_EQ(h.Read("MENU/DRIVEC.LOG"),
-            "7 " + h.tree.Path("c") +
-            "\r\n"
-            "C:\\                       \r\nC:\\\r\n" +
-                kBranch + "DATA\r\nC:\\DATA\r\n" + kBranch + "DOS\r\nC:\\DOS\r\n" + kBar + " " +
-                kLast + "BIN\r\nC:\\DOS\\BIN\r\n" + kBranch + "MENU\r\nC:\\MENU\r\n" + kLast +
-                "UTIL\r\nC:\\UTIL\r\n");
+  EXPECT_EQ(h.Read("MENU/DRIVEC.LOG"), "7 " + h.tree.Path("c") +
+                                           "\r\n"
+                                           "C:\\                       \r\nC:\\\r\n" +
+                                           kBranch + "DATA\r\nC:\\DATA\r\n" + kBranch +
+                                           "DOS\r\nC:\\DOS\r\n" + kBar + " " + kLast +
+                                           "BIN\r\nC:\\DOS\\BIN\r\n" + kBranch +
+                                           "MENU\r\nC:\\MENU\r\n" + kLast + "UTIL\r\nC:\\UTIL\r\n");
 }
 
 // A run killed while writing the cache left its temporary copy: the next

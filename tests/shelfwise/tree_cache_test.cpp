@@ -146,9 +146,8 @@ TEST(TreeCacheFormatTest, TheHostDirectoryFollowsTheCountOnLineOne) {
   }
 
   // Written before the directory was recorded, or with it damaged: not used.
-  for (const std::string& old :
-       {kExampleFile, "5 /srv/my drive/100%\r\n" + kExampleFile.substr(3),
-        "5  " + text.substr(2), "5 " + text}) {
+  for (const std::string& old : {kExampleFile, "5 /srv/my drive/100%\r\n" + kExampleFile.substr(3),
+                                 "5  " + text.substr(2), "5 " + text}) {
     DriveTreeRecord back;
     back.TreeDrive = "C:\\";
     back.HostRoot = tree.HostRoot;

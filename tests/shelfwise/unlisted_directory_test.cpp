@@ -44,8 +44,7 @@ TEST(UnlistedDirectory, TheFilePaneSaysAccessIsDenied) {
       return out;
     });
     const std::string message = "File access to C:\\LOCKED denied";
-    const std::string box_line =
-        "\xBA" + std::string(39 - message.size() / 2 - 1, ' ') + message;
+    const std::string box_line = "\xBA" + std::string(39 - message.size() / 2 - 1, ' ') + message;
     ASSERT_EQ(seen.find('\n'), 80u) << seen;
     EXPECT_EQ(seen.substr(0, box_line.size()), box_line) << seen;
     EXPECT_EQ(seen.substr(81), "  No Files Found \n");
@@ -62,7 +61,8 @@ TEST(UnlistedDirectory, TheAccessMessageNamesWhatWasRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"the cache file cannot be written", "MENU", 0555, "File access to C:\\MENU\\DRIVEC.LOG denied"},
+      {"the cache file cannot be written", "MENU", 0555,
+       "File access to C:\\MENU\\DRIVEC.LOG denied"},
       {"the drive's root cannot be read", "", 0311, "File access to C:\\ denied"},
   };
   for (const Case& c : cases) {
