@@ -76,7 +76,7 @@ DriveMap DriveMap::Parse(std::string_view text, std::vector<std::string>* unusab
     while (!root.empty() && blank(root.front())) root.remove_prefix(1);
     const char l = letter.size() == 1 ? Upper(letter[0]) : '\0';
     if (eq == std::string_view::npos) {
-      why = "it is not a drive letter, '=' and a directory";
+      why = "it is not of the form letter=directory";
     } else if (l < 'A' || l > 'Z') {
       why = letter.empty() ? "it names no drive letter"
                            : std::string(letter) + " is not a drive letter (A to Z)";
@@ -88,9 +88,10 @@ DriveMap DriveMap::Parse(std::string_view text, std::vector<std::string>* unusab
       const std::string host = CanonicalHostPath(std::string(root));
       struct stat st {};
       if (stat(host.c_str(), &st) != 0) {
-        why = errno == ENOENT || errno == ENOTDIR
+        const int err = errno;
+        why = err == ENOENT || err == ENOTDIR
                   ? host + " does not exist"
-                  : host + " cannot be reached (" + std::strerror(errno) + ")";
+                  : host + " cannot be reached (" + std::strerror(err) + ")";
       } else if (!S_ISDIR(st.st_mode)) {
         why = host + " is not a directory";
       } else {

@@ -38,7 +38,7 @@ TEST(DriveMapTest, ParsesEntriesAndLeavesOutWhatCannotBeUsed) {
   // One line for each entry left out, in order, naming it and why.
   const std::string kLeftOut = "DOS_DRIVES entry ";
   const std::vector<std::string> expected = {
-      kLeftOut + "\"X\" is not used: it is not a drive letter, '=' and a directory",
+      kLeftOut + "\"X\" is not used: it is not of the form letter=directory",
       kLeftOut + "\"=/\" is not used: it names no drive letter",
       kLeftOut + "\"CC=/\" is not used: CC is not a drive letter (A to Z)",
       kLeftOut + "\"1=/\" is not used: 1 is not a drive letter (A to Z)",
