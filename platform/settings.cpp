@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "platform/dos/drives.h"
+
 namespace platform {
 namespace {
 
@@ -51,6 +53,12 @@ Settings LoadSettings(const EnvironmentLookup& env) {
   }
   if (const char* hide = env("DOS_HIDE_DOTFILES")) s.hide_dotfiles = std::string(hide) != "0";
   return s;
+}
+
+void ReportUnusableSettings(const Settings& settings, const char* program, std::FILE* out) {
+  for (const std::string& line : UnusableDriveEntries(settings.drives)) {
+    std::fprintf(out, "%s: %s\n", program, line.c_str());
+  }
 }
 
 Settings LoadSettings() {

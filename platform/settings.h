@@ -2,6 +2,7 @@
 // started by the file manager sees the same drives, printer and shell.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,12 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 // COMSPEC (else $SHELL, else /bin/sh) and DOS_HIDE_DOTFILES.
 Settings LoadSettings();
 Settings LoadSettings(const EnvironmentLookup& env);
+
+// Writes one line to `out` for each part of the settings that cannot be used
+// and is left out ("shelfwise: DOS_DRIVES entry \"C=\" is not used: it names
+// no directory for drive C"), as both programs do at start before going on
+// with the rest.
+void ReportUnusableSettings(const Settings& settings, const char* program, std::FILE* out);
 
 // True when `program` names an executable file in one of the directories of
 // `path_list` (a PATH value, ':' between directories).

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     return *done;
   }
   const platform::Settings settings = platform::LoadSettings();
+  platform::ReportUnusableSettings(settings, "shelfwise", stderr);
   std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(settings);
   std::unique_ptr<platform::Printer> printer = platform::MakeHostPrinter(settings);
   platform::SystemClock clock;

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   const platform::CommandLine line = platform::ParseCommandLine(argc, argv);
   if (auto done = platform::AnswerCommandLine(line, kUsage, stdout, stderr)) return *done;
   const platform::Settings settings = platform::LoadSettings();
+  platform::ReportUnusableSettings(settings, "lumapage", stderr);
   std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(settings);
   platform::SystemClock clock;
 

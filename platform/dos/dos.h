@@ -85,7 +85,14 @@ class Dos {
   // gives error 2; a missing directory on the way gives error 3.
   virtual DosError ResolvePath(const std::string& path, std::string& host_path) = 0;
   // The DOS path of a host path on a mapped drive (error 3 when on none).
-  virtual DosError HostToDosPath(const std::string& host_path, std::string& path) = 0;
+  // Where drive letters overlap (C=/x;E=/x/work) it is on `drive` when that
+  // drive's root holds the host path (the letter the user is on), else on
+  // the drive whose root holds it most closely.
+  virtual DosError HostToDosPath(const std::string& host_path, char drive, std::string& path) = 0;
+  // The same, on the current drive where that holds it.
+  DosError HostToDosPath(const std::string& host_path, std::string& path) {
+    return HostToDosPath(host_path, CurrentDrive(), path);
+  }
 
   // Directory search; `pattern` may hold wildcards in its last component.
   virtual DosError FindFirst(const std::string& pattern, uint8_t mask, FindState& state,

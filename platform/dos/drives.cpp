@@ -1,11 +1,13 @@
 #include "platform/dos/drives.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -54,30 +56,60 @@ std::string CanonicalHostPath(const std::string& path) {
   return lexical;
 }
 
-DriveMap DriveMap::Parse(std::string_view text) {
+DriveMap DriveMap::Parse(std::string_view text, std::vector<std::string>* unusable) {
   DriveMap map;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find(';', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view entry = text.substr(start, end - start);
     start = end + 1;
-    while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t'))
-      entry.remove_prefix(1);
+    while (!entry.empty() && blank(entry.front())) entry.remove_prefix(1);
+    while (!entry.empty() && blank(entry.back())) entry.remove_suffix(1);
+    if (entry.empty()) continue;
+    std::string why;
     size_t eq = entry.find('=');
-    if (eq == std::string_view::npos) continue;
-    std::string_view letter = entry.substr(0, eq);
-    while (!letter.empty() && (letter.back() == ' ' || letter.back() == '\t'))
-      letter.remove_suffix(1);
-    std::string_view root = entry.substr(eq + 1);
-    while (!root.empty() && (root.front() == ' ' || root.front() == '\t')) root.remove_prefix(1);
-    while (!root.empty() && (root.back() == ' ' || root.back() == '\t')) root.remove_suffix(1);
-    if (letter.size() != 1 || root.empty()) continue;
-    char l = Upper(letter[0]);
-    if (l < 'A' || l > 'Z' || map.Has(l)) continue;
-    map.Map(l, std::string(root));
+    std::string_view letter = entry.substr(0, eq == std::string_view::npos ? 0 : eq);
+    while (!letter.empty() && blank(letter.back())) letter.remove_suffix(1);
+    std::string_view root = eq == std::string_view::npos ? "" : entry.substr(eq + 1);
+    while (!root.empty() && blank(root.front())) root.remove_prefix(1);
+    const char l = letter.size() == 1 ? Upper(letter[0]) : '\0';
+    if (eq == std::string_view::npos) {
+      why = "it is not of the form letter=directory";
+    } else if (l < 'A' || l > 'Z') {
+      why = letter.empty() ? "it names no drive letter"
+                           : std::string(letter) + " is not a drive letter (A to Z)";
+    } else if (root.empty()) {
+      why = "it names no directory for drive " + std::string(1, l);
+    } else if (map.Has(l)) {
+      why = "drive " + std::string(1, l) + " is mapped already";
+    } else {
+      const std::string host = CanonicalHostPath(std::string(root));
+      struct stat st {};
+      if (stat(host.c_str(), &st) != 0) {
+        const int err = errno;
+        why = err == ENOENT || err == ENOTDIR
+                  ? host + " does not exist"
+                  : host + " cannot be reached (" + std::strerror(err) + ")";
+      } else if (!S_ISDIR(st.st_mode)) {
+        why = host + " is not a directory";
+      } else {
+        map.Map(l, host);
+        continue;
+      }
+    }
+    if (unusable != nullptr) {
+      unusable->push_back("DOS_DRIVES entry \"" + std::string(entry) + "\" is not used: " + why);
+    }
   }
   return map;
+}
+
+std::vector<std::string> UnusableDriveEntries(std::string_view text) {
+  std::vector<std::string> unusable;
+  (void)DriveMap::Parse(text, &unusable);  // only what it leaves out is wanted
+  return unusable;
 }
 
 bool DriveMap::Has(char letter) const {
@@ -106,20 +138,27 @@ bool DriveMap::Map(char letter, const std::string& host_root) {
   return true;
 }
 
-char DriveMap::DriveOf(const std::string& host_path, std::string* rest) const {
+char DriveMap::DriveOf(const std::string& host_path, std::string* rest, char prefer) const {
+  auto holds = [&](const std::string& root) {
+    if (root.empty()) return false;
+    return root == "/" ? !host_path.empty() && host_path[0] == '/'
+                       : host_path.compare(0, root.size(), root) == 0 &&
+                             (host_path.size() == root.size() || host_path[root.size()] == '/');
+  };
+  auto length = [](const std::string& root) { return root == "/" ? size_t{0} : root.size(); };
   char best = 0;
   size_t best_len = 0;
-  for (int i = 0; i < 26; ++i) {
+  prefer = Upper(prefer);
+  const bool preferred = prefer >= 'A' && prefer <= 'Z' && holds(roots_[prefer - 'A']);
+  if (preferred) {
+    best = prefer;
+    best_len = length(roots_[prefer - 'A']);
+  }
+  for (int i = 0; i < 26 && !preferred; ++i) {
     const std::string& root = roots_[i];
-    if (root.empty()) continue;
-    bool inside = root == "/"
-                      ? !host_path.empty() && host_path[0] == '/'
-                      : host_path.compare(0, root.size(), root) == 0 &&
-                            (host_path.size() == root.size() || host_path[root.size()] == '/');
-    size_t len = root == "/" ? 0 : root.size();
-    if (inside && (best == 0 || len > best_len)) {
+    if (holds(root) && (best == 0 || length(root) > best_len)) {
       best = static_cast<char>('A' + i);
-      best_len = len;
+      best_len = length(root);
     }
   }
   if (best != 0 && rest != nullptr) {

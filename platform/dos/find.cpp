@@ -144,7 +144,15 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
     if (dos == nullptr || !FcbMatch(pattern11, FcbName(*dos))) continue;
     struct stat st {};
     bool known_plain = e.type == DT_REG || e.type == DT_DIR;
-    if (fstatat(fd, e.name.c_str(), &st, known_plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) continue;
+    if (fstatat(fd, e.name.c_str(), &st, known_plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+      // The directory can be read but not searched: nothing in it can be listed.
+      if (errno == EACCES) {
+        if (own_fd) close(fd);
+        out.clear();
+        return DosError::kAccessDenied;
+      }
+      continue;
+    }
     if (!known_plain) {
       // A link counts only when it leads to a file; fstatat has followed it.
       struct stat own {};

@@ -128,7 +128,7 @@ void HostDos::RelocateCurrentDirectories(const DosPath& old_dir, const std::stri
   std::vector<std::string> moved(old_dir.parts.begin(), old_dir.parts.end() - 1);
   std::string dos;
   DosPath moved_to;
-  if (!new_host_dir.empty() && HostToDosPath(new_host_dir, dos) == DosError::kNone &&
+  if (!new_host_dir.empty() && HostToDosPath(new_host_dir, old_dir.drive, dos) == DosError::kNone &&
       Normalize(dos, false, moved_to) == DosError::kNone && moved_to.drive == old_dir.drive) {
     moved = moved_to.parts;
     moved.insert(moved.end(), below.begin(), below.end());
@@ -196,7 +196,7 @@ DosError HostDos::ResolvePath(const std::string& path, std::string& host_path) {
   return loc.exists ? DosError::kNone : DosError::kFileNotFound;
 }
 
-DosError HostDos::HostToDosPath(const std::string& host_path, std::string& path) {
+DosError HostDos::HostToDosPath(const std::string& host_path, char drive, std::string& path) {
   std::string full = LexicalHostPath(host_path);
   if (full != "/") {
     // The directory's links are resolved; the last component stays itself.
@@ -205,7 +205,7 @@ DosError HostDos::HostToDosPath(const std::string& host_path, std::string& path)
     full = JoinHost(parent, full.substr(slash + 1));
   }
   std::string rest;
-  char letter = drives_.DriveOf(full, &rest);
+  char letter = drives_.DriveOf(full, &rest, drive);
   if (letter == 0) return DosError::kPathNotFound;
   DosPath dos;
   dos.drive = letter;

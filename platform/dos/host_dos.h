@@ -30,7 +30,8 @@ class HostDos : public Dos {
 
   DosError FullPath(const std::string& path, std::string& full) const override;
   DosError ResolvePath(const std::string& path, std::string& host_path) override;
-  DosError HostToDosPath(const std::string& host_path, std::string& path) override;
+  using Dos::HostToDosPath;
+  DosError HostToDosPath(const std::string& host_path, char drive, std::string& path) override;
 
   DosError FindFirst(const std::string& pattern, uint8_t mask, FindState& state,
                      FindData& found) override;

@@ -92,7 +92,8 @@ void RenameListedFiles(ShelfState& s) {
   }
   for (const RenameSource& source : sources) {
     std::string from;
-    if (Failed(dos.HostToDosPath(source.host_path, from))) {
+    // On the drive the list is of, where another letter maps it too.
+    if (Failed(dos.HostToDosPath(source.host_path, directory[0], from))) {
       ShowError(s, LastHostName(source.host_path), 2);
       continue;
     }

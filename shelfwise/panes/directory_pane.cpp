@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
@@ -20,6 +21,7 @@ namespace {
 namespace key = screenkit::key;
 
 constexpr int kMarkerWidth = 28;
+constexpr int kAccessDeniedCode = 5;
 constexpr char kDoubleHorizontal = '\xCD';
 constexpr char kPointer = '\x10';
 constexpr uint8_t kSingleVertical = 0xB3;
@@ -32,6 +34,17 @@ std::string Comparable(std::string_view path) {
   return p;
 }
 
+// The host directory the tree's drive maps now, which its cache file is
+// written for and must have been written for to be read.
+void NoteHostRoot(ShelfState& s) {
+  DriveTreeRecord& tree = s.DriveTree;
+  const std::string root = std::string(1, tree.TreeDrive.empty() ? 'C' : tree.TreeDrive[0]) + ":\\";
+  std::string host;
+  // DOS services without host paths have no directory to record.
+  if (Failed(s.machine.dos.ResolvePath(root, host))) host.clear();
+  tree.HostRoot = std::move(host);
+}
+
 }  // namespace
 
 std::string TreeCacheFile(const ShelfState& s) {
@@ -42,6 +55,7 @@ std::string TreeCacheFile(const ShelfState& s) {
 void ScanDrive(ShelfState& s) {
   auto& kit = s.machine.kit;
   DriveTreeRecord& tree = s.DriveTree;
+  NoteHostRoot(s);
   const int fg = Colour(s, ColourRole::kHighlightFg), bg = Colour(s, ColourRole::kHighlightBg);
   kit.OpenWindow(20, 10, 60, 14, fg, bg, 7);
   kit.PutCentred(10, fg, bg, " Reading Disk... ");
@@ -67,14 +81,16 @@ void ScanDrive(ShelfState& s) {
 
   if (Failed(walk_error)) {
     // The drive's root cannot be read: the tree is the root alone, and the
-    // cache keeps what it had.
-    ShowError(s, "", platform::Code(walk_error));
+    // cache keeps what it had. Access is denied to the root, by name.
+    const int code = platform::Code(walk_error);
+    ShowError(s, code == kAccessDeniedCode ? tree.TreeDrive : "", code);
     kit.CloseWindow();
     return;
   }
   if (const platform::DosError err = WriteTreeCache(s.machine.dos, TreeCacheFile(s), tree);
       Failed(err)) {
-    ShowError(s, "", platform::Code(err));
+    const int code = platform::Code(err);
+    ShowError(s, code == kAccessDeniedCode ? TreeCacheFile(s) : "", code);
     // The old file no longer shows the drive: this walk stands in for it.
     DriveTreeRecord& kept = s.UnwrittenTrees[letter];
     kept.TreePaths = tree.TreePaths;
@@ -93,6 +109,7 @@ void ReadTreeCache(ShelfState& s) {
     tree.TreeLines = kept->second.TreeLines;
     return;
   }
+  NoteHostRoot(s);
   if (ReadTreeCache(s.machine.dos, TreeCacheFile(s), tree) != TreeCacheRead::kLoaded) {
     ScanDrive(s);
   }

@@ -61,6 +61,12 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
   }
   s.DosError = err;
   if (err == platform::DosError::kPathNotFound) ShowError(s, "", platform::Code(err));
+  if (err == platform::DosError::kAccessDenied) {
+    // A directory that may not be listed is named, not shown as empty.
+    std::string dir = DirPart(pattern);
+    if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+    ShowError(s, dir, platform::Code(err));
+  }
 
   if (s.FileEntries.empty()) {
     s.FileEntries.push_back(EmptyListEntry());

@@ -212,6 +212,7 @@ std::string FormatTreeCache(const DriveTreeRecord& tree) {
   std::string text;
   text.reserve(bytes);
   text += std::to_string(count + 1);
+  text += HostRootRecord(tree.HostRoot);
   text += "\r\n";
   for (size_t i = 0; i < count; ++i) {
     text += tree.TreeLines[i];
@@ -222,7 +223,25 @@ std::string FormatTreeCache(const DriveTreeRecord& tree) {
   return text;
 }
 
-TreeCacheReader::TreeCacheReader(std::string_view root) : root_(root) {
+std::string HostRootRecord(std::string_view host_root) {
+  if (host_root.empty()) return std::string();
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string record = " ";
+  for (const char c : host_root) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F || c == '%') {
+      record += '%';
+      record += kHex[byte >> 4];
+      record += kHex[byte & 0x0F];
+    } else {
+      record += c;
+    }
+  }
+  return record;
+}
+
+TreeCacheReader::TreeCacheReader(std::string_view root, std::string_view host_root)
+    : root_(root), host_record_(HostRootRecord(host_root)) {
   failed_ = root_.size() != 3 || root_[1] != ':' || root_[2] != '\\';
 }
 
@@ -255,8 +274,11 @@ bool TreeCacheReader::EndLine() {
   std::string line = std::move(line_);
   line_.clear();
   if (!count_read_) {
+    // The count is not used; the host directory after it must be the drive's.
     count_read_ = true;
-    return true;
+    const size_t blank = line.find(' ');
+    return std::string_view(line).substr(blank == std::string::npos ? line.size() : blank) ==
+           host_record_;
   }
   if (!have_drawn_) {
     line.resize(std::min(line.size(), kTreeLineWidth));
@@ -281,7 +303,7 @@ bool TreeCacheReader::Finish(DriveTreeRecord& tree) {
 }
 
 bool ParseTreeCache(std::string_view text, DriveTreeRecord& tree) {
-  TreeCacheReader reader(tree.TreeDrive);
+  TreeCacheReader reader(tree.TreeDrive, tree.HostRoot);
   return reader.Feed(text) && reader.Finish(tree);
 }
 
@@ -306,7 +328,7 @@ TreeCacheRead ReadTreeCache(platform::Dos& dos, const std::string& cache_path,
   if (Failed(dos.Open(cache_path, platform::OpenMode::kRead, handle))) {
     return TreeCacheRead::kNotOpened;
   }
-  TreeCacheReader reader(tree.TreeDrive);
+  TreeCacheReader reader(tree.TreeDrive, tree.HostRoot);
   std::vector<char> chunk(kReadChunk);
   size_t total = 0;
   bool ok = true;

@@ -3,12 +3,24 @@
 // can show it again without walking the drive.
 //
 // Format (lines end in CR LF):
-//   line 1          the number of entries + 1, in decimal
+//   line 1          the number of entries + 1, in decimal; then, for a drive
+//                   on a host directory, a blank and that directory
+//                   (tree.HostRoot) with its blanks, control bytes, DEL and
+//                   '%' written as %XX: "5 /home/ann"
 //   line 2i         TreeLines[i]   (i = 1 to the number of entries)
 //   line 2i + 1     TreePaths[i]
 //
+// The host directory stands where a reader that takes line 1 as the count
+// alone reads past it (a number ends at a blank) and a reader that does not
+// use line 1 never looks, so the file reads the same to both; the tree lines
+// and paths are as they were. A cache whose directory is not the drive's
+// (DOS_DRIVES maps the letter elsewhere now), or that has none where the
+// drive is on one (written before the directory was recorded), is not used:
+// the drive is walked again and the cache rewritten.
+//
 //   DriveTreeRecord tree;
 //   tree.TreeDrive = "C:\\";
+//   tree.HostRoot = "/home/ann";   // what DOS_DRIVES maps C to now
 //   std::string name = TreeCacheName(s.MenuDirectory, 'C');
 //   if (ReadTreeCache(dos, name, tree) != TreeCacheRead::kLoaded) { walk again }
 //   ...
@@ -40,8 +52,13 @@ inline constexpr size_t kMaxTreeCacheLine = size_t{64} << 10;
 // when missing) + "DRIVE" + letter + ".LOG".
 std::string TreeCacheName(std::string_view menu_directory, char letter);
 
-// The cache file's bytes for a tree.
+// The cache file's bytes for a tree, its host directory included.
 std::string FormatTreeCache(const DriveTreeRecord& tree);
+
+// How line 1 of a cache gives the host directory `host_root`: "" for none,
+// else a blank and the directory with its blanks, control bytes, DEL and '%'
+// as %XX (upper-case hex).
+std::string HostRootRecord(std::string_view host_root);
 
 // Takes the tree from a cache file's bytes as they are read, judging each
 // line as it ends, so that a damaged file is given up at its first bad line
@@ -49,15 +66,16 @@ std::string FormatTreeCache(const DriveTreeRecord& tree);
 // no LF follows, with or without one after the last line. The count on line 1
 // is not used: every complete pair of lines is taken (a last line without
 // its pair is dropped), tree lines cut to 26 characters. The file is not
-// usable when it holds no entry, a first path other than the drive root, a
-// path that is not a directory of the drive in DOS names, or an overlong line.
+// usable when its host directory (after the count) is not `host_root`, when
+// it holds no entry, a first path other than the drive root, a path that is
+// not a directory of the drive in DOS names, or an overlong line.
 //
-//   TreeCacheReader reader(tree.TreeDrive);
+//   TreeCacheReader reader(tree.TreeDrive, tree.HostRoot);
 //   while (more bytes && reader.Feed(bytes)) {}
 //   if (reader.Finish(tree)) { loaded }
 class TreeCacheReader {
  public:
-  explicit TreeCacheReader(std::string_view root);
+  TreeCacheReader(std::string_view root, std::string_view host_root);
 
   // Takes the next bytes of the file; false once it is known to be unusable
   // (what follows need not be read).
@@ -70,6 +88,7 @@ class TreeCacheReader {
   bool EndLine();
 
   std::string root_;
+  std::string host_record_;  // what line 1 holds after the count
   bool failed_ = false;
   std::string line_;       // the line being read, without its end
   bool after_cr_ = false;  // the last byte ended a line with CR: an LF now is part of it
@@ -82,7 +101,7 @@ class TreeCacheReader {
 
 // The tree of a whole cache file's bytes, as TreeCacheReader takes it.
 // False, with `tree` unchanged, when the bytes hold no usable tree of
-// tree.TreeDrive.
+// tree.TreeDrive on tree.HostRoot.
 bool ParseTreeCache(std::string_view text, DriveTreeRecord& tree);
 
 // Writes the cache file of `tree` to the DOS path `cache_path`. On the host it
@@ -98,8 +117,9 @@ enum class TreeCacheRead {
   kUnusable,   // the file is damaged or too large: walk the drive
 };
 
-// Loads the tree of tree.TreeDrive from the cache file `cache_path`, reading
-// no further than its first bad line. Only kLoaded changes `tree`.
+// Loads the tree of tree.TreeDrive on tree.HostRoot from the cache file
+// `cache_path`, reading no further than its first bad line. Only kLoaded
+// changes `tree`.
 TreeCacheRead ReadTreeCache(platform::Dos& dos, const std::string& cache_path,
                             DriveTreeRecord& tree);
 

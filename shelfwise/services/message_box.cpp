@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/dos/dos.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/services/services.h"
 
@@ -12,6 +13,8 @@ namespace shelfwise {
 namespace {
 
 using fixed_colour::kBlack, fixed_colour::kWhite, fixed_colour::kYellow;
+
+constexpr int kAccessDeniedCode = 5;
 
 // Widest title of the information window: the room between its sides.
 constexpr size_t kInfoTitleWidth = 49;
@@ -29,6 +32,14 @@ void ShowError(ShelfState& state, std::string_view subject, int code) {
   if (code == kNoMessage || code == kNoMessageToo) {
     state.PendingIoResult = platform::DosError::kNone;
     return;
+  }
+  // The access message names what was refused: where a caller has no name
+  // for it, the directory being worked in stands there.
+  std::string named;
+  if (code == kAccessDeniedCode && subject.empty()) {
+    named = state.CurrentPath.empty() ? state.machine.dos.CurrentDirectory(0) : state.CurrentPath;
+    if (named.size() > 3 && named.back() == '\\') named.pop_back();
+    subject = named;
   }
   const std::string message = MessageText(code, subject);
   screenkit::ShelfKit& kit = state.machine.kit;

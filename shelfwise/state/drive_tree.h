@@ -17,6 +17,10 @@ struct DriveTreeRecord {
   std::vector<std::string> TreeLines;
   // The drive root the tree belongs to ("C:\").
   std::string TreeDrive;
+  // The host directory TreeDrive maps ("/home/ann"); empty for DOS services
+  // without host paths. A tree cache belongs to the host directory it was
+  // written for.
+  std::string HostRoot;
   // The directory pane's remembered entry and top while the file pane has the
   // focus (1-based).
   int RememberedEntry = 1;

@@ -75,4 +75,35 @@ for term in dumb no-such-terminal-type; do
     e2e_check_sane
   done
 done
+# DOS_DRIVES entries that cannot be used: each named on standard error in
+# one line, and the program goes on with the others (here D, and C mapped to
+# the start directory, which no usable entry holds).
+mkdir -p "$E2E_TMP/drived" "$E2E_TMP/start"
+printf 'On drive D\r\n' > "$E2E_TMP/drived/ON_D.TXT"
+ln -s "$E2E_BUILD/menu/shelfwise" "$E2E_TMP/start/shelfwise"
+cp "$E2E_BUILD/menu/Menu.sys" "$E2E_TMP/start/Menu.sys"
+bad=("C=" "CC=/x" "E=$E2E_TMP/no-such-dir" "F=$E2E_TMP/drived/ON_D.TXT")
+drives="$(IFS=';'; echo "${bad[*]}");D=$E2E_TMP/drived"
+for p in shelfwise LUMAPG20.EXE; do
+  if [ "$p" = shelfwise ]; then
+    e2e_start "$E2E_TMP/start" "DOS_DRIVES=$drives" -- sh -c 'exec ./shelfwise 2>"$1"' sh "$err"
+    e2e_wait_text "Enter Execute"
+    e2e_keys F4
+    e2e_wait_text "Select The Drive"
+    e2e_keys d
+    e2e_wait_text "ON_D    .TXT"
+  else
+    e2e_start "$E2E_TMP" "DOS_DRIVES=$drives" -- sh -c 'exec "$1" "D:\ON_D.TXT" 2>"$2"' sh \
+      "$E2E_BUILD/menu/LUMAPG20.EXE" "$err"
+    e2e_wait_text "On drive D"
+  fi
+  e2e_keys Escape
+  code=$(e2e_wait_exit)
+  [ "$code" = 0 ] || e2e_fail "$p with unusable drives: exit code $code"
+  e2e_check_sane
+  [ "$(wc -l <"$err")" = "${#bad[@]}" ] || e2e_fail "$p: not one line per unusable entry: $(cat "$err")"
+  for entry in "${bad[@]}"; do
+    grep -qF "DOS_DRIVES entry \"$entry\" is not used: " "$err" || e2e_fail "$p: $entry is not named: $(cat "$err")"
+  done
+done
 echo "PASS"

@@ -37,7 +37,8 @@ row_has 12 "│ └─BIN"
 row_has 13 "├─MENU"
 row_has 14 "└─UTIL"
 [ -f "$menu/DRIVEC.LOG" ] || e2e_fail "no tree cache"
-[ "$(head -1 "$menu/DRIVEC.LOG")" = $'6\r' ] || e2e_fail "cache count: $(head -1 "$menu/DRIVEC.LOG")"
+# Line 1: the count, then the host directory drive C maps.
+[ "$(head -1 "$menu/DRIVEC.LOG")" = "6 $(realpath "$drive")"$'\r' ] || e2e_fail "cache count: $(head -1 "$menu/DRIVEC.LOG")"
 grep -qF $'C:\\DOS\\BIN\r' "$menu/DRIVEC.LOG" || e2e_fail "cache paths"
 
 # The file pane follows the highlight once the keys rest.

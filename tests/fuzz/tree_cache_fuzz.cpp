@@ -1,7 +1,10 @@
 // DRIVEx.LOG as a damaged or hostile file might hold it. A tree taken from
 // it is whole (a line per path, the root first, lines cut, every path a
-// directory of the drive whose names are DOS names), reads the same written back, in two chunks,
-// with another count or with CR LF for LF; a file that is refused leaves the tree as it was.
+// directory of the drive whose names are DOS names), reads the same written
+// back, in two chunks, with another count or with CR LF for LF, and is
+// refused for another host directory; a file that is refused leaves the tree
+// as it was. The seeds are caches of the host directory "/srv/drive c"
+// ("/srv/drive%20c" on line 1), and one of a run that did not record it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,10 +21,12 @@ using fuzz::Require;
 using shelfwise::DriveTreeRecord;
 
 constexpr std::string_view kRoot = "C:\\";
+constexpr std::string_view kHostRoot = "/srv/drive c";
 
 DriveTreeRecord EmptyTree() {
   DriveTreeRecord tree;
   tree.TreeDrive = std::string(kRoot);
+  tree.HostRoot = std::string(kHostRoot);
   tree.TreePaths = {"before"};
   tree.TreeLines = {"before"};
   return tree;
@@ -96,7 +101,7 @@ bool ReadsAs(std::string_view text, const DriveTreeRecord& tree) {
 // too), where the first byte says.
 bool ReadInTwoChunks(std::string_view text, DriveTreeRecord& tree) {
   const size_t cut = text.empty() ? 0 : static_cast<unsigned char>(text[0]) % (text.size() + 1);
-  shelfwise::TreeCacheReader reader(tree.TreeDrive);
+  shelfwise::TreeCacheReader reader(tree.TreeDrive, tree.HostRoot);
   return reader.Feed(text.substr(0, cut)) && reader.Feed(text.substr(cut)) && reader.Finish(tree);
 }
 
@@ -121,10 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Require(ReadsAs(shelfwise::FormatTreeCache(tree), tree), "the tree written back reads otherwise");
 
-  // The count on line 1 is not used.
-  const size_t count_end = text.find_first_of("\r\n");  // LF, CR LF or CR ends it
+  // The count on line 1 is not used; the host directory after it is.
+  const size_t count_end = text.find_first_of(" \r\n");  // the directory or the line end
   if (count_end != std::string_view::npos) {
     Require(ReadsAs("1" + std::string(text.substr(count_end)), tree), "the count is used");
+  }
+  for (const std::string_view other : {"/srv/drive", "/srv/drive c/x", "/srv/drive%20c", ""}) {
+    DriveTreeRecord elsewhere = EmptyTree();
+    elsewhere.HostRoot = std::string(other);
+    Require(!shelfwise::ParseTreeCache(text, elsewhere), "a cache of another directory is used");
   }
   // Line feeds alone read as CR LF.
   if (text.find('\r') == std::string_view::npos) {

@@ -12,6 +12,7 @@
 #include <climits>
 
 #include "platform/dos/dos.h"
+#include "support/ordinary_user.h"
 #include "support/scratch_dir.h"
 
 namespace platform {
@@ -160,6 +161,54 @@ TEST_F(HostDosTest, HostPathsBecomeDosPaths) {
   EXPECT_EQ(dos, "C:\\DOCS\\NOTES.TXT");
   EXPECT_EQ(dos_->HostToDosPath(tree_.Path("outside"), dos), DosError::kPathNotFound);
   EXPECT_EQ(dos_->HostToDosPath(tree_.Path("c/missing.txt"), dos), DosError::kFileNotFound);
+}
+
+// C over the tree's c, E over c/docs: a host path comes back on the letter
+// asked for, else on the current drive, else on the closest root; a renamed
+// directory that is some drive's current directory is followed on that drive.
+TEST_F(HostDosTest, OverlappingLettersGiveThePathOnTheLetterInUse) {
+  Settings settings;
+  settings.drives = "C=" + tree_.Path("c") + ";E=" + tree_.Path("c/docs");
+  settings.start_directory = tree_.Path("c");
+  settings.comspec = "/bin/sh";
+  dos_ = MakeHostDos(settings);
+  const std::string notes = tree_.Path("c/docs/notes.txt");
+  std::string dos;
+  EXPECT_EQ(dos_->HostToDosPath(notes, 'C', dos), DosError::kNone);
+  EXPECT_EQ(dos, "C:\\DOCS\\NOTES.TXT");
+  EXPECT_EQ(dos_->HostToDosPath(notes, 'E', dos), DosError::kNone);
+  EXPECT_EQ(dos, "E:\\NOTES.TXT");
+  EXPECT_EQ(dos_->HostToDosPath(tree_.Path("c/README.TXT"), 'E', dos), DosError::kNone);
+  EXPECT_EQ(dos, "C:\\README.TXT");
+  // Without a letter: the current drive's.
+  EXPECT_EQ(dos_->HostToDosPath(notes, dos), DosError::kNone);
+  EXPECT_EQ(dos, "C:\\DOCS\\NOTES.TXT");
+  ASSERT_EQ(dos_->SetCurrentDrive('E'), DosError::kNone);
+  EXPECT_EQ(dos_->HostToDosPath(notes, dos), DosError::kNone);
+  EXPECT_EQ(dos, "E:\\NOTES.TXT");
+
+  ASSERT_EQ(dos_->SetCurrentDrive('C'), DosError::kNone);
+  ASSERT_EQ(dos_->ChangeDirectory("C:\\DOCS\\DEEP"), DosError::kNone);
+  ASSERT_EQ(dos_->Rename("C:\\DOCS\\DEEP", "C:\\DOCS\\DEEPER"), DosError::kNone);
+  EXPECT_EQ(dos_->CurrentDirectory('C'), "C:\\DOCS\\DEEPER");
+  EXPECT_EQ(Cwd(), tree_.Path("c/docs/DEEPER"));
+}
+
+// A directory that may not be read, or not searched, cannot be listed: the
+// search says access is denied rather than finding nothing.
+TEST_F(HostDosTest, ADirectoryThatCannotBeListedIsDenied) {
+  for (const mode_t mode : {0311, 0644, 0000}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(chmod(tree_.Path("c/docs").c_str(), mode), 0);
+    const std::string result = test_support::AsOrdinaryUser(tree_.path(), [&] {
+      DosError err = DosError::kNone;
+      const std::vector<std::string> names = Find("C:\\DOCS\\*.*", 0, &err);
+      return std::to_string(Code(err)) + " " + std::to_string(names.size());
+    });
+    EXPECT_EQ(result, "5 0");
+  }
+  ASSERT_EQ(chmod(tree_.Path("c/docs").c_str(), 0755), 0);
+  EXPECT_EQ(Find("C:\\DOCS\\*.*", 0), std::vector<std::string>{"NOTES.TXT"});
 }
 
 TEST_F(HostDosTest, FindFirstAndNext) {

@@ -67,7 +67,8 @@ class FakeDos : public platform::Dos {
     return platform::DosError::kNone;
   }
   platform::DosError ResolvePath(const std::string&, std::string&) override { return kNo; }
-  platform::DosError HostToDosPath(const std::string&, std::string&) override { return kNo; }
+  using platform::Dos::HostToDosPath;
+  platform::DosError HostToDosPath(const std::string&, char, std::string&) override { return kNo; }
 
   // Exact names, or "*.*" / "*" for every file of a directory.
   platform::DosError FindFirst(const std::string& pattern, uint8_t, platform::FindState& state,

@@ -108,6 +108,28 @@ TEST_F(MessageBox, CodesZeroAndTwoFiftyFiveShowNothing) {
   }
 }
 
+// A caller without a name for what was refused: the directory being worked
+// in stands there, never an empty name.
+TEST_F(MessageBox, TheAccessMessageAlwaysNamesSomething) {
+  struct Case {
+    const char* current;
+    const char* subject;
+    const char* message;
+  } cases[] = {
+      {"C:\\DOCS\\", "", "File access to C:\\DOCS denied"},
+      {"C:\\", "", "File access to C:\\ denied"},
+      {"C:\\DOCS\\", "A.TXT", "File access to A.TXT denied"},
+  };
+  for (const Case& c : cases) {
+    state.CurrentPath = c.current;
+    console.Snap().Key(kEnter);
+    ShowError(state, c.subject, 5);
+    const Screen& s = console.snaps().back();
+    EXPECT_NE(s.RowText(23).find(std::string(" ") + c.message + " "), std::string::npos)
+        << s.RowText(23);
+  }
+}
+
 TEST_F(MessageBox, AFullLineKeepsItsFirstCharacter) {
   const std::string subject = "A" + std::string(78, 'n') + "Z";
   console.Snap().Key(kEnter);

@@ -95,12 +95,14 @@ TEST_F(PanesRun, WalkDrawsTheTreeWritesTheCacheAndTheFilePaneFollows) {
   EXPECT_EQ(followed.RowText(8, 3, 33).find("C:\\*.*"), 12u);
   EXPECT_EQ(followed.AttrAt(16, 8), kHigh);
 
-  EXPECT_EQ(h.Read("MENU/DRIVEC.LOG"),
-            "7\r\n"
-            "C:\\                       \r\nC:\\\r\n" +
-                kBranch + "DATA\r\nC:\\DATA\r\n" + kBranch + "DOS\r\nC:\\DOS\r\n" + kBar + " " +
-                kLast + "BIN\r\nC:\\DOS\\BIN\r\n" + kBranch + "MENU\r\nC:\\MENU\r\n" + kLast +
-                "UTIL\r\nC:\\UTIL\r\n");
+  // Line 1: the count and the host directory of the drive.
+  EXPECT_EQ(h.Read("MENU/DRIVEC.LOG"), "7 " + h.tree.Path("c") +
+                                           "\r\n"
+                                           "C:\\                       \r\nC:\\\r\n" +
+                                           kBranch + "DATA\r\nC:\\DATA\r\n" + kBranch +
+                                           "DOS\r\nC:\\DOS\r\n" + kBar + " " + kLast +
+                                           "BIN\r\nC:\\DOS\\BIN\r\n" + kBranch +
+                                           "MENU\r\nC:\\MENU\r\n" + kLast + "UTIL\r\nC:\\UTIL\r\n");
 }
 
 // A run killed while writing the cache left its temporary copy: the next
@@ -264,8 +266,8 @@ TEST_F(PanesRun, QuickSearchInTheFilesAndLInTheTree) {
 }
 
 TEST_F(PanesRun, CacheIsReadOnTheNextFocusAndWalkedAgainWhenGoneOrDamaged) {
-  const std::string two =
-      "3\r\nC:\\                       \r\nC:\\\r\n" + kLast + "UTIL\r\nC:\\UTIL\r\n";
+  const std::string two = "3 " + h.tree.Path("c") + "\r\nC:\\                       \r\nC:\\\r\n" +
+                          kLast + "UTIL\r\nC:\\UTIL\r\n";
   h.console.Key(kRight).Call(
       [&](const Screen&) { std::ofstream(h.Host("MENU/DRIVEC.LOG"), std::ios::binary) << two; });
   h.console.Key(kLeft).Snap().Key(kRight).Call(
@@ -280,7 +282,7 @@ TEST_F(PanesRun, CacheIsReadOnTheNextFocusAndWalkedAgainWhenGoneOrDamaged) {
   EXPECT_EQ(TreeRows(snaps[0], 3), (Names{"C:\\", kLast + "UTIL", ""}));
   EXPECT_EQ(TreeRows(snaps[1], 6)[5], kLast + "UTIL");
   EXPECT_EQ(TreeRows(snaps[2], 6)[5], kLast + "UTIL");
-  EXPECT_EQ(h.Read("MENU/DRIVEC.LOG").substr(0, 3), "7\r\n");
+  EXPECT_EQ(h.Read("MENU/DRIVEC.LOG").substr(0, 3), "7 /");
 }
 
 TEST_F(PanesRun, AVanishedDirectoryHandsOverTheRoot) {

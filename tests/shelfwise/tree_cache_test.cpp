@@ -112,6 +112,53 @@ TEST(TreeCacheParseTest, DamagedAndHostileFiles) {
   }
 }
 
+// A drive on a host directory: line 1 carries it after the count, escaped so
+// that it stays one word of one line; the lines after it are as before, so
+// a reader that skips line 1, or takes only the number at its start, reads
+// the same tree.
+TEST(TreeCacheFormatTest, TheHostDirectoryFollowsTheCountOnLineOne) {
+  DriveTreeRecord tree = ExampleTree();
+  tree.HostRoot = "/srv/my drive/100%\r\nx\x7F\xC3\xA9";
+  const std::string text = FormatTreeCache(tree);
+  const size_t end = text.find("\r\n");
+  EXPECT_EQ(text.substr(0, end), "5 /srv/my%20drive/100%25%0D%0Ax%7F\xC3\xA9");
+  EXPECT_EQ(text.substr(end), kExampleFile.substr(kExampleFile.find("\r\n")));
+  EXPECT_EQ(std::stoi(text), 5);  // a number ends at the blank
+
+  // The cache belongs to that directory alone.
+  struct Case {
+    const char* what;
+    std::string expected_root;
+    bool usable;
+  } cases[] = {
+      {"the directory it was written for", tree.HostRoot, true},
+      {"another directory", "/srv/other", false},
+      {"a directory above it", "/srv/my drive", false},
+      {"a directory below it", tree.HostRoot + "/sub", false},
+      {"DOS services without host paths", "", false},
+  };
+  for (const Case& c : cases) {
+    DriveTreeRecord back;
+    back.TreeDrive = "C:\\";
+    back.HostRoot = c.expected_root;
+    EXPECT_EQ(ParseTreeCache(text, back), c.usable) << c.what;
+    EXPECT_EQ(back.TreeCount(), c.usable ? 4 : 0) << c.what;
+  }
+
+  // Written before the directory was recorded, or with it damaged: not used.
+  for (const std::string& old : {kExampleFile, "5 /srv/my drive/100%\r\n" + kExampleFile.substr(3),
+                                 "5  " + text.substr(2), "5 " + text}) {
+    DriveTreeRecord back;
+    back.TreeDrive = "C:\\";
+    back.HostRoot = tree.HostRoot;
+    EXPECT_FALSE(ParseTreeCache(old, back)) << old.substr(0, old.find('\r'));
+  }
+  // Without host paths nothing is recorded, and the file is as before.
+  DriveTreeRecord plain = ExampleTree();
+  EXPECT_EQ(FormatTreeCache(plain), kExampleFile);
+  EXPECT_EQ(HostRootRecord(""), "");
+}
+
 // The file comes in chunks: a line, or a CR LF, cut between two chunks
 // reads as in one piece.
 TEST(TreeCacheParseTest, BytesFedInPiecesReadAsAWhole) {
@@ -124,7 +171,7 @@ TEST(TreeCacheParseTest, BytesFedInPiecesReadAsAWhole) {
       SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + text);
       DriveTreeRecord pieces;
       pieces.TreeDrive = "C:\\";
-      TreeCacheReader reader(pieces.TreeDrive);
+      TreeCacheReader reader(pieces.TreeDrive, pieces.HostRoot);
       const bool fed = reader.Feed(text.substr(0, cut)) && reader.Feed(text.substr(cut));
       ASSERT_EQ(fed && reader.Finish(pieces), usable);
       EXPECT_EQ(pieces.TreePaths, whole.TreePaths);
