@@ -291,7 +291,7 @@ class FileBrowser : public screenkit::CommandWindow {
   Mark block_begin_{};
   Mark block_end_{};
   bool block_visible_ = false;
-  bool draw_stopped_ = false;  // the last DrawContents was stopped with Esc
+  bool draw_stopped_ = false;   // the last DrawContents was stopped with Esc
   std::string search_text_;     // `SearchText`
   std::string search_options_;  // `SearchOptions`
   platform::Dos* dos_ = nullptr;

@@ -1,10 +1,10 @@
 // Esc during a long walk, in the whole viewer: every walk that a key starts
 // (the first draw, paging, the ends of the file, a search, go to line, the
-// scroll bar, hexadecimal mode back to text) stopped while it runs. After
-// the stop the window is the one before the key, with its place, modes and
-// screen, and the top and bottom rows show the lines at TopPos and
-// BottomPos; a stopped first draw has no window to go back to and ends the
-// viewer, as Esc does as a key.
+// scroll bar, the high-bit switch, hexadecimal mode back to text) stopped
+// while it runs. After the stop the window is the one before the key, with
+// its place, modes and screen, and the top and bottom rows show the lines at
+// TopPos and BottomPos; a stopped first draw has no window to go back to and
+// ends the viewer, as Esc does as a key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +28,7 @@ constexpr uint16_t kCtrlQ = keys::kCtrlQ;
 constexpr uint16_t kF = 0x2166;
 constexpr uint16_t kCtrlJ = 0x240A;
 constexpr uint16_t kL = 0x264C;
+constexpr uint16_t kH = 0x2368;
 
 // A file made of runs of one byte and of texts, read fast at any size; it
 // counts the bytes read.
@@ -130,24 +131,14 @@ TEST(StoppedWalks, EscLeavesTheWindowBeforeTheKey) {
   };
   const std::vector<Case> cases = {
       {"the first draw: the viewer ends",
-       [](PieceSource& s) {
-         s.Run(int64_t{6} << 30, '\0').Text("\nSECOND LINE\nthird line\n");
-       },
-       nothing,
-       nothing,
-       false,
-       false,
-       true},
-      {"PgDn: its redraw meets the long line",
-       long_line_31,
-       nothing,
-       key(keys::kPgDn)},
+       [](PieceSource& s) { s.Run(int64_t{6} << 30, '\0').Text("\nSECOND LINE\nthird line\n"); },
+       nothing, nothing, /*hex=*/false, /*mouse=*/false, /*ends=*/true},
+      {"PgDn: its redraw meets the long line", long_line_31, nothing, key(keys::kPgDn)},
       {"Down: the new bottom line is the long one",
        [](PieceSource& s) {
          s.ShortLines(20, "Line").Run(kLong, 'x').Text("\r\n").ShortLines(30, "After");
        },
-       nothing,
-       key(keys::kDown)},
+       nothing, key(keys::kDown)},
       {"Up: the line above is the long one, passed in bulk by go to line",
        [](PieceSource& s) {
          s.ShortLines(25, "Line").Run(kLong, 'x').Text("\r\n").ShortLines(40, "After");
@@ -177,36 +168,30 @@ TEST(StoppedWalks, EscLeavesTheWindowBeforeTheKey) {
        key(keys::kCtrlPgUp)},
       {"Ctrl+PgDn: the line count", long_line_31, nothing, key(keys::kCtrlPgDn)},
       {"search beyond the long line",
-       [](PieceSource& s) {
-         s.ShortLines(30, "Line").Run(kLong, 'x').Text("\r\nneedle\r\n");
-       },
+       [](PieceSource& s) { s.ShortLines(30, "Line").Run(kLong, 'x').Text("\r\nneedle\r\n"); },
        nothing,
        [](screenkit::HeadlessConsole& c) {
          c.Keys({kCtrlQ, kF}).Type("needle").Key(keys::kEnter).Key(keys::kEnter);
        }},
-      {"go to a line beyond the long line",
-       long_line_31,
-       nothing,
+      {"go to a line beyond the long line", long_line_31, nothing,
        [](screenkit::HeadlessConsole& c) {
          c.Keys({kCtrlJ, kL}).Type("40").Key(keys::kEnter);
        }},
-      {"scroll bar in the middle of the long line",
-       long_line_31,
-       nothing,
+      {"scroll bar in the middle of the long line", long_line_31, nothing,
        [](screenkit::HeadlessConsole& c) { c.Mouse(80, 13, platform::kMouseLeft); },
-       false,
-       true},
-      {"scroll bar at its bottom: the line count",
-       long_line_31,
-       nothing,
+       /*hex=*/false, /*mouse=*/true},
+      {"scroll bar at its bottom: the line count", long_line_31, nothing,
        [](screenkit::HeadlessConsole& c) { c.Mouse(80, 22, platform::kMouseLeft); },
-       false,
-       true},
-      {"hexadecimal mode back to text at the end of the file",
-       long_line_31,
+       /*hex=*/false, /*mouse=*/true},
+      {"high bits stripped: the lines are cut anew",
+       [](PieceSource& s) {
+         s.ShortLines(5, "Line").Run(kLong, 'x').Text("\r\n").ShortLines(30, "After");
+       },
+       [](screenkit::HeadlessConsole& c) { c.Key(keys::kDown); },
+       [](screenkit::HeadlessConsole& c) { c.Keys({kCtrlQ, kH}); }},
+      {"hexadecimal mode back to text at the end of the file", long_line_31,
        [](screenkit::HeadlessConsole& c) { c.Key(keys::kBackspace).Key(keys::kCtrlPgDn); },
-       key(keys::kBackspace),
-       true},
+       key(keys::kBackspace), /*hex=*/true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,8 +207,7 @@ TEST(StoppedWalks, EscLeavesTheWindowBeforeTheKey) {
     auto take = [&f](Seen& seen) {
       return [&f, &seen](const Screen& screen) {
         const FileBrowser& b = *f.program->browser();
-        seen = {true,         screen,          b.TopPos(),      b.TopLine(),
-                b.BottomPos(), b.options(), b.HorizOffset()};
+        seen = {true, screen, b.TopPos(), b.TopLine(), b.BottomPos(), b.options(), b.HorizOffset()};
       };
     };
     c.before(f.console);
@@ -264,7 +248,8 @@ TEST(StoppedWalks, EscLeavesTheWindowBeforeTheKey) {
     // the bottom row the one at BottomPos.
     if (c.hex) {
       char offset[16];
-      std::snprintf(offset, sizeof offset, "%07llX", static_cast<unsigned long long>(after.top_pos));
+      std::snprintf(offset, sizeof offset, "%07llX",
+                    static_cast<unsigned long long>(after.top_pos));
       EXPECT_EQ(after.screen.RowText(3, 2, 8), offset);
       std::snprintf(offset, sizeof offset, "%07llX",
                     static_cast<unsigned long long>(after.bottom_pos));

@@ -165,9 +165,9 @@ TEST(HexRowFormat, OffsetsOfLargeFiles) {
   }
   // Offsets of sixteen digits still fit the row.
   const HexLayout widest = HexLayoutFor(78, INT64_MAX);
-  EXPECT_EQ(HexRow(INT64_MAX - 15, std::string(16, 'z'), 0xFF, widest.row_length - 78, widest)
-                .substr(62),
-            std::string(16, 'z'));
+  EXPECT_EQ(
+      HexRow(INT64_MAX - 15, std::string(16, 'z'), 0xFF, widest.row_length - 78, widest).substr(62),
+      std::string(16, 'z'));
 }
 
 TEST(RowColourAndMarker, ByTheRowsStart) {
