@@ -188,7 +188,9 @@ TEST(StoppedWalks, EscLeavesTheWindowBeforeTheKey) {
          s.ShortLines(5, "Line").Run(kLong, 'x').Text("\r\n").ShortLines(30, "After");
        },
        [](screenkit::HeadlessConsole& c) { c.Key(keys::kDown); },
-       [](screenkit::HeadlessConsole& c) { c.Keys({kCtrlQ, kH}); }},
+       [](screenkit::HeadlessConsole& c) {
+         c.Keys({kCtrlQ, kH});
+       }},
       {"hexadecimal mode back to text at the end of the file", long_line_31,
        [](screenkit::HeadlessConsole& c) { c.Key(keys::kBackspace).Key(keys::kCtrlPgDn); },
        key(keys::kBackspace), /*hex=*/true},
