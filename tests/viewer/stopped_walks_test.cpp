@@ -122,6 +122,8 @@ TEST(StoppedWalks, EscLeavesTheWindowBeforeTheKey) {
     bool hex = false;    // the window before is in hexadecimal mode
     bool mouse = false;  // the walk is a press of the left button, let go after the Esc
     bool ends = false;   // no window stands before the key: the viewer ends
+    // `content` is the file that F3 chooses, opened over a short one.
+    bool new_file = false;
   };
   auto key = [](uint16_t k) { return [k](screenkit::HeadlessConsole& c) { c.Key(k); }; };
   auto nothing = [](screenkit::HeadlessConsole&) {};
@@ -133,6 +135,9 @@ TEST(StoppedWalks, EscLeavesTheWindowBeforeTheKey) {
       {"the first draw: the viewer ends",
        [](PieceSource& s) { s.Run(int64_t{6} << 30, '\0').Text("\nSECOND LINE\nthird line\n"); },
        nothing, nothing, /*hex=*/false, /*mouse=*/false, /*ends=*/true},
+      {"the draw of a new file: the old one is closed, the viewer ends",
+       [](PieceSource& s) { s.Run(int64_t{6} << 30, '\0').Text("\nSECOND LINE\n"); }, nothing,
+       key(keys::kF3), /*hex=*/false, /*mouse=*/false, /*ends=*/true, /*new_file=*/true},
       {"PgDn: its redraw meets the long line", long_line_31, nothing, key(keys::kPgDn)},
       {"Down: the new bottom line is the long one",
        [](PieceSource& s) {
@@ -200,10 +205,20 @@ TEST(StoppedWalks, EscLeavesTheWindowBeforeTheKey) {
     ProgramFixture f;
     PieceSource source;
     c.content(source);
-    f.program->SetOpener([&source](const std::string&, std::unique_ptr<PageSource>& out) {
-      out = std::make_unique<BorrowedSource>(source);
+    PieceSource old_file;
+    old_file.ShortLines(30, "Old");
+    f.program->SetOpener([&](const std::string& name, std::unique_ptr<PageSource>& out) {
+      const bool old = c.new_file && name.find("NEXT") == std::string::npos;
+      out = std::make_unique<BorrowedSource>(old ? static_cast<PageSource&>(old_file) : source);
       return kOk;
     });
+    if (c.new_file) {
+      f.Put("NEXT.TXT", "x");
+      f.program->SetSelectNewFile([](const PromptOptions&, std::string& name) {
+        name = "C:\\NEXT.TXT";
+        return true;
+      });
+    }
     Seen before;
     Seen after;
     auto take = [&f](Seen& seen) {
@@ -222,9 +237,10 @@ TEST(StoppedWalks, EscLeavesTheWindowBeforeTheKey) {
     f.console.Call(take(after));
     EXPECT_EQ(f.Run({"LONG.TXT"}), 0);
     if (c.ends) {
-      // Ended long before the walk would have: the bytes of the first line
-      // were not all read, and the screen is left cleared.
+      // The draw had begun and the viewer ended long before its walk would
+      // have; the screen is left cleared.
       EXPECT_FALSE(after.taken);
+      EXPECT_GT(source.bytes_read(), 0u);
       EXPECT_LT(source.bytes_read(), uint64_t{1} << 30);
       EXPECT_EQ(f.screen().RowText(1), std::string(80, ' '));
       continue;
