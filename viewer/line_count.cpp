@@ -28,7 +28,7 @@ ViewerStatus LineReader::ScanDirect(int64_t pos, size_t n, uint8_t* scratch, Bul
 ViewerStatus LineReader::ScanForward(int64_t from, int64_t& found) {
   found = -1;
   if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
-  for (int64_t pos = from; pos <= last_pos_;) {
+  for (int64_t pos = PastStretchForward(from); pos <= last_pos_; pos = PastStretchForward(pos)) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, last_pos_ + 1 - pos));
     size_t k = n;
     auto find = [&k, mask = mask_](const uint8_t* p, size_t m) { k = FindLineBreak(p, m, mask); };
@@ -48,7 +48,9 @@ ViewerStatus LineReader::ScanForward(int64_t from, int64_t& found) {
 ViewerStatus LineReader::ScanBackward(int64_t from, int64_t& found) {
   found = -1;
   if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
-  for (int64_t end = from + 1; end > 0;) {  // bytes [0, end) are still to test
+  // Bytes [0, end) are still to test; stretches walked before are passed.
+  for (int64_t end = PastStretchBackward(from) + 1; end > 0;
+       end = PastStretchBackward(end - 1) + 1) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end));
     const int64_t pos = end - static_cast<int64_t>(n);
     size_t k = n;

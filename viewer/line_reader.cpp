@@ -132,6 +132,9 @@ ViewerStatus LineReader::NextTextLine() {
     passed += avail;
     rc = Charge(avail);
     if (rc != kOk) return rc;
+    // The walk may come to a stretch walked before from a start further on
+    // (a drawn row leaves the cursor inside its line).
+    cur_pos_ = PastStretchForward(cur_pos_);
     if (passed >= kReadAheadAfter && cur_pos_ <= last_pos_) {
       int64_t found = -1;
       rc = ScanForward(cur_pos_, found);
@@ -214,7 +217,7 @@ ViewerStatus LineReader::FindLineEndBackward(int64_t from, int64_t& found) {
     }
     if (rc != kOk) return rc;
     passed += index + 1;
-    pos = page_base_ - 1;
+    pos = PastStretchBackward(page_base_ - 1);
     if (passed >= kReadAheadAfter && pos >= 0) {
       rc = ScanBackward(pos, found);
       if (rc != kOk && rc != kStopped) return rc;

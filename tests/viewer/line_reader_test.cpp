@@ -288,16 +288,23 @@ TEST(LongLine, AWalkedStretchIsNotWalkedAgain) {
       {"back from the next line", second_line, false, 0},
       {"back from inside it", 9 << 20, false, 0},
   };
-  for (bool learned_forward : {true, false}) {
-    SCOPED_TRACE(learned_forward ? "learned walking down" : "learned walking up");
+  // The first walk over the line: down from its start, down from where a
+  // drawn row leaves the cursor, up from the next line.
+  const std::vector<Walk> learning = {
+      {"learned walking down", 0, true, second_line},
+      {"learned walking down from behind a drawn row", 78, true, second_line},
+      {"learned walking up", second_line, false, 0},
+  };
+  for (const Walk& l : learning) {
+    SCOPED_TRACE(l.what);
     EngineFixture f;
     f.memory.Replace(text);
     CountingSource counting(f.memory);
     ASSERT_EQ(f.Open(counting), kOk);
     LineReader& c = f.cursor();
-    c.MoveTo(learned_forward ? 0 : second_line);
-    ASSERT_EQ(learned_forward ? c.NextLine() : c.PrevLine(), kOk);
-    EXPECT_EQ(c.cur_pos(), learned_forward ? second_line : 0);
+    c.MoveTo(l.from);
+    ASSERT_EQ(l.forward ? c.NextLine() : c.PrevLine(), kOk);
+    EXPECT_EQ(c.cur_pos(), l.to);
     // In bulk, but for the pages before the read-ahead.
     EXPECT_GE(counting.scanned, first);
     EXPECT_LE(counting.read, uint64_t{32} * kPageSize);
