@@ -14,6 +14,9 @@
 //                                            PgUp back; prints the peak RSS
 //   viewer_engine moves FILE N               N x (PgDn, PgUp, Down, Up) at the
 //                                            start and at the end of the file
+//   viewer_engine pgdn FILE                  the first screen, then PgDn:
+//                                            "us T", the microseconds of
+//                                            that PgDn
 //
 // The window moves as the browser's vertical navigation moves it: a page is
 // 20 lines, each move redraws its rows.
@@ -275,6 +278,19 @@ int Moves(const std::string& path, int n) {
   return w.rc == kOk ? 0 : 1;
 }
 
+// The first screen, then the first PgDn from it, timed: what the user waits
+// for after the first screen has come up.
+int PageDownAfterFirstScreen(const std::string& path) {
+  Window w;
+  if (!OpenWindow(w, path)) return 1;
+  w.DrawContents();
+  auto start = std::chrono::steady_clock::now();
+  w.PageDown();
+  const double us = Seconds(start) * 1e6;
+  std::printf("us %.3f top_line %lld\n", us, static_cast<long long>(w.place().top_line));
+  return w.rc == kOk ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,8 +306,9 @@ int main(int argc, char** argv) {
   if (command == "open" && argc == 3) return Open(argv[2]);
   if (command == "page" && argc == 3) return Page(argv[2]);
   if (command == "moves" && argc == 4) return Moves(argv[2], std::max(1, std::atoi(argv[3])));
+  if (command == "pgdn" && argc == 3) return PageDownAfterFirstScreen(argv[2]);
   std::fprintf(stderr,
                "usage: viewer_engine gen FILE SIZE LINE [DATA] | count[_rss] FILE | open FILE |"
-               " page FILE | moves FILE N\n");
+               " page FILE | moves FILE N | pgdn FILE\n");
   return 2;
 }

@@ -126,9 +126,11 @@ class FileBrowser : public screenkit::CommandWindow {
   virtual void WriteBlock(bool to_printer);
   virtual void UpdateScrollBars();
   // Replaced operations of the kit window.
-  // A read error while drawing is reported and stays pending in the kit; an
-  // Esc leaves the rows drawn so far.
-  void DrawContents() override { (void)Redraw(); }
+  // A read error while drawing is reported and stays pending in the kit; a
+  // draw stopped with Esc is noted (DrawStopped), and the command loop then
+  // ends as Esc ends it, since no window stands to go back to.
+  void DrawContents() override { draw_stopped_ = Redraw() == kStopped; }
+  bool DrawStopped() const { return draw_stopped_; }
   void ProcessCommands() override;
 
   // --- Display (text and hexadecimal rows, sideways scrolling, modes).
@@ -152,6 +154,8 @@ class FileBrowser : public screenkit::CommandWindow {
   ViewerStatus PageDown();
   ViewerStatus ToTop();
   ViewerStatus ToEnd(bool without_paging_back);
+  // A stopped walk returns kStopped, the place as it was; after a read
+  // error the place is kept too and the redraw that follows meets the error.
   ViewerStatus GoToPosition(int64_t p);
   void SetScrollRanges();
   ViewerStatus VerticalBarClick(int64_t value);
@@ -227,6 +231,24 @@ class FileBrowser : public screenkit::CommandWindow {
   // The walks of GoToPosition, without its recovery.
   ViewerStatus WalkTo(int64_t p);
 
+  // What a command may change of the window: its place, modes, sideways
+  // offset, marks and the screen as drawn. A command stopped with Esc puts
+  // it all back, so the window is the one before the key.
+  struct KeptWindow {
+    WindowPlace place;
+    uint16_t options = 0;
+    int64_t horiz_offset = 0;
+    int64_t max_horiz_offset = 0;
+    int64_t match_pos = -1;
+    std::array<Mark, kMarkers> markers{};
+    Mark block_begin{};
+    Mark block_end{};
+    bool block_visible = false;
+    std::array<screenkit::Cell, screenkit::Screen::kCols * screenkit::Screen::kRows> cells{};
+  };
+  void KeepWindow(KeptWindow& kept) const;
+  void RestoreWindow(const KeptWindow& kept);
+
   // Search helpers (search.cpp).
   struct SearchResult {
     int64_t pos = -1;        // the hit's first byte; -1 when not found
@@ -269,6 +291,7 @@ class FileBrowser : public screenkit::CommandWindow {
   Mark block_begin_{};
   Mark block_end_{};
   bool block_visible_ = false;
+  bool draw_stopped_ = false;   // the last DrawContents was stopped with Esc
   std::string search_text_;     // `SearchText`
   std::string search_options_;  // `SearchOptions`
   platform::Dos* dos_ = nullptr;

@@ -7,6 +7,36 @@
 
 namespace lumapage {
 
+void FileBrowser::KeepWindow(KeptWindow& kept) const {
+  kept.place = buffer_.place;
+  kept.options = buffer_.options();
+  kept.horiz_offset = horiz_offset_;
+  kept.max_horiz_offset = max_horiz_offset_;
+  kept.match_pos = match_pos_;
+  kept.markers = markers_;
+  kept.block_begin = block_begin_;
+  kept.block_end = block_end_;
+  kept.block_visible = block_visible_;
+  kept.cells = kit_.screen().cells();
+}
+
+void FileBrowser::RestoreWindow(const KeptWindow& kept) {
+  const bool same_modes = kept.options == buffer_.options();
+  const int64_t learned_total = buffer_.place.line_total;
+  buffer_.RestoreOptions(kept.options);
+  buffer_.place = kept.place;
+  // A line total counted before the stop is right for the same modes.
+  if (same_modes && buffer_.place.line_total == 0) buffer_.place.line_total = learned_total;
+  SetSidewaysLimit(kept.max_horiz_offset);
+  horiz_offset_ = kept.horiz_offset;
+  match_pos_ = kept.match_pos;
+  markers_ = kept.markers;
+  SetBlock(kept.block_begin, kept.block_end, kept.block_visible);
+  kit_.screen().SetCells(kept.cells);
+  buffer_.SetCursorToTop();
+  UpdateScrollBars();
+}
+
 void FileBrowser::ProcessCommands() {
   SetScrollRanges();
   Draw();
@@ -16,11 +46,19 @@ void FileBrowser::ProcessCommands() {
     UpdateStatus();
     return;
   }
+  if (draw_stopped_) {
+    // Esc while the window is drawn: no window stands to go back to, so the
+    // Esc quits, as it does as a key.
+    SetLastCommand(CmdQuit);
+    UpdateStatus();
+    return;
+  }
   int64_t seen_top = TopPos();
   int64_t seen_offset = horiz_offset_;
   kit_.HideCursor();
   kit_.SetCursor(1, 1);
   bool finish = false;
+  KeptWindow kept;
   do {
     buffer_.set_working(kWorkingIdle);
     UpdateStatus();
@@ -30,10 +68,11 @@ void FileBrowser::ProcessCommands() {
       seen_offset = horiz_offset_;
     }
     const uint16_t command = ReadCommand();
-    // A walk stopped with Esc leaves a window drawn only in part. A read
-    // error of the redraw is reported and stays pending, which ends the
-    // loop; another Esc leaves the rows drawn so far, at an unchanged place.
-    if (RunCommand(command, finish) == kStopped) (void)Redraw();
+    // A walk stopped with Esc drops the command: the window, its modes and
+    // marks, and the screen as drawn are put back as they were before it,
+    // without walking again.
+    KeepWindow(kept);
+    if (RunCommand(command, finish) == kStopped) RestoreWindow(kept);
     if (error_code() != 0) SetLastCommand(CmdError);
   } while (!finish && LastCommand() != CmdError);
   UpdateStatus();
@@ -105,8 +144,17 @@ ViewerStatus FileBrowser::RunCommand(uint16_t command, bool& finish) {
       return Search(true);
     case CmdSearchAgain:
       return Search(false);
-    case CmdNewFile:
-      return NewFile();
+    case CmdNewFile: {
+      // The old file is closed by the time the new one is drawn: a draw
+      // stopped with Esc has no window to go back to and quits.
+      const ViewerStatus rc = NewFile();
+      if (rc == kStopped) {
+        SetLastCommand(CmdQuit);
+        finish = true;
+        return kOk;
+      }
+      return rc;
+    }
     default:
       if (command >= CmdSetMarker && command < CmdSetMarker + kMarkers) {
         return ToggleMarker(command - CmdSetMarker);

@@ -68,6 +68,12 @@ class FileBuffer {
   bool OptionsOn(uint16_t bits) { return SetOptions(options_ | bits); }
   bool OptionsOff(uint16_t bits) { return SetOptions(options_ & ~bits); }
   uint16_t options() const { return options_; }
+  // Puts back options kept earlier, with nothing else (the caller puts back
+  // the place and its totals with them).
+  void RestoreOptions(uint16_t options) {
+    options_ = options;
+    ApplyOptions();
+  }
   bool hex_mode() const { return (options_ & kOptionHexMode) != 0; }
   bool expand_tabs() const { return (options_ & kOptionExpandTabs) != 0; }
   uint8_t char_mask() const { return reader_.char_mask(); }  // `CharMask`

@@ -28,15 +28,17 @@ void ViewerProgram::StatusHook(FileBrowser& browser) {
   } else {
     kit_.WriteText(26, 1, "L U M A P A G E   2.0 ", kStatusTitle);
   }
+  // A number too long for its place moves left rather than lose digits at
+  // the screen's edge; the line number then keeps clear of the column number.
+  const std::string col = "Col: " + std::to_string(browser.HorizOffset() + 1);
+  const int col_col = std::min(kColNumberCol, 81 - static_cast<int>(col.size()));
   const std::string row = "Row: " + std::to_string(browser.TopLine());
-  // A line number too long for its place moves left rather than run into
-  // the column number.
-  const int room = kColNumberCol - kRowNumberCol;
+  const int room = col_col - kRowNumberCol;
   const int row_col = static_cast<int>(row.size()) <= room
                           ? kRowNumberCol
-                          : kColNumberCol - 1 - static_cast<int>(row.size());
+                          : col_col - 1 - static_cast<int>(row.size());
   kit_.WritePlain(row_col, 1, row);
-  kit_.WritePlain(kColNumberCol, 1, "Col: " + std::to_string(browser.HorizOffset() + 1));
+  kit_.WritePlain(col_col, 1, col);
   const std::string& name = browser.FileName();
   const size_t cut = name.find_last_of(":\\");
   std::string shown = cut == std::string::npos ? name : name.substr(cut + 1);

@@ -1,5 +1,5 @@
 // The reading cursor's bulk passes: line ends searched, and the line total
-// counted, over large chunks read straight from the source.
+// counted, over large chunks handed over straight by the source.
 #include <algorithm>
 #include <new>
 
@@ -16,16 +16,6 @@ ViewerStatus LineReader::MakeChunk() {
   return kOk;
 }
 
-ViewerStatus LineReader::ReadChunk(int64_t pos, size_t n) {
-  if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
-  WorkingIndicator(false);
-  size_t done = 0;
-  ViewerStatus rc = source_->ReadAt(static_cast<uint64_t>(pos), chunk_.get(), n, done);
-  if (rc != kOk) return ReadError(rc);
-  if (done < n) return ReadError(kErrorReadFault);
-  return kOk;
-}
-
 ViewerStatus LineReader::ScanDirect(int64_t pos, size_t n, uint8_t* scratch, BulkUse use) {
   if (source_ == nullptr || pos < 0 || pos + static_cast<int64_t>(n) > last_pos_ + 1) {
     return ReadError(kErrorReadFault);
@@ -37,11 +27,13 @@ ViewerStatus LineReader::ScanDirect(int64_t pos, size_t n, uint8_t* scratch, Bul
 
 ViewerStatus LineReader::ScanForward(int64_t from, int64_t& found) {
   found = -1;
-  for (int64_t pos = from; pos <= last_pos_;) {
-    size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, last_pos_ + 1 - pos));
-    ViewerStatus rc = ReadChunk(pos, n);
+  if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
+  for (int64_t pos = PastStretchForward(from); pos <= last_pos_; pos = PastStretchForward(pos)) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, last_pos_ + 1 - pos));
+    size_t k = n;
+    auto find = [&k, mask = mask_](const uint8_t* p, size_t m) { k = FindLineBreak(p, m, mask); };
+    ViewerStatus rc = ScanDirect(pos, n, chunk_.get(), UseOf(find));
     if (rc != kOk) return rc;
-    size_t k = FindLineBreak(chunk_.get(), n, mask_);
     if (k < n) {
       found = pos + static_cast<int64_t>(k);
       return kOk;
@@ -55,12 +47,18 @@ ViewerStatus LineReader::ScanForward(int64_t from, int64_t& found) {
 
 ViewerStatus LineReader::ScanBackward(int64_t from, int64_t& found) {
   found = -1;
-  for (int64_t end = from + 1; end > 0;) {  // bytes [0, end) are still to test
-    size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end));
-    int64_t pos = end - static_cast<int64_t>(n);
-    ViewerStatus rc = ReadChunk(pos, n);
+  if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
+  // Bytes [0, end) are still to test; stretches walked before are passed.
+  for (int64_t end = PastStretchBackward(from) + 1; end > 0;
+       end = PastStretchBackward(end - 1) + 1) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end));
+    const int64_t pos = end - static_cast<int64_t>(n);
+    size_t k = n;
+    auto find = [&k, mask = mask_](const uint8_t* p, size_t m) {
+      k = FindLastLineBreak(p, m, mask);
+    };
+    ViewerStatus rc = ScanDirect(pos, n, chunk_.get(), UseOf(find));
     if (rc != kOk) return rc;
-    size_t k = FindLastLineBreak(chunk_.get(), n, mask_);
     if (k < n) {
       found = pos + static_cast<int64_t>(k);
       return kOk;

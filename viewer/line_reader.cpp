@@ -14,10 +14,13 @@ void LineReader::Attach(PageSource* source, int64_t last_pos) {
   cur_char_ = 0;
   line_counter = 0;
   unpolled_bytes_ = 0;
+  ForgetStretches();
   Invalidate();
 }
 
 void LineReader::SetCharMask(uint8_t mask) {
+  // Another mask ends lines at other bytes (8Ah and 8Dh while stripping).
+  if (mask != mask_) ForgetStretches();
   mask_ = mask;
   if (cur_pos_ >= 0 && cur_pos_ <= last_pos_ &&
       static_cast<uint64_t>(cur_pos_ - page_base_) < page_count_) {
@@ -104,7 +107,9 @@ ViewerStatus LineReader::NextLine() {
 }
 
 ViewerStatus LineReader::NextTextLine() {
-  cur_pos_ = std::max<int64_t>(cur_pos_, 0);
+  const int64_t start = std::max<int64_t>(cur_pos_, 0);
+  // A stretch walked before holds no line end: the walk goes on behind it.
+  cur_pos_ = PastStretchForward(start);
   size_t passed = 0;  // bytes tested through the cache in this walk
   while (cur_pos_ <= last_pos_) {
     ViewerStatus rc = Fetch();
@@ -115,6 +120,7 @@ ViewerStatus LineReader::NextTextLine() {
     if (k < avail) {
       const bool cr = (page_data_[index + k] & mask_) == kCr;
       cur_pos_ += static_cast<int64_t>(k);
+      Remember(start, cur_pos_);
       Advance();
       rc = Fetch();
       if (rc != kOk) return rc;
@@ -126,6 +132,9 @@ ViewerStatus LineReader::NextTextLine() {
     passed += avail;
     rc = Charge(avail);
     if (rc != kOk) return rc;
+    // The walk may come to a stretch walked before from a start further on
+    // (a drawn row leaves the cursor inside its line).
+    cur_pos_ = PastStretchForward(cur_pos_);
     if (passed >= kReadAheadAfter && cur_pos_ <= last_pos_) {
       int64_t found = -1;
       rc = ScanForward(cur_pos_, found);
@@ -134,6 +143,7 @@ ViewerStatus LineReader::NextTextLine() {
       passed = 0;
     }
   }
+  Remember(start, last_pos_ + 1);
   cur_char_ = 0;
   return kOk;
 }
@@ -190,25 +200,81 @@ ViewerStatus LineReader::PrevTextLine() {
 
 ViewerStatus LineReader::FindLineEndBackward(int64_t from, int64_t& found) {
   found = -1;
-  int64_t pos = from;  // bytes [0, pos] are still to test
+  // A stretch walked before holds no line end: the walk goes on below it.
+  int64_t pos = PastStretchBackward(from);  // bytes [0, pos] are still to test
   size_t passed = 0;
+  ViewerStatus rc = kOk;
   while (pos >= 0) {
     cur_pos_ = pos;
-    ViewerStatus rc = Fetch();
+    rc = Fetch();
     if (rc != kOk) return rc;
     size_t index = static_cast<size_t>(pos - page_base_);
     size_t k = FindLastLineBreak(page_data_, index + 1, mask_);
     rc = Charge(k <= index ? index + 1 - k : index + 1);
     if (k <= index) {
       found = page_base_ + static_cast<int64_t>(k);
-      return rc;
+      break;
     }
     if (rc != kOk) return rc;
     passed += index + 1;
-    pos = page_base_ - 1;
-    if (passed >= kReadAheadAfter && pos >= 0) return ScanBackward(pos, found);
+    pos = PastStretchBackward(page_base_ - 1);
+    if (passed >= kReadAheadAfter && pos >= 0) {
+      rc = ScanBackward(pos, found);
+      if (rc != kOk && rc != kStopped) return rc;
+      break;
+    }
   }
-  return kOk;
+  // Found or not, the bytes behind the line end up to `from` hold none.
+  if (rc == kOk || found >= 0) Remember(found + 1, from + 1);
+  return rc;
+}
+
+void LineReader::Remember(int64_t from, int64_t to) {
+  if (to - from < kRememberFrom) return;
+  // Stretches that meet or overlap the new one are taken into it.
+  size_t kept = 0;
+  for (size_t i = 0; i < stretch_count_; ++i) {
+    const Stretch& s = stretches_[i];
+    if (s.from <= to && from <= s.to) {
+      from = std::min(from, s.from);
+      to = std::max(to, s.to);
+    } else {
+      stretches_[kept++] = s;
+    }
+  }
+  stretch_count_ = kept;
+  size_t slot = stretch_count_;
+  if (slot == kStretches) {
+    slot = 0;
+    for (size_t i = 1; i < stretch_count_; ++i) {
+      if (stretches_[i].used < stretches_[slot].used) slot = i;
+    }
+  } else {
+    ++stretch_count_;
+  }
+  stretches_[slot] = Stretch{from, to, ++stretch_clock_};
+}
+
+int64_t LineReader::PastStretchForward(int64_t pos) {
+  for (size_t i = 0; i < stretch_count_; ++i) {
+    Stretch& s = stretches_[i];
+    if (s.from <= pos && pos < s.to) {
+      s.used = ++stretch_clock_;
+      return s.to;  // stretches never meet, so no other one starts here
+    }
+  }
+  return pos;
+}
+
+int64_t LineReader::PastStretchBackward(int64_t pos) {
+  for (size_t i = 0; i < stretch_count_; ++i) {
+    Stretch& s = stretches_[i];
+    if (s.from <= pos && pos < s.to) {
+      s.used = ++stretch_clock_;
+      return s.from - 1;
+    }
+  }
+  return pos;
 }
 
 ViewerStatus LineReader::LineLength(bool expand_tabs, int64_t limit, int64_t& length) {

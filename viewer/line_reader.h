@@ -11,10 +11,14 @@
 // those of DOS with CR LF. The file's last line runs to `LastPos` + 1.
 //
 // Long walks test bytes in bulk inside the loaded page; a walk that has
-// crossed many pages without meeting a line end goes on reading large chunks
-// straight from the source, so a line of a gigabyte costs one pass over it.
+// crossed many pages without meeting a line end goes on over large chunks
+// handed over straight by the source (a host file's mapped windows), so a
+// line of a gigabyte costs one pass over it. The long stretches walked
+// without a line end are remembered, so the next walk over the same line,
+// in either direction, passes them at once.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -50,6 +54,12 @@ class LineReader {
   // Bytes of one read straight from the source, past the page cache: a
   // read-ahead chunk, and a chunk of the bulk passes over the file.
   static constexpr size_t kChunkSize = size_t{256} << 10;
+
+  // A stretch walked without meeting a line end is remembered from this
+  // length on; shorter ones cost little to walk again.
+  static constexpr int64_t kRememberFrom = static_cast<int64_t>(kReadAheadAfter);
+  // How many stretches are remembered; the least recently used goes first.
+  static constexpr size_t kStretches = 64;
 
   LineReader(PageCache& cache, EngineHooks& hooks) : cache_(cache), hooks_(hooks) {}
   LineReader(const LineReader&) = delete;
@@ -130,12 +140,29 @@ class LineReader {
   ViewerStatus ReadError(ViewerStatus code);
   // The chunk buffer of kChunkSize bytes, made on first use.
   ViewerStatus MakeChunk();
-  // Reads [pos, pos + n) from the source into the chunk buffer.
-  ViewerStatus ReadChunk(int64_t pos, size_t n);
-  // The first line end at `from` or later (-1 when none), read ahead in chunks.
+  // The first line end at `from` or later (-1 when none), over chunks
+  // handed over by the source.
   ViewerStatus ScanForward(int64_t from, int64_t& found);
   // The last line end at `from` or earlier (-1 when none), likewise.
   ViewerStatus ScanBackward(int64_t from, int64_t& found);
+
+  // Stretches of the file known to hold no byte that is a CR or LF under
+  // the mask in use: bytes [from, to).
+  struct Stretch {
+    int64_t from = 0;
+    int64_t to = 0;
+    uint64_t used = 0;  // when it was last met, for the choice of the one to forget
+  };
+  // Notes that [from, to) holds no CR or LF, when it is long enough to be
+  // worth it; stretches that meet or overlap become one.
+  void Remember(int64_t from, int64_t to);
+  // The first offset at `pos` or later that no remembered stretch passes
+  // over (`pos` itself when none holds it).
+  int64_t PastStretchForward(int64_t pos);
+  // The last offset at `pos` or earlier that no remembered stretch holds
+  // (-1 when one reaches down to offset 0).
+  int64_t PastStretchBackward(int64_t pos);
+  void ForgetStretches() { stretch_count_ = 0; }
   // The last line end at `from` or earlier, through the cache first.
   ViewerStatus FindLineEndBackward(int64_t from, int64_t& found);
   ViewerStatus NextTextLine();
@@ -159,6 +186,9 @@ class LineReader {
   uint8_t working_ = kWorkingIdle;
   size_t unpolled_bytes_ = 0;
   std::unique_ptr<uint8_t[]> chunk_;
+  std::array<Stretch, kStretches> stretches_{};
+  size_t stretch_count_ = 0;
+  uint64_t stretch_clock_ = 0;
 };
 
 }  // namespace lumapage

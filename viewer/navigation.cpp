@@ -204,14 +204,15 @@ ViewerStatus FileBrowser::GoToPosition(int64_t p) {
   p = std::clamp<int64_t>(p, 0, std::max<int64_t>(LastPos(), 0));
   // A failed or stopped walk leaves the place as it was; a read error stays
   // pending and ends the command loop after the redraw that follows.
-  if (WalkTo(p) != kOk) {
+  const ViewerStatus rc = WalkTo(p);
+  if (rc != kOk) {
     place.top_pos = kept_pos;
     place.top_line = kept_line;
   }
   buffer_.SetCursorToTop();
   buffer_.set_working(kWorkingIdle);
   UpdateStatus();
-  return kOk;
+  return rc == kStopped ? kStopped : kOk;
 }
 
 void FileBrowser::SetScrollRanges() {

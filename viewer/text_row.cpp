@@ -5,8 +5,17 @@
 
 namespace lumapage {
 
-const HexLayout& HexLayoutFor(int width, int64_t last_pos) {
-  return (width <= 50 && last_pos < 0x7FFF8) ? kNarrowHexLayout : kWideHexLayout;
+HexLayout HexLayoutFor(int width, int64_t last_pos) {
+  if (width <= 50 && last_pos < 0x7FFF8) return kNarrowHexLayout;
+  int digits = 1;
+  for (uint64_t rest = static_cast<uint64_t>(std::max<int64_t>(last_pos, 0)) >> 4; rest != 0;
+       rest >>= 4) {
+    ++digits;
+  }
+  if (digits <= kWideHexLayout.offset_digits) return kWideHexLayout;
+  const int shift = std::max(0, digits + 3 - kWideHexLayout.first_pair);
+  return HexLayout{kWideHexLayout.bytes_per_row, digits, kWideHexLayout.first_pair + shift,
+                   kWideHexLayout.text_column + shift, kWideHexLayout.row_length + shift};
 }
 
 size_t FormatTextRow(const uint8_t* bytes, size_t n, uint8_t char_mask, bool expand_tabs,
@@ -38,7 +47,8 @@ void FormatHexRow(int64_t offset, const uint8_t* bytes, size_t n, uint8_t char_m
   if (n == 0 || layout.row_length <= horiz_offset) return;
   n = std::min(n, static_cast<size_t>(layout.bytes_per_row));
 
-  uint8_t line[80];
+  // The longest row: sixteen offset digits move the rest nine cells right.
+  uint8_t line[kWideHexLayout.row_length + 16];
   std::memset(line, ' ', sizeof line);
   uint64_t digits = static_cast<uint64_t>(offset);
   for (int i = layout.offset_digits - 1; i >= 0; --i) {

@@ -24,13 +24,17 @@ struct HexLayout {
   int first_pair;
   int text_column;
   int row_length;
+  bool operator==(const HexLayout&) const = default;
 };
 inline constexpr HexLayout kWideHexLayout{16, 6, 10, 60, 75};
 inline constexpr HexLayout kNarrowHexLayout{8, 5, 8, 33, 40};
 
 // The narrow layout serves windows of at most 50 columns over files whose
-// last offset is below 7FFF8h; the wide one everything else.
-const HexLayout& HexLayoutFor(int width, int64_t last_pos);
+// last offset is below 7FFF8h; the wide one everything else. A file of 16 MB
+// and more has offsets of more than six digits: its rows show all the digits
+// of its last offset, the pairs and the text column moved right as far as
+// they need (at least two blanks after the offset).
+HexLayout HexLayoutFor(int width, int64_t last_pos);
 
 // A text row of `width` cells from `bytes` (the line from the row's start
 // on; fewer than asked for only where the file ends). Masked bytes: a CR or

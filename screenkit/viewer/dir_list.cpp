@@ -152,6 +152,20 @@ bool DirList::Load(const std::string& directory) {
   return true;
 }
 
+std::string DirList::SizeText(uint64_t size) {
+  if (size <= kLargestPlainSize) return std::to_string(size);
+  // Digits and a unit letter, each unit 1024 times the one before, so that
+  // the field keeps its width.
+  static constexpr char kUnits[] = {'K', 'M', 'G', 'T', 'P', 'E'};
+  uint64_t value = size / 1024;
+  size_t unit = 0;
+  while (value > kLargestPlainSize / 10 && unit + 1 < sizeof kUnits) {
+    value /= 1024;
+    ++unit;
+  }
+  return std::to_string(value) + kUnits[unit];
+}
+
 std::string DirList::EntryText(const DirEntry& entry) const {
   if (entry.drive) {
     std::string text = "[-" + entry.name + "-]";
@@ -160,8 +174,8 @@ std::string DirList::EntryText(const DirEntry& entry) const {
   }
   std::string text = entry.name;
   text.resize(12, ' ');
-  std::string size = entry.is_directory() ? dir_marker_ : std::to_string(entry.size);
-  if (size.size() < 9) size.insert(0, 9 - size.size(), ' ');
+  std::string size = entry.is_directory() ? dir_marker_ : SizeText(entry.size);
+  if (size.size() < kSizeWidth) size.insert(0, kSizeWidth - size.size(), ' ');
   text += " " + size + " " + DatePictureText(date_picture_, entry.time) + " " +
           TimePictureText(time_picture_, entry.time);
   text.resize(kEntryWidth, ' ');

@@ -49,6 +49,12 @@ class DirList : public KitWindow {
   using Order = std::function<bool(const DirEntry& a, const DirEntry& b)>;
 
   static constexpr size_t kEntryWidth = 38;
+  // The size field: its width, and the largest size written in plain digits.
+  static constexpr size_t kSizeWidth = 9;
+  static constexpr uint64_t kLargestPlainSize = 999'999'999;
+  // A file's size as its field shows it: plain digits, or for a size of ten
+  // digits and more the number of K (M, G, ...) and the unit letter.
+  static std::string SizeText(uint64_t size);
   static constexpr size_t kMaxEntries = 65535;
 
   DirList(ViewerKit& kit, platform::Dos& dos) : KitWindow(kit), dos_(dos) {}

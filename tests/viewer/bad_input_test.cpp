@@ -154,7 +154,7 @@ TEST(BadInput, GigabyteLineWithoutALineEnd) {
   EXPECT_EQ(snaps.at(1).RowText(1, 58, 79), "Row: 2      Col: 1000 ");
   // 2^26 rows; a number this long moves left of its place.
   EXPECT_EQ(snaps.at(2).RowText(1, 56, 75), "Row: 67108844 Col: 1");
-  EXPECT_EQ(snaps.at(2).RowText(3, 2, 10), "FFFEB0   ");
+  EXPECT_EQ(snaps.at(2).RowText(3, 2, 13), "3FFFFEB0  00");
   EXPECT_EQ(snaps.at(3).RowText(1, 58, 63), "Row: 1");
 }
 

@@ -73,7 +73,8 @@ TEST(TextRows, EveryByteValue) {
 }
 
 TEST(HexRows, WideLayout) {
-  // 16 MB and 40 bytes: offsets of seven hex digits show their last six.
+  // 16 MB and 40 bytes: offsets of seven hex digits show all seven, the
+  // pairs where they always stand.
   std::string text(0x1000000 + 40, 'x');
   text[0x1000000] = '\x1A';
   text[0x1000001] = '\xE9';
@@ -82,11 +83,11 @@ TEST(HexRows, WideLayout) {
   ASSERT_EQ(f.browser.VerticalBarClick(0x1000000), kOk);
   EXPECT_EQ(f.browser.TopLine(), 0x100001);
   EXPECT_EQ(f.Row(1),
-            "000000   1A E9 78 78 78 78 78 78 78 78 78 78 78 78 78 78   "
+            "1000000  1A E9 78 78 78 78 78 78 78 78 78 78 78 78 78 78   "
             "\x1A\xE9xxxxxxxxxxxxxx   ");
   // The last row: the missing bytes leave blanks; then rows beyond the end.
   EXPECT_EQ(Trimmed(f.Row(3)),
-            "000020   78 78 78 78 78 78 78 78                           "
+            "1000020  78 78 78 78 78 78 78 78                           "
             "xxxxxxxx");
   EXPECT_EQ(Trimmed(f.Row(4)), "");
   f.browser.OptionsOn(kOptionStripHighBit);

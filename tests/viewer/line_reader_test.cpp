@@ -238,6 +238,99 @@ TEST(LongLine, IsPassedInChunksBothWays) {
   EXPECT_EQ(c.cur_pos(), static_cast<int64_t>(length + 2));
 }
 
+// Counts the bytes the engine reads one by one (ReadAt: the page cache) and
+// those it takes in bulk (Scan: a host file's mapped windows).
+class CountingSource final : public PageSource {
+ public:
+  explicit CountingSource(PageSource& inner) : inner_(inner) {}
+  ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override {
+    const ViewerStatus rc = inner_.ReadAt(offset, buf, n, done);
+    read += done;
+    return rc;
+  }
+  ViewerStatus Size(uint64_t& size) override { return inner_.Size(size); }
+  ViewerStatus Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use) override {
+    size_t done = 0;
+    const ViewerStatus rc = inner_.ReadAt(offset, scratch, n, done);
+    if (rc != kOk) return rc;
+    if (done < n) return kErrorReadFault;
+    scanned += n;
+    use.fn(use.context, scratch, n);
+    return kOk;
+  }
+  uint64_t read = 0;
+  uint64_t scanned = 0;
+
+ private:
+  PageSource& inner_;
+};
+
+// A long line is walked once: the walk takes it in bulk, as the line count
+// does, and a later walk over it in either direction, from its start or
+// from inside it, passes it without reading it again. Another character
+// mask ends lines at other bytes, so what was learned under one is not used
+// under the other.
+TEST(LongLine, AWalkedStretchIsNotWalkedAgain) {
+  const size_t first = size_t{8} << 20;
+  const std::string text =
+      std::string(first, 'x') + "\x8D" + std::string(size_t{4} << 20, 'y') + "\r\nnext\r\n";
+  const auto second_line = static_cast<int64_t>(text.size() - 6);
+  auto bytes = [](const CountingSource& s) { return s.read + s.scanned; };
+  struct Walk {
+    const char* what;
+    int64_t from;
+    bool forward;
+    int64_t to;
+  };
+  const std::vector<Walk> again = {
+      {"from its start", 0, true, second_line},
+      {"from inside it", 5 << 20, true, second_line},
+      {"back from the next line", second_line, false, 0},
+      {"back from inside it", 9 << 20, false, 0},
+  };
+  // The first walk over the line: down from its start, down from where a
+  // drawn row leaves the cursor, up from the next line.
+  const std::vector<Walk> learning = {
+      {"learned walking down", 0, true, second_line},
+      {"learned walking down from behind a drawn row", 78, true, second_line},
+      {"learned walking up", second_line, false, 0},
+  };
+  for (const Walk& l : learning) {
+    SCOPED_TRACE(l.what);
+    EngineFixture f;
+    f.memory.Replace(text);
+    CountingSource counting(f.memory);
+    ASSERT_EQ(f.Open(counting), kOk);
+    LineReader& c = f.cursor();
+    c.MoveTo(l.from);
+    ASSERT_EQ(l.forward ? c.NextLine() : c.PrevLine(), kOk);
+    EXPECT_EQ(c.cur_pos(), l.to);
+    // In bulk, but for the pages before the read-ahead.
+    EXPECT_GE(counting.scanned, first);
+    EXPECT_LE(counting.read, uint64_t{32} * kPageSize);
+    for (const Walk& w : again) {
+      SCOPED_TRACE(w.what);
+      const uint64_t before = bytes(counting);
+      c.MoveTo(w.from);
+      ASSERT_EQ(w.forward ? c.NextLine() : c.PrevLine(), kOk);
+      EXPECT_EQ(c.cur_pos(), w.to);
+      EXPECT_LE(bytes(counting) - before, uint64_t{2} * kPageSize);
+    }
+    // While high bits are stripped, the 8Dh ends the first line.
+    f.buffer.OptionsOn(kOptionStripHighBit);
+    c.MoveTo(0);
+    ASSERT_EQ(c.NextLine(), kOk);
+    EXPECT_EQ(c.cur_pos(), static_cast<int64_t>(first + 1));
+    c.MoveTo(second_line);
+    ASSERT_EQ(c.PrevLine(), kOk);
+    EXPECT_EQ(c.cur_pos(), static_cast<int64_t>(first + 1));
+    f.buffer.OptionsOff(kOptionStripHighBit);
+    c.MoveTo(second_line);
+    ASSERT_EQ(c.PrevLine(), kOk);
+    EXPECT_EQ(c.cur_pos(), 0);
+  }
+}
+
 TEST(LongLine, WithoutLineEndRunsToTheEndOfTheFile) {
   EngineFixture f;
   std::string text(size_t{2} << 20, '\0');

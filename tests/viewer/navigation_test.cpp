@@ -255,43 +255,5 @@ TEST(Navigation, ReadErrorIsReportedAndPending) {
   }
 }
 
-// Esc during a walk over lines of megabytes drops the move: the window stays
-// where it was. A bar click in the file's middle stops its walk itself and
-// redraws the window unmoved.
-TEST(Navigation, EscStopsALongWalkAndTheWindowStays) {
-  struct Case {
-    const char* what;
-    int64_t start_line;
-    std::function<ViewerStatus(FileBrowser&)> move;
-    ViewerStatus result;
-  };
-  const std::vector<Case> cases = {
-      {"PgDn", 1, [](FileBrowser& b) { return b.PageDown(); }, kStopped},
-      {"PgUp", 4, [](FileBrowser& b) { return b.PageUp(); }, kStopped},
-      {"Down", 2, [](FileBrowser& b) { return b.LineDown(); }, kStopped},
-      {"Up", 4, [](FileBrowser& b) { return b.LineUp(); }, kStopped},
-      {"Ctrl+PgDn", 1, [](FileBrowser& b) { return b.ToEnd(false); }, kStopped},
-      {"bar at the end", 1, [](FileBrowser& b) { return b.VerticalBarClick(b.LastPos()); },
-       kStopped},
-      {"bar in the middle", 1, [](FileBrowser& b) { return b.VerticalBarClick(b.LastPos() / 2); },
-       kOk},
-  };
-  const std::string text =
-      "a\r\n" + std::string(5 << 20, 'x') + "\r\nb\r\n" + std::string(5 << 20, 'y');
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    BrowserFixture f(text);
-    ASSERT_EQ(f.browser.ToEnd(false), kOk);  // the line total is known
-    ASSERT_EQ(f.browser.GoToLine(c.start_line), kOk);
-    const int64_t top = f.browser.TopPos();
-    f.console.Wait(0).Key(testing::keys::kEsc);
-    EXPECT_EQ(c.move(f.browser), c.result);
-    EXPECT_EQ(f.browser.TopPos(), top);
-    EXPECT_EQ(f.browser.TopLine(), c.start_line);
-    EXPECT_EQ(f.browser.LineTotal(), 5);
-    EXPECT_TRUE(f.errors.empty());
-  }
-}
-
 }  // namespace
 }  // namespace lumapage

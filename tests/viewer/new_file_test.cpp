@@ -4,10 +4,12 @@
 // file; and the date and time pictures of the list.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "screenkit/viewer/dir_list.h"
 #include "viewer_harness.h"
@@ -179,6 +181,40 @@ TEST(NewFile, LettersAndTheMouse) {
   EXPECT_EQ(snaps.at(0).AttrAt(21, 6), 0x4F);  // EMPTY.TXT
   EXPECT_EQ(snaps.at(1).AttrAt(21, 5), 0x4F);  // B.TXT
   EXPECT_EQ(snaps.at(2).RowText(1, 2, 6), "B.TXT");
+}
+
+// Sizes of ten digits and more are written in K (or M, G) so that the date
+// and the time keep their columns; nine digits still fit as they stand.
+TEST(NewFile, LargeSizesKeepTheColumns) {
+  NewFileFixture f;
+  struct Case {
+    const char* name;
+    int64_t size;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"BIG.LOG", 2147572895, "2097239K"},
+      {"HUGE.DAT", int64_t{10} << 30, "10485760K"},
+      {"NINE.DAT", 999999999, "999999999"},
+      {"TENDIGIT.DAT", 1000000000, "976562K"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = f.Put(c.name, "");
+    ASSERT_EQ(truncate(path.c_str(), c.size), 0);  // sparse
+    NewFileFixture::Stamp(path);
+  }
+  NewFileFixture::Stamp(f.dir.path());
+  f.console.Key(keys::kF3).Snap();
+  EXPECT_EQ(f.Run({"B.TXT"}), 0);
+  const Screen& s = f.console.snaps().at(0);
+  // SUB, A.TXT, B.TXT, BIG.LOG, EMPTY.TXT, HUGE.DAT, NINE.DAT, TENDIGIT.DAT.
+  const int rows[] = {6, 8, 9, 10};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(s.RowText(rows[i], 21, 58), Entry(cases[i].name, cases[i].shown));
+  }
+  EXPECT_EQ(screenkit::DirList::SizeText(uint64_t{99999999} * 1024 + 1023), "99999999K");
+  EXPECT_EQ(screenkit::DirList::SizeText(uint64_t{100000000} * 1024), "97656M");
 }
 
 TEST(NewFile, PicturesOfDatesAndTimes) {

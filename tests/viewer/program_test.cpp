@@ -264,6 +264,19 @@ TEST(Program, AFarHitIsShownAndTheBarReachesIt) {
   }
 }
 
+// A column number of seven digits and more moves left so that every digit
+// is seen.
+TEST(Program, TheStatusLineShowsWholeColumnNumbers) {
+  ProgramFixture f;
+  f.Put("WIDE.TXT", "top\r\n" + std::string(1048509, '-') + "found\r\n");
+  const int64_t col = 1048509 + 5 - 78 + 1;
+  f.console.Key(keys::kCtrlQ).Key(0x2166).Type("found").Key(keys::kEnter).Key(keys::kEnter).Snap();
+  EXPECT_EQ(f.Run({"WIDE.TXT"}), 0);
+  const Screen& s = f.console.snaps().at(0);
+  EXPECT_EQ(s.RowText(1, 58, 80), "Row: 2     Col: " + std::to_string(col));
+  EXPECT_EQ(s.RowText(3, 74, 79), "-found");
+}
+
 TEST(Program, HeldButtonOnAnArrowRepeats) {
   ProgramFixture f;
   f.Put("M.TXT", NumberedLines(100));

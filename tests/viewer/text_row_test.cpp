@@ -130,11 +130,44 @@ TEST(HexRowFormat, SidewaysAndNarrow) {
   EXPECT_EQ(HexRow(0, bytes, 0xFF, 75), Pad(""));
   EXPECT_EQ(HexRow(0, "", 0xFF, 0), Pad(""));
 
-  EXPECT_EQ(&HexLayoutFor(78, 10), &kWideHexLayout);
-  EXPECT_EQ(&HexLayoutFor(50, 0x7FFF7), &kNarrowHexLayout);
-  EXPECT_EQ(&HexLayoutFor(50, 0x7FFF8), &kWideHexLayout);
+  EXPECT_EQ(HexLayoutFor(78, 10), kWideHexLayout);
+  EXPECT_EQ(HexLayoutFor(50, 0x7FFF7), kNarrowHexLayout);
+  EXPECT_EQ(HexLayoutFor(50, 0x7FFF8), kWideHexLayout);
   EXPECT_EQ(HexRow(0x48, "abcdefgh", 0xFF, 0, kNarrowHexLayout, 40),
             "00048  61 62 63 64 65 66 67 68  abcdefgh");
+}
+
+// Files under 16 MB keep six offset digits; larger ones show every digit of
+// their offsets, the pairs and the text moved right once the digits need it.
+TEST(HexRowFormat, OffsetsOfLargeFiles) {
+  struct Case {
+    int64_t last_pos;
+    int64_t row;
+    std::string start;  // the row's first cells, up to its first pair
+    int text_column;
+  };
+  const std::vector<Case> cases = {
+      {0xFFFFFF, 0xFFFFF0, "FFFFF0   41", 60},
+      {0x1000000, 0x1000000, "1000000  41", 60},
+      {0x1000000, 0x10, "0000010  41", 60},
+      {0xFFFFFFF, 0xFFFFFF0, "FFFFFF0  41", 60},
+      {0x10000000, 0xFFFFFF0, "0FFFFFF0  41", 61},
+      {(int64_t{10} << 30) - 1, 0x27FFFFFF0, "27FFFFFF0  41", 62},
+      {int64_t{1} << 40, int64_t{1} << 40, "10000000000  41", 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    const HexLayout layout = HexLayoutFor(78, c.last_pos);
+    const std::string row = HexRow(c.row, "A", 0xFF, 0, layout);
+    EXPECT_EQ(row.substr(0, c.start.size()), c.start);
+    EXPECT_EQ(row[static_cast<size_t>(c.text_column - 1)], 'A');
+    EXPECT_EQ(layout.row_length, c.text_column + 15);
+  }
+  // Offsets of sixteen digits still fit the row.
+  const HexLayout widest = HexLayoutFor(78, INT64_MAX);
+  EXPECT_EQ(
+      HexRow(INT64_MAX - 15, std::string(16, 'z'), 0xFF, widest.row_length - 78, widest).substr(62),
+      std::string(16, 'z'));
 }
 
 TEST(RowColourAndMarker, ByTheRowsStart) {
