@@ -29,6 +29,7 @@
 
 #include "host_calls.h"
 #include "host_shelf_harness.h"
+#include "support/ordinary_user.h"
 #include "support/run_as.h"
 
 namespace shelfwise::testing {
@@ -342,44 +343,6 @@ TEST(FileOpsFaults, AReadOnlyFileDeepInADirectoryKeepsTheWholeDirectory) {
   EXPECT_EQ(Judge(before, h.Host("BOX"), "").intact, static_cast<int>(before.size()));
 }
 
-// Runs `body` in a child process with the rights of an ordinary user, for
-// whom a directory's missing write permission counts (root's does not), and
-// gives back what it returns. The scratch tree is handed to that user first.
-std::string AsOrdinaryUser(const std::string& tree, const std::function<std::string()>& body) {
-  constexpr uid_t kNobody = 65534;
-  if (getuid() == 0) {
-    nftw(
-        tree.c_str(),
-        [](const char* p, const struct stat*, int, struct FTW*) {
-          return lchown(p, kNobody, kNobody) == 0 ? 0 : 1;
-        },
-        16, FTW_PHYS);
-  }
-  int out[2];
-  if (pipe(out) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(out[0]);
-    if (getuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-      _exit(3);
-    }
-    const std::string text = body();
-    const bool written = write(out[1], text.data(), text.size()) == ssize_t(text.size());
-    _exit(written ? 0 : 4);
-  }
-  close(out[1]);
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-    text.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  return text;
-}
-
 TEST(FileOpsFaults, ADirectoryWithoutWritePermissionRefusesAndKeepsEverything) {
   struct Case {
     const char* what;
@@ -412,7 +375,7 @@ TEST(FileOpsFaults, ADirectoryWithoutWritePermissionRefusesAndKeepsEverything) {
     ASSERT_EQ(chmod(h.Host("LOCKED").c_str(), 0555), 0);
     ASSERT_EQ(chmod(h.Host("BOX/IN").c_str(), 0555), 0);
     const Files before = FilesBelow(h.Host(""));
-    const std::string error = AsOrdinaryUser(h.tree.path(), [&] {
+    const std::string error = test_support::AsOrdinaryUser(h.tree.path(), [&] {
       Play(h, c.keys);
       h.console.Snap().Key(kEsc);
       h.Run();
