@@ -22,8 +22,8 @@ constexpr uint8_t kBranchMask = platform::kAttrReadOnly | platform::kAttrHidden 
 
 // Counts the branch as the walk hands it over: a directory is counted and
 // walked; a file, or a link that leads to a file (with its target's size),
-// is counted and left out of the walked tree, which so holds the
-// directories only. What the directory search does not list (a link to a
+// is counted and left out of the walked tree, which keeps no more than the
+// path to the directory being read. What the directory search does not list (a link to a
 // directory, a dangling link, a FIFO, a device) is not counted.
 class BranchCounter : public platform::HostTreeVisitor {
  public:
@@ -128,7 +128,9 @@ platform::DosError CountHostBranch(const std::string& host_dir, const BranchOpti
   }
   BranchCounter counter(options, out);
   platform::HostTree tree;
-  const platform::HostWalkResult walked = platform::WalkHostTree(top, {}, counter, tree);
+  platform::HostWalkOptions walk;
+  walk.keep_tree = false;  // counted as walked: nothing is kept
+  const platform::HostWalkResult walked = platform::WalkHostTree(top, walk, counter, tree);
   if (walked.error != 0) {
     return walked.error == ENOENT || walked.error == ENOTDIR
                ? platform::DosError::kPathNotFound

@@ -110,11 +110,11 @@ void LocateSearch::SearchEntry(int entry) {
     return;
   }
   std::string host_dir;
-  struct stat dir_st {};
-  const int fd = OpenHostDirectory(host_dir, dir_st);
+  platform::HostId id;
+  const int fd = OpenHostDirectory(host_dir, id);
   if (fd < 0) return;
   if (read_host_) {
-    SearchHostDirectory(fd, host_dir, static_cast<uint64_t>(dir_st.st_dev));
+    SearchHostDirectory(fd, host_dir, id.device);
   } else {
     SearchDosDirectory();
   }
@@ -135,7 +135,7 @@ void LocateSearch::SearchDosDirectory() {
   }
 }
 
-int LocateSearch::OpenHostDirectory(std::string& host_dir, struct stat& st) {
+int LocateSearch::OpenHostDirectory(std::string& host_dir, platform::HostId& id) {
   // A drive whose root cannot be read has nothing of its own to search.
   if (!root_known_) return -1;
   int fd = -1;
@@ -148,12 +148,19 @@ int LocateSearch::OpenHostDirectory(std::string& host_dir, struct stat& st) {
     child_dirs_.erase(known);
     if (!child.may_enter) return -1;
     host_dir = child.host_path;
-    fd = platform::OpenDirectoryAt(AT_FDCWD, host_dir.c_str(), &child.id);
+    id = child.id;
+    fd = platform::OpenDirectoryAt(AT_FDCWD, host_dir.c_str(), &id);
   } else if (Failed(host_->ResolvePath(directory_, host_dir))) {
     return -1;
   } else if (searched_ == 1) {
     // The drive's root, which may be a link of the drive map.
     fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) != 0) {
+      close(fd);
+      return -1;
+    }
+    id = platform::HostId::Of(st);
   } else {
     // A directory the tree lists but its parent's names did not show (a
     // tree from a cache file, a parent that could not be read): the same
@@ -163,12 +170,13 @@ int LocateSearch::OpenHostDirectory(std::string& host_dir, struct stat& st) {
         !MayEnter(host_dir, seen)) {
       return -1;
     }
-    const platform::HostId id = platform::HostId::Of(seen);
+    id = platform::HostId::Of(seen);
     fd = platform::OpenDirectoryAt(AT_FDCWD, host_dir.c_str(), &id);
   }
   if (fd < 0) return -1;
-  // Searched once, whatever names lead to it.
-  if (fstat(fd, &st) != 0 || !entered_.Enter(platform::HostId::Of(st))) {
+  // Searched once, whatever names lead to it (OpenDirectoryAt has checked
+  // the directory is `id`).
+  if (!entered_.Enter(id)) {
     close(fd);
     return -1;
   }

@@ -13,7 +13,6 @@
 // read from an old cache file cannot lead it anywhere else.
 #pragma once
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -98,8 +97,8 @@ class LocateSearch {
   // The same through the DOS directory search.
   void SearchDosDirectory();
   // Opens the host directory of directory_ when the search may enter it
-  // (see the note above), its fstat in `st`; -1 when not.
-  int OpenHostDirectory(std::string& host_dir, struct stat& st);
+  // (see the note above), its identity in `id`; -1 when not.
+  int OpenHostDirectory(std::string& host_dir, platform::HostId& id);
   // Lists the matches straight from the open host directory, which lies on
   // `device`: its entries read once, a file looked at further only when its
   // name matches, a subdirectory's identity and file system noted.

@@ -1,6 +1,6 @@
 // Which mounted file systems a walk of host trees enters: judged by the file
 // system's type, on the magic numbers themselves and on real mounts inside a
-// scratch directory.
+// scratch directory; and a walk that keeps no tree.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -113,6 +114,39 @@ TEST(FileSystemEntered, DevtmpfsIsNotEnteredThoughItSaysTmpfs) {
   EXPECT_EQ(static_cast<int64_t>(fs.f_type), TMPFS_MAGIC);
   EXPECT_FALSE(FileSystemEntered(static_cast<int64_t>(fs.f_type), st.st_dev));
   EXPECT_TRUE(FileSystemEntered(static_cast<int64_t>(fs.f_type), st.st_dev + 1));
+}
+
+// Every entry with the path of its directory, as the visitor is handed it.
+class PathRecorder : public HostTreeVisitor {
+ public:
+  WalkStep Entry(const HostTree& tree, size_t dir, int, const HostTreeEntry& entry) override {
+    const std::string in = tree.Relative(dir);
+    seen.insert(in.empty() ? entry.name : in + "/" + entry.name);
+    return WalkStep::kTake;
+  }
+  std::multiset<std::string> seen;
+};
+
+// Without the tree kept, the visitor is handed the same entries with the
+// same paths, and what stays at the end is the top and what lies in it
+// beside the directories walked.
+TEST(WalkHostTree, AWalkThatKeepsNoTreeHandsOverTheSameEntries) {
+  test_support::ScratchDir t;
+  ASSERT_TRUE(t.ok());
+  for (const char* d : {"a", "a/b", "a/b/c", "a/d", "e", "e/f"}) t.Dir(d);
+  for (const char* f : {"top", "a/x", "a/b/c/y", "a/d/z", "e/f/w"}) t.File(f);
+  t.Link("a", "e/link");
+  PathRecorder kept, let_go;
+  HostTree kept_tree, let_go_tree;
+  HostWalkOptions options;
+  ASSERT_EQ(WalkHostTree(t.path(), options, kept, kept_tree).error, 0);
+  options.keep_tree = false;
+  ASSERT_EQ(WalkHostTree(t.path(), options, let_go, let_go_tree).error, 0);
+  EXPECT_EQ(let_go.seen, kept.seen);
+  EXPECT_EQ(kept.seen.size(), 12u);
+  EXPECT_EQ(kept_tree.entries.size(), 13u);
+  ASSERT_EQ(let_go_tree.entries.size(), 2u);  // the top and "top"
+  EXPECT_EQ(let_go_tree.entries[1].name, "top");
 }
 
 }  // namespace
