@@ -237,8 +237,14 @@ class Walk {
   bool Step() {
     Frame& f = stack_.back();
     if (f.next == f.names.size()) {
+      const size_t index = f.index;
       close(f.fd);
       stack_.pop_back();
+      // Everything after a directory in the tree lies below it.
+      if (!options_.keep_tree && index > 0) {
+        tree_.entries.erase(tree_.entries.begin() + static_cast<ptrdiff_t>(index),
+                            tree_.entries.end());
+      }
       return true;
     }
     const size_t dir = f.index;

@@ -109,6 +109,10 @@ enum class WalkStep : uint8_t {
 struct HostWalkOptions {
   bool sorted = false;        // each directory's names in byte order, for a walk the user follows
   bool enter_mounts = true;   // local file systems mounted below the top are walked too
+  // Off: each directory leaves the tree, with all it holds, once it is
+  // walked, so that a walk that only counts keeps no more than the path to
+  // where it is (the visitor sees that path, and the entries taken beside it).
+  bool keep_tree = true;
 };
 
 class HostTreeVisitor {

@@ -1,17 +1,15 @@
 #include "shelfwise/commands/disk_figures.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <unordered_set>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/find.h"
 #include "platform/dos/host_dos.h"
+#include "platform/dos/host_tree.h"
 #include "shelfwise/panes/walk_progress.h"
 
 namespace shelfwise {
@@ -22,52 +20,60 @@ constexpr uint8_t kBranchMask = platform::kAttrReadOnly | platform::kAttrHidden 
                                 platform::kAttrSystem | platform::kAttrDirectory |
                                 platform::kAttrArchive;
 
-struct DirectoryId {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const DirectoryId&) const = default;
-};
+// Counts the branch as the walk hands it over: a directory is counted and
+// walked; a file, or a link that leads to a file (with its target's size),
+// is counted and left out of the walked tree, which keeps no more than the
+// path to the directory being read. What the directory search does not list (a link to a
+// directory, a dangling link, a FIFO, a device) is not counted.
+class BranchCounter : public platform::HostTreeVisitor {
+ public:
+  BranchCounter(const BranchOptions& options, BranchFigures& out) : gate_(options), out_(out) {}
 
-struct DirectoryIdHash {
-  size_t operator()(const DirectoryId& id) const {
-    return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 1000003u ^
-                                 static_cast<uint64_t>(id.device));
-  }
-};
-
-// Reads one host directory (`path` without a trailing slash, "" for the
-// host root): its files are counted, its subdirectories
-// counted and, when they are on the branch's file system and not seen
-// before, added to `pending`.
-void ReadHostDirectory(const std::string& path, dev_t device,
-                       std::unordered_set<DirectoryId, DirectoryIdHash>& seen,
-                       std::vector<std::string>& pending, BranchFigures& out) {
-  // O_NOFOLLOW: a directory replaced by a link since it was listed is not followed.
-  const int fd =
-      open(path.empty() ? "/" : path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;  // unreadable: counts as empty
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    close(fd);
-    return;
-  }
-  while (const dirent* entry = readdir(dir)) {
-    const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-    struct stat st;
-    if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-    if (S_ISDIR(st.st_mode)) {
-      ++out.directories;
-      if (st.st_dev == device && seen.insert({st.st_dev, st.st_ino}).second) {
-        pending.push_back(path + '/' + name);
+  platform::WalkStep Entry(const platform::HostTree&, size_t dir, int dir_fd,
+                           const platform::HostTreeEntry& e) override {
+    // A report when the walk turns to another directory, and now and then
+    // within a large one.
+    if (dir != last_dir_ || ++since_report_ == kReportEvery) {
+      last_dir_ = dir;
+      since_report_ = 0;
+      if (!gate_.Tick(out_)) {
+        out_.partial = true;
+        return platform::WalkStep::kStop;
       }
-    } else {
-      ++out.files;
-      out.bytes += static_cast<uint64_t>(st.st_size);
     }
+    if (e.IsDirectory()) {
+      ++out_.directories;
+      return platform::WalkStep::kTake;
+    }
+    if (S_ISREG(e.st.st_mode)) {
+      Count(e.st);
+    } else if (S_ISLNK(e.st.st_mode)) {
+      struct stat target {};
+      if (fstatat(dir_fd, e.name.c_str(), &target, 0) == 0 && S_ISREG(target.st_mode)) {
+        Count(target);
+      }
+    }
+    return platform::WalkStep::kLeaveOut;
   }
-  closedir(dir);
-}
+
+  // A directory that cannot be read counts as empty.
+  platform::WalkStep Unreadable(const platform::HostTree&, size_t, int) override {
+    return platform::WalkStep::kList;
+  }
+
+ private:
+  static constexpr int kReportEvery = 4096;
+
+  void Count(const struct stat& st) {
+    ++out_.files;
+    out_.bytes += static_cast<uint64_t>(st.st_size);
+  }
+
+  ProgressGate<BranchOptions> gate_;
+  BranchFigures& out_;
+  size_t last_dir_ = static_cast<size_t>(-1);
+  int since_report_ = 0;
+};
 
 platform::DosError CountDosBranch(platform::Dos& dos, const std::string& path,
                                   const BranchOptions& options, BranchFigures& out) {
@@ -112,22 +118,23 @@ platform::DosError CountHostBranch(const std::string& host_dir, const BranchOpti
     return errno == ENOENT ? platform::DosError::kPathNotFound : platform::DosErrorFromErrno(errno);
   }
   if (!S_ISDIR(st.st_mode)) return platform::DosError::kPathNotFound;
-  const int probe = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (probe < 0) return platform::DosErrorFromErrno(errno);
-  close(probe);
-
-  ProgressGate gate(options);
-  std::unordered_set<DirectoryId, DirectoryIdHash> seen;
-  seen.insert({st.st_dev, st.st_ino});
-  std::vector<std::string> pending{host_dir == "/" ? std::string() : host_dir};
-  while (!pending.empty()) {
-    std::string path = std::move(pending.back());
-    pending.pop_back();
-    ReadHostDirectory(path, st.st_dev, seen, pending, out);
-    if (!gate.Tick(out)) {
-      out.partial = true;
-      break;
+  // The drive map may name a root through a link: the branch is where it leads.
+  std::string top = host_dir;
+  if (struct stat own; lstat(host_dir.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+    if (char* real = realpath(host_dir.c_str(), nullptr)) {
+      top = real;
+      free(real);
     }
+  }
+  BranchCounter counter(options, out);
+  platform::HostTree tree;
+  platform::HostWalkOptions walk;
+  walk.keep_tree = false;  // counted as walked: nothing is kept
+  const platform::HostWalkResult walked = platform::WalkHostTree(top, walk, counter, tree);
+  if (walked.error != 0) {
+    return walked.error == ENOENT || walked.error == ENOTDIR
+               ? platform::DosError::kPathNotFound
+               : platform::DosErrorFromErrno(walked.error);
   }
   return platform::DosError::kNone;
 }

@@ -1,12 +1,14 @@
 // The figures of a directory's branch: how many subdirectories and files lie
 // below it at every level, and the bytes the files hold.
 //
-// The walk never follows a symbolic link (a link counts as a file of its own
-// size), never descends into a directory on another host file system than
-// the branch's own (the mount point itself is counted), and never counts one
-// directory twice (device and inode), so a bind mount cannot loop it. A
-// directory that cannot be read counts as empty. Hidden and system entries
-// are counted; the directory itself is not.
+// The branch holds what the directory search lists: directories, files, and
+// links that lead to a file, which count with their target's size (a link to
+// a directory, a dangling link, FIFOs and devices are not counted). The walk
+// never descends through a link, enters the local file systems mounted in
+// the branch but never a pseudo, network or FUSE one (the mount point itself
+// is counted), and never enters one directory twice (device and inode), so a
+// bind mount cannot loop it. A directory that cannot be read counts as empty.
+// Hidden and system entries are counted; the directory itself is not.
 //
 //   shelfwise::BranchOptions options;
 //   options.progress = [&](const shelfwise::BranchFigures& f) {

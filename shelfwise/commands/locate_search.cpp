@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <utility>
 
 #include "platform/dos/find.h"
 #include "platform/dos/host_dos.h"
+#include "platform/dos/host_tree.h"
 #include "platform/dos/names.h"
 
 namespace shelfwise {
@@ -22,6 +24,21 @@ std::string WithTrailingBackslash(const std::string& path) {
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
   return !dir.empty() && dir.back() == '/' ? dir + name : dir + '/' + name;
+}
+
+constexpr int kLstatFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+
+// Whether the directory at `path`, whose lstat is `st`, lies on a file system
+// the search may read: judged by its type through a handle that wakes neither
+// an automount nor a server.
+bool MayEnter(const std::string& path, const struct stat& st) {
+  const int fd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct statfs fs {};
+  const bool known = fstatfs(fd, &fs) == 0;
+  close(fd);
+  return known && platform::FileSystemEntered(static_cast<int64_t>(fs.f_type),
+                                              static_cast<uint64_t>(st.st_dev));
 }
 
 }  // namespace
@@ -66,10 +83,7 @@ LocateSearch::LocateSearch(platform::Dos& dos, const DriveTreeRecord& tree, std:
   if (host_ == nullptr || tree_.TreeCount() == 0) return;
   const std::string& root = host_->drives().Root(tree_.TreePaths[0][0]);
   struct stat st {};
-  if (!root.empty() && stat(root.c_str(), &st) == 0) {
-    root_known_ = true;
-    root_device_ = st.st_dev;
-  }
+  root_known_ = !root.empty() && stat(root.c_str(), &st) == 0;
 }
 
 bool LocateSearch::Next(LocateMatch& match) {
@@ -96,10 +110,11 @@ void LocateSearch::SearchEntry(int entry) {
     return;
   }
   std::string host_dir;
-  const int fd = OpenHostDirectory(host_dir);
+  platform::HostId id;
+  const int fd = OpenHostDirectory(host_dir, id);
   if (fd < 0) return;
   if (read_host_) {
-    SearchHostDirectory(fd, host_dir);
+    SearchHostDirectory(fd, host_dir, id.device);
   } else {
     SearchDosDirectory();
   }
@@ -120,33 +135,55 @@ void LocateSearch::SearchDosDirectory() {
   }
 }
 
-int LocateSearch::OpenHostDirectory(std::string& host_dir) {
+int LocateSearch::OpenHostDirectory(std::string& host_dir, platform::HostId& id) {
   // A drive whose root cannot be read has nothing of its own to search.
   if (!root_known_) return -1;
-  // The host path of a directory whose parent has been searched is known
-  // from the parent's names; resolving each path afresh would read every
-  // directory above it again.
+  int fd = -1;
   if (auto known = child_dirs_.find(directory_); known != child_dirs_.end()) {
-    host_dir = std::move(known->second);
+    // Known from its parent's names (resolving each path afresh would read
+    // every directory above it again): opened only while it is the
+    // directory the parent listed, and only on a file system the search
+    // may read.
+    const KnownDirectory child = std::move(known->second);
     child_dirs_.erase(known);
+    if (!child.may_enter) return -1;
+    host_dir = child.host_path;
+    id = child.id;
+    fd = platform::OpenDirectoryAt(AT_FDCWD, host_dir.c_str(), &id);
   } else if (Failed(host_->ResolvePath(directory_, host_dir))) {
     return -1;
+  } else if (searched_ == 1) {
+    // The drive's root, which may be a link of the drive map.
+    fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) != 0) {
+      close(fd);
+      return -1;
+    }
+    id = platform::HostId::Of(st);
+  } else {
+    // A directory the tree lists but its parent's names did not show (a
+    // tree from a cache file, a parent that could not be read): the same
+    // checks on what its path now names.
+    struct stat seen {};
+    if (fstatat(AT_FDCWD, host_dir.c_str(), &seen, kLstatFlags) != 0 || !S_ISDIR(seen.st_mode) ||
+        !MayEnter(host_dir, seen)) {
+      return -1;
+    }
+    id = platform::HostId::Of(seen);
+    fd = platform::OpenDirectoryAt(AT_FDCWD, host_dir.c_str(), &id);
   }
-  // O_NOFOLLOW: a directory replaced by a link since the walk is not followed
-  // (the drive's root may be a link of the drive map).
-  const int no_follow = searched_ == 1 ? 0 : O_NOFOLLOW;
-  const int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | no_follow | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || st.st_dev != root_device_ ||
-      !seen_.insert({st.st_dev, st.st_ino}).second) {
+  // Searched once, whatever names lead to it (OpenDirectoryAt has checked
+  // the directory is `id`).
+  if (!entered_.Enter(id)) {
     close(fd);
     return -1;
   }
   return fd;
 }
 
-void LocateSearch::SearchHostDirectory(int fd, const std::string& host_dir) {
+void LocateSearch::SearchHostDirectory(int fd, const std::string& host_dir, uint64_t device) {
   entries_.clear();
   if (platform::ReadDirectoryEntries(fd, entries_) != 0) return;
   // The DOS names as the directory search gives them: a function of every
@@ -157,9 +194,18 @@ void LocateSearch::SearchHostDirectory(int fd, const std::string& host_dir) {
   for (const platform::DirectoryEntry& e : entries_) {
     const std::string* dos = table.DosName(e.name);
     if (dos == nullptr) continue;
-    if (e.type == DT_DIR) {
-      child_dirs_[directory_ + *dos + '\\'] = JoinHost(host_dir, e.name);
-      continue;
+    if (e.type == DT_DIR || e.type == DT_UNKNOWN) {
+      // A subdirectory: what it is, and whether it may be entered, as this
+      // directory lists it.
+      struct stat st {};
+      if (fstatat(fd, e.name.c_str(), &st, kLstatFlags) != 0) continue;
+      if (S_ISDIR(st.st_mode)) {
+        child_dirs_[directory_ + *dos + '\\'] = {
+            JoinHost(host_dir, e.name), platform::HostId::Of(st),
+            platform::MountOf(fd, e.name.c_str(), st, device) != platform::MountKind::kNotEntered};
+        continue;
+      }
+      if (e.type == DT_DIR) continue;
     }
     if (!WildcardMatchFolded(pattern_, e.name) &&
         !platform::FcbMatch(fcb_pattern_, platform::FcbName(*dos))) {

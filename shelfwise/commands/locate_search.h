@@ -5,11 +5,12 @@
 //   LocateMatch m;
 //   while (search.Next(m)) Show(m.FullName());
 //
-// The search stays on the drive as the tree was walked: on the host it skips
-// a directory that has become a symbolic link, one on another host file
-// system than the drive root's, and one it has searched already under
-// another name (device and inode), so a tree read from an old cache file
-// cannot lead it anywhere else.
+// The search stays on the drive as the tree was walked: on the host it opens
+// each directory without following a link and only while it is the directory
+// its parent listed (device and inode), searches local file systems mounted
+// inside the drive but never a pseudo, network or FUSE one (judged by its
+// type), and skips one it has searched already under another name, so a tree
+// read from an old cache file cannot lead it anywhere else.
 #pragma once
 
 #include <sys/types.h>
@@ -21,11 +22,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/host_tree.h"
 #include "platform/dos/name_cache.h"
 #include "shelfwise/state/drive_tree.h"
 
@@ -96,22 +97,18 @@ class LocateSearch {
   // The same through the DOS directory search.
   void SearchDosDirectory();
   // Opens the host directory of directory_ when the search may enter it
-  // (see the note above); -1 when not.
-  int OpenHostDirectory(std::string& host_dir);
-  // Lists the matches straight from the open host directory: its entries
-  // read once, a file looked at further only when its name matches.
-  void SearchHostDirectory(int fd, const std::string& host_dir);
+  // (see the note above), its identity in `id`; -1 when not.
+  int OpenHostDirectory(std::string& host_dir, platform::HostId& id);
+  // Lists the matches straight from the open host directory, which lies on
+  // `device`: its entries read once, a file looked at further only when its
+  // name matches, a subdirectory's identity and file system noted.
+  void SearchHostDirectory(int fd, const std::string& host_dir, uint64_t device);
 
-  struct Identity {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const Identity&) const = default;
-  };
-  struct IdentityHash {
-    size_t operator()(const Identity& id) const noexcept {
-      return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 31 +
-                                   static_cast<uint64_t>(id.device));
-    }
+  // A subdirectory as its parent's names showed it.
+  struct KnownDirectory {
+    std::string host_path;
+    platform::HostId id;
+    bool may_enter = true;  // not a pseudo, network or FUSE file system
   };
 
   platform::Dos& dos_;
@@ -124,9 +121,9 @@ class LocateSearch {
   size_t next_ = 0;
   std::vector<platform::DirectoryEntry> entries_;  // reused from directory to directory
   std::vector<std::string> names_;
-  // Host paths of the subdirectories of the directories searched, by DOS
-  // path with a trailing backslash, until the search comes to them.
-  std::unordered_map<std::string, std::string> child_dirs_;
+  // The subdirectories of the directories searched, by DOS path with a
+  // trailing backslash, until the search comes to them.
+  std::unordered_map<std::string, KnownDirectory> child_dirs_;
 
   std::function<bool()> stop_;
   int stop_every_ = 1;
@@ -134,8 +131,7 @@ class LocateSearch {
   platform::HostDos* host_ = nullptr;  // set when the drive is a host directory
   bool read_host_ = true;
   bool root_known_ = false;
-  dev_t root_device_ = 0;
-  std::unordered_set<Identity, IdentityHash> seen_;
+  platform::EnteredDirectories entered_;
 };
 
 }  // namespace shelfwise

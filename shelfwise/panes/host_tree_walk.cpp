@@ -6,6 +6,12 @@
 // the directories to read; every directory keeps its children sorted by DOS
 // name, so the tree read out depth first is in tree order whatever thread
 // read what.
+//
+// A directory is opened without following a link and only while it is the
+// directory its parent listed (device and inode); one on another file system
+// is entered when that is a local one, and listed but never entered when it
+// is a pseudo, network or FUSE one (judged by its type); and no directory is
+// entered twice, so a bind mount of a directory into itself is walked once.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +30,7 @@
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/host_tree.h"
 #include "platform/dos/names.h"
 #include "shelfwise/panes/tree_walk.h"
 #include "shelfwise/panes/walk_progress.h"
@@ -37,6 +44,7 @@ constexpr size_t kDirentBufferBytes = 64 * 1024;
 struct Node {
   std::string dos_path;
   std::string host_path;
+  platform::HostId id;          // what its parent listed under its name
   std::vector<Node*> children;  // sorted by DOS path once the node is read
 };
 
@@ -60,11 +68,20 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
 
 class HostWalker {
  public:
-  HostWalker(dev_t root_device, int threads) : root_device_(root_device), scratch_(threads) {}
+  explicit HostWalker(int threads) : scratch_(threads) {}
+  ~HostWalker() {
+    if (root_fd_ >= 0) close(root_fd_);
+  }
+  HostWalker(const HostWalker&) = delete;
+  HostWalker& operator=(const HostWalker&) = delete;
 
-  // Walks from `root` until every directory is read or the progress stops it.
-  void Run(Node& root, const WalkOptions& options, bool& stopped) {
+  // Walks from `root`, open as `root_fd` (which the walker now owns), until
+  // every directory is read or the progress stops it.
+  void Run(Node& root, int root_fd, const WalkOptions& options, bool& stopped) {
     ProgressGate gate(options);
+    root_ = &root;
+    root_fd_ = root_fd;
+    entered_.Enter(root.id);
     queue_.push_back(&root);
     pending_ = 1;
     if (scratch_.size() == 1) {
@@ -134,15 +151,23 @@ class HostWalker {
     }
   }
 
-  // Reads one directory: its children become nodes (and are queued unless
-  // they lie on another file system), its files are counted.
+  // Reads one directory: its children become nodes (and are queued when
+  // the walk may enter them), its files are counted.
   void Read(Node& node, Scratch& s) {
-    const int fd = open(node.host_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd;
+    if (&node == root_) {
+      fd = root_fd_;  // the drive's root, opened as the drive map names it
+      root_fd_ = -1;
+    } else {
+      // Never through a link, and only while it is the directory listed.
+      fd = platform::OpenDirectoryAt(AT_FDCWD, node.host_path.c_str(), &node.id);
+    }
     if (fd < 0) return;  // listed, but without children
     ReadEntries(fd, s);
 
+    const dev_t device = static_cast<dev_t>(node.id.device);
     std::vector<size_t> dirs;
-    std::vector<dev_t> dir_devices;
+    std::vector<struct stat> dir_stats;
     int64_t files = 0;
     for (size_t i = 0; i < s.names.size(); ++i) {
       const char* name = s.names[i].c_str();
@@ -181,18 +206,16 @@ class HostWalker {
       if (!is_dir && !is_link) {
         // A plain file: only its type and device matter to the attributes.
         st.st_mode = S_IFREG | S_IRUSR;
-        st.st_dev = root_device_;
+        st.st_dev = device;
       }
       if (s.attrs.Of(node.host_path, fd, s.names[i], st) & platform::kAttrSystem) continue;
       if (is_dir) {
         dirs.push_back(i);
-        dir_devices.push_back(st.st_dev);
+        dir_stats.push_back(st);
       } else {
         ++files;
       }
     }
-    close(fd);
-
     std::vector<Node*> queued;
     if (!dirs.empty()) {
       const platform::NameTable table(s.names);
@@ -205,12 +228,20 @@ class HostWalker {
         if (!at_root) child.dos_path += '\\';
         child.dos_path += *table.DosName(host_name);
         child.host_path = JoinHost(node.host_path, host_name);
+        child.id = platform::HostId::Of(dir_stats[k]);
         node.children.push_back(&child);
-        if (dir_devices[k] == root_device_) queued.push_back(&child);
+        // Another file system is part of the drive when it is a local one;
+        // a directory seen before (a bind mount) is listed, not walked again.
+        if (platform::MountOf(fd, host_name.c_str(), dir_stats[k], node.id.device) !=
+                platform::MountKind::kNotEntered &&
+            entered_.Enter(child.id)) {
+          queued.push_back(&child);
+        }
       }
       std::sort(node.children.begin(), node.children.end(),
                 [](const Node* a, const Node* b) { return a->dos_path < b->dos_path; });
     }
+    close(fd);
     node.host_path = std::string();  // no longer needed
     directories_.fetch_add(static_cast<int64_t>(dirs.size()), std::memory_order_relaxed);
     files_.fetch_add(files, std::memory_order_relaxed);
@@ -247,8 +278,10 @@ class HostWalker {
     }
   }
 
-  const dev_t root_device_;
   std::vector<Scratch> scratch_;
+  Node* root_ = nullptr;
+  int root_fd_ = -1;
+  platform::EnteredDirectories entered_;
 
   std::mutex mutex_;
   std::condition_variable work_cv_;
@@ -297,16 +330,18 @@ platform::DosError WalkHostDrive(const std::string& host_root, char letter,
                                            : platform::DosErrorFromErrno(err);
   }
   struct stat root_st {};
-  const int stat_result = fstat(fd, &root_st);
-  const int stat_errno = errno;
-  close(fd);
-  if (stat_result != 0) return platform::DosErrorFromErrno(stat_errno);
+  if (fstat(fd, &root_st) != 0) {
+    const int err = errno;
+    close(fd);
+    return platform::DosErrorFromErrno(err);
+  }
 
   Node root;
   root.dos_path = std::string{letter, ':', '\\'};
   root.host_path = host_root;
-  HostWalker walker(root_st.st_dev, ThreadCount(options.threads));
-  walker.Run(root, options, out.stopped);
+  root.id = platform::HostId::Of(root_st);
+  HostWalker walker(ThreadCount(options.threads));
+  walker.Run(root, fd, options, out.stopped);
   out.counts = walker.Counts();
   out.paths.reserve(static_cast<size_t>(out.counts.directories) + 1);
   CollectPaths(root, out.paths);

@@ -5,11 +5,13 @@
 // directory and archive entries ("*.*", mask 33h) returns, so system entries
 // are neither listed nor walked, and the DOS names are those the search
 // gives (8.3 names and BASIS~N aliases). It never follows a symbolic link
-// (links to directories are not listed at all) and does not descend into a
-// directory that lies on another host file system than the drive root's: such
-// a directory is listed as a leaf. A directory that cannot be read is listed
-// without children. There is no limit on the number of directories, and paths
-// are kept whole.
+// (links to directories are not listed at all) and never enters a directory
+// twice (device and inode). A local file system mounted inside the drive is
+// part of it; a pseudo, network or FUSE one (proc, sysfs, nfs, fuse.*, ...,
+// judged by its type) is listed as a leaf. A directory that cannot be read,
+// or that is no longer the directory its parent listed, is listed without
+// children. There is no limit on the number of directories, and paths are
+// kept whole.
 //
 //   platform::Dos& dos = ...;
 //   shelfwise::WalkOptions options;

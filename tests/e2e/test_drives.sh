@@ -35,9 +35,11 @@ row_has 22 "Bytes Free"
 
 e2e_keys F8
 e2e_wait_text "Directory Information"
+# As the file pane lists them: files, and links to files (the link to the
+# program among them) with their target's size.
 dirs=$(find "$drive" -mindepth 1 -type d | wc -l)
-files=$(find "$drive" -mindepth 1 ! -type d | wc -l)
-bytes=$(( $(du -s -b --apparent-size "$drive" | cut -f1) - $(find "$drive" -type d -printf '%s\n' | awk '{s += $1} END {print s}') ))
+files=$(find "$drive" -mindepth 1 -xtype f | wc -l)
+bytes=$(find "$drive" -mindepth 1 -xtype f -print0 | xargs -0 stat -L -c %s | awk '{s += $1} END {printf "%.0f", s}')
 row_has 14 "Current directory    : C:\\"
 row_has 15 "Subdirectories       : $dirs "
 row_has 16 "Total Files          : $files "

@@ -14,15 +14,18 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "host_calls.h"
 #include "host_shelf_harness.h"
 #include "shelf_harness.h"
 #include "shelfwise/commands/disk_figures.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/services/services.h"
 #include "support/run_as.h"
+#include "support/private_mounts.h"
 #include "support/scratch_drive.h"
 
 namespace shelfwise::testing {
@@ -47,25 +50,25 @@ uint64_t ShellNumber(const std::string& command) { return std::stoull(Shell(comm
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-// What find and du say of a host directory's branch, the directory itself
-// left out: du's apparent size holds the directories' own sizes, which the
-// branch size does not.
+// What find says of a host directory's branch, the directory itself left
+// out, counted as the directory search lists it: files, and links that lead
+// to a file with their target's size (no FIFO, no dangling link, no link to
+// a directory).
 BranchFigures PeerFigures(const std::string& dir) {
   const std::string d = Quoted(dir);
+  const std::string listed = "find " + d + " -xdev -mindepth 1 \\( -type f -o -xtype f \\) ";
   BranchFigures peer;
   peer.directories = ShellNumber("find " + d + " -xdev -mindepth 1 -type d | wc -l");
-  peer.files = ShellNumber("find " + d + " -xdev -mindepth 1 ! -type d | wc -l");
-  const uint64_t du = ShellNumber("du -s -x -b --apparent-size " + d + " | cut -f1");
-  const uint64_t dirs =
-      ShellNumber("find " + d + " -xdev -type d -printf '%s\\n' | awk '{s+=$1} END {print s+0}'");
-  peer.bytes = du - dirs;
+  peer.files = ShellNumber(listed + "| wc -l");
+  peer.bytes = ShellNumber(
+      listed + "-print0 | xargs -0 -r stat -L -c %s | awk '{s+=$1} END {printf \"%.0f\", s}'");
   return peer;
 }
 
 // A branch with what a branch may hold: hidden files, names with blanks and
-// quotes, a FIFO, a dangling link, a link to a directory (not followed), an
-// unreadable directory, nine subdirectories in one place and a sparse file
-// over 4 GB.
+// quotes, a FIFO, a dangling link, a link to a directory (not followed), a
+// link to a file, an unreadable directory, nine subdirectories in one place
+// and a sparse file over 4 GB.
 void FillBranch(const test_support::ScratchDir& t, const std::string& at) {
   t.Dir(at);
   t.Dir(at + "/SUB");
@@ -77,6 +80,7 @@ void FillBranch(const test_support::ScratchDir& t, const std::string& at) {
   mkfifo(t.Path(at + "/fifo").c_str(), 0644);
   t.Link("nowhere/at/all", at + "/dangling");
   t.Link("SUB", at + "/linked_dir");
+  t.Link("SUB/D3/deep file.txt", at + "/linked_file");
   t.Dir(at + "/CLOSED");
   t.File(at + "/CLOSED/inside", "12345");
   chmod(t.Path(at + "/CLOSED").c_str(), 0);
@@ -101,24 +105,99 @@ TEST_F(BranchFiguresTest, MatchFindAndDu) {
   }
 }
 
-TEST_F(BranchFiguresTest, StayOnTheFileSystem) {
-  // A tmpfs mounted inside the branch: its mount point counts, nothing in it.
+// Links count as the file pane lists them: a link to a file as a file of
+// its target's size, wherever the target lies; a link to a directory, a
+// dangling link, a link to itself and a link to a FIFO not at all.
+TEST_F(BranchFiguresTest, LinksCountAsTheFilePaneListsThem) {
+  t.Dir("b");
+  t.Dir("b/sub");
+  t.File("b/sub/f", "12345");
+  t.File("outside.bin", std::string(1234, 't'));
+  t.Dir("outside");
+  t.File("outside/x", std::string(99, 'x'));
+  mkfifo(t.Path("fifo").c_str(), 0644);
+  t.Link("sub/f", "b/to_f");
+  const BranchFigures base{.directories = 1, .files = 2, .bytes = 10};  // f and to_f
+  const struct {
+    const char* what;
+    const char* target;
+    uint64_t files, bytes;
+  } cases[] = {
+      {"to a file outside the branch", "../outside.bin", 1, 1234},
+      {"to a link to a file", "to_f", 1, 5},
+      {"to a device", "/dev/null", 0, 0},
+      {"to a directory inside", "sub", 0, 0},
+      {"to a directory outside", "../outside", 0, 0},
+      {"dangling", "nowhere/at/all", 0, 0},
+      {"to itself", "link", 0, 0},
+      {"to a FIFO", "../fifo", 0, 0},
+  };
+  BranchFigures figures;
+  ASSERT_EQ(CountHostBranch(t.Path("b"), {}, figures), platform::DosError::kNone);
+  EXPECT_EQ(figures, base);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.Link(c.target, "b/link");
+    ASSERT_EQ(CountHostBranch(t.Path("b"), {}, figures), platform::DosError::kNone);
+    unlink(t.Path("b/link").c_str());
+    EXPECT_EQ(figures, (BranchFigures{.directories = base.directories,
+                                      .files = base.files + c.files,
+                                      .bytes = base.bytes + c.bytes}));
+  }
+}
+
+// A local file system mounted in the branch is counted with it; a pseudo one
+// counts as a directory and is never entered.
+TEST_F(BranchFiguresTest, CountMountedLocalFileSystemsAndNotPseudoOnes) {
   FillBranch(t, "b");
   t.Dir("b/mnt");
-  test_support::AsRoot([&] {
-    ASSERT_EQ(mount("tmpfs", t.Path("b/mnt").c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
-    t.Dir("b/mnt/inside");
-    t.File("b/mnt/inside/file.txt", "inside");
+  t.Dir("b/SUB/procfs");
+  const BranchFigures before = PeerFigures(t.Path("b"));
+  test_support::PrivateMounts mounts;
+  if (!mounts.Mount("none", t.Path("b/mnt"), "tmpfs", 0, "size=1m") ||
+      !mounts.Mount("proc", t.Path("b/SUB/procfs"), "proc")) {
+    GTEST_SKIP() << mounts.why();
+  }
+  t.Dir("b/mnt/inner");
+  t.File("b/mnt/inner/a", std::string(300, 'a'));
+  t.File("b/mnt/.b", "bb");
+  t.Link("../inner/a", "b/mnt/inner/link");  // a link to a file inside the tmpfs
+  for (const std::string& dir : {t.Path("b"), t.Path("b/SUB")}) {
+    SCOPED_TRACE(dir);
     BranchFigures ours;
-    ASSERT_EQ(CountHostBranch(t.Path("b"), {}, ours), platform::DosError::kNone);
-    // find -xdev lists the mount point, du -x leaves it out: the counts
-    // are find's, the bytes those of the branch without the mount.
-    const BranchFigures peer = PeerFigures(t.Path("b"));
-    EXPECT_EQ(ours.directories, peer.directories);
-    EXPECT_EQ(ours.files, peer.files);
-    ASSERT_EQ(umount2(t.Path("b/mnt").c_str(), MNT_DETACH), 0);
-    EXPECT_EQ(ours, PeerFigures(t.Path("b")));
-  });
+    ASSERT_EQ(CountHostBranch(dir, {}, ours), platform::DosError::kNone);
+    const bool whole = dir == t.Path("b");
+    EXPECT_EQ(ours.directories, (whole ? before.directories + 1 : 10u));  // + inner; D1..D9, procfs
+    EXPECT_EQ(ours.files, (whole ? before.files + 3 : 2u));
+    EXPECT_EQ(ours.bytes, (whole ? before.bytes + 602 : 778u));
+  }
+}
+
+// A directory swapped for another (from outside the branch) after its
+// parent listed it counts as a directory, and nothing of the other counts.
+TEST_F(BranchFiguresTest, ADirectorySwappedAfterItWasListedIsNotCounted) {
+  t.Dir("b");
+  t.Dir("b/sub");
+  t.File("b/sub/f", "12345");
+  t.File("b/g", "12");
+  t.Dir("intruder");
+  t.Dir("intruder/deeper");
+  t.File("intruder/big", std::string(1000, 'x'));
+  Disarm disarm;
+  bool swapped = false;
+  // Whichever way the directory is opened.
+  on_openat = on_open = [&](const char* name) {
+    const std::string_view n(name);
+    if (n != "sub" && !n.ends_with("/sub")) return false;
+    swapped = rename(t.Path("b/sub").c_str(), t.Path("old_sub").c_str()) == 0 &&
+              rename(t.Path("intruder").c_str(), t.Path("b/sub").c_str()) == 0;
+    on_openat = on_open = nullptr;
+    return true;
+  };
+  BranchFigures figures;
+  ASSERT_EQ(CountHostBranch(t.Path("b"), {}, figures), platform::DosError::kNone);
+  EXPECT_TRUE(swapped);
+  EXPECT_EQ(figures, (BranchFigures{.directories = 1, .files = 1, .bytes = 2}));
 }
 
 TEST_F(BranchFiguresTest, StoppedWalkIsPartialAndMissingDirectoryFails) {

@@ -8,7 +8,7 @@
 
 namespace shelfwise::testing {
 
-Fault on_copy_range, on_rename, on_unlink, on_openat;
+Fault on_copy_range, on_rename, on_unlink, on_openat, on_open;
 
 namespace {
 
@@ -71,4 +71,18 @@ extern "C" int openat(int dir, const char* name, int flags, ...) {
   }
   Fire(shelfwise::testing::on_openat, name);
   return real(dir, name, flags, mode);
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+  using F = int (*)(const char*, int, ...);
+  static const F real = Real<F>("open");
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  Fire(shelfwise::testing::on_open, path);
+  return real(path, flags, mode);
 }

@@ -18,10 +18,11 @@ extern Fault on_copy_range;  // copy_file_range
 extern Fault on_rename;      // renameat2
 extern Fault on_unlink;      // unlink and unlinkat (the name in its directory)
 extern Fault on_openat;      // openat (the name in its directory)
+extern Fault on_open;        // open (the path)
 
 // Leaves no fault armed after a test, whatever it did.
 struct Disarm {
-  ~Disarm() { on_copy_range = on_rename = on_unlink = on_openat = nullptr; }
+  ~Disarm() { on_copy_range = on_rename = on_unlink = on_openat = on_open = nullptr; }
 };
 
 }  // namespace shelfwise::testing

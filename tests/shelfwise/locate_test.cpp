@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host_calls.h"
 #include "host_shelf_harness.h"
 #include "platform/dos/find.h"
 #include "platform/dos/host_dos.h"
@@ -21,6 +24,7 @@
 #include "shelfwise/panes/tree_lines.h"
 #include "shelfwise/panes/tree_walk.h"
 #include "shelfwise/services/services.h"
+#include "support/private_mounts.h"
 #include "support/scratch_dir.h"
 
 namespace shelfwise::testing {
@@ -212,6 +216,71 @@ TEST_F(LocateDrive, StaysOnTheDriveAndSearchesEachDirectoryOnce) {
   tree.TreePaths = {"C:\\", "C:\\A", "C:\\GONE", "C:\\A", "C:\\B"};
   tree.TreeLines.resize(tree.TreePaths.size());
   EXPECT_EQ(Located("*.TXT"), (std::multiset<std::string>{"a/here.txt"}));
+}
+
+// A local file system mounted inside the drive is searched; a pseudo one is
+// listed in the tree and never read, whether the tree came from its walk or
+// from a cache file that names directories inside it; a directory
+// bind-mounted into itself is searched once.
+TEST_F(LocateDrive, SearchesLocalMountsButNeitherPseudoOnesNorADirectoryTwice) {
+  dir.Dir("mnt");
+  dir.Dir("procfs");
+  dir.Dir("a");
+  dir.Dir("a/loop");
+  dir.File("a/here.txt");
+  test_support::PrivateMounts mounts;
+  if (!mounts.Mount("none", dir.Path("mnt"), "tmpfs", 0, "size=1m") ||
+      !mounts.Mount("proc", dir.Path("procfs"), "proc") ||
+      !mounts.Mount(dir.Path("a"), dir.Path("a/loop"), nullptr, MS_BIND)) {
+    GTEST_SKIP() << mounts.why();
+  }
+  // Made afresh in the namespace of the mounts: what it held open still
+  // looks at the namespace it was made in.
+  platform::Settings settings;
+  settings.drives = "C=" + dir.path();
+  settings.start_directory = dir.path();
+  dos = std::make_unique<platform::HostDos>(settings);
+  dir.Dir("mnt/sub");
+  dir.File("mnt/sub/inside.txt");
+  dir.File("mnt/top.txt");
+  Walk();
+  ASSERT_NE(std::find(tree.TreePaths.begin(), tree.TreePaths.end(), "C:\\PROCFS"),
+            tree.TreePaths.end());
+  EXPECT_EQ(Located("*.TXT"),
+            (std::multiset<std::string>{"a/here.txt", "mnt/sub/inside.txt", "mnt/top.txt"}));
+  EXPECT_EQ(Matches(*dos, tree, "*.TXT", LocateReading::kDosSearch),
+            Matches(*dos, tree, "*.TXT", LocateReading::kHostDirectories));
+  for (const char* in_proc : {"MEMINFO", "CPUINFO", "OSTYPE"}) {
+    EXPECT_TRUE(Located(in_proc).empty()) << in_proc;
+  }
+  // A tree from a cache file with directories inside proc.
+  tree.TreePaths = {"C:\\", "C:\\PROCFS\\SYS\\KERNEL", "C:\\PROCFS\\SYS", "C:\\MNT\\SUB"};
+  tree.TreeLines.resize(tree.TreePaths.size());
+  EXPECT_EQ(Located("*"), (std::multiset<std::string>{"mnt/sub/inside.txt"}));
+}
+
+// A directory swapped for another (from outside the drive) after the walk
+// is not searched: nothing of the other is found.
+TEST_F(LocateDrive, ADirectorySwappedSinceTheWalkIsNotSearched) {
+  test_support::ScratchDir outside;
+  outside.Dir("intruder");
+  outside.File("intruder/away.txt");
+  dir.Dir("a");
+  dir.File("a/here.txt");
+  dir.File("top.txt");
+  Walk();
+  Disarm disarm;
+  bool swapped = false;
+  // Whichever way the directory is opened.
+  on_openat = on_open = [&](const char* name) {
+    if (!std::string_view(name).ends_with("/a")) return false;
+    swapped = rename(dir.Path("a").c_str(), outside.Path("old_a").c_str()) == 0 &&
+              rename(outside.Path("intruder").c_str(), dir.Path("a").c_str()) == 0;
+    on_openat = on_open = nullptr;
+    return true;
+  };
+  EXPECT_EQ(Located("*.TXT"), (std::multiset<std::string>{"top.txt"}));
+  EXPECT_TRUE(swapped);
 }
 
 TEST_F(LocateDrive, TheStopCheckEndsASearchWithoutMatches) {

@@ -1,8 +1,10 @@
 #include "shelfwise/panes/tree_walk.h"
 
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,11 +12,14 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host_calls.h"
 #include "platform/dos/host_dos.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "support/run_as.h"
+#include "support/private_mounts.h"
 #include "support/scratch_drive.h"
 
 namespace shelfwise {
@@ -176,21 +181,89 @@ TEST_F(TreeWalkTest, ProgressReportsAndStops) {
   }
 }
 
-// A file system mounted inside the drive is listed as a leaf and not walked.
-TEST_F(TreeWalkTest, StaysOnTheRootFileSystem) {
-  test_support::AsRoot([&] {
-    t_.Dir("mnt");
-    ASSERT_EQ(mount("none", t_.Path("mnt").c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
-    t_.Dir("mnt/inside");
-    t_.File("mnt/inside/file");
-    auto dos = DosOn(t_);
+// File systems mounted inside the drive: a local one (tmpfs) is part of the
+// drive, a pseudo one (proc) is listed and never entered, and a directory
+// bind-mounted into itself is listed but walked once.
+TEST_F(TreeWalkTest, EntersLocalMountsAndListsTheOthers) {
+  t_.Dir("mnt");
+  t_.Dir("procfs");
+  t_.Dir("DOS/LOOP");
+  DriveWalk before;
+  ASSERT_EQ(WalkHostDrive(t_.path(), 'C', {}, before), platform::DosError::kNone);
+  test_support::PrivateMounts mounts;
+  if (!mounts.Mount("none", t_.Path("mnt"), "tmpfs", 0, "size=1m") ||
+      !mounts.Mount("proc", t_.Path("procfs"), "proc") ||
+      !mounts.Mount(t_.Path("DOS"), t_.Path("DOS/LOOP"), nullptr, MS_BIND)) {
+    GTEST_SKIP() << mounts.why();
+  }
+  t_.Dir("mnt/inside");
+  t_.Dir("mnt/inside/deeper");
+  t_.File("mnt/inside/file");
+  t_.File("mnt/top.txt");
+  // The tree before the mounts with what the tmpfs holds: MNT, PROCFS and
+  // LOOP were there already, and stay, with nothing below PROCFS and LOOP.
+  std::vector<std::string> want = before.paths;
+  want.push_back("C:\\MNT\\INSIDE");
+  want.push_back("C:\\MNT\\INSIDE\\DEEPER");
+  std::sort(want.begin() + 1, want.end(), TreeOrderLess);
+  for (const char* listed : {"C:\\MNT", "C:\\PROCFS", "C:\\DOS\\LOOP"}) {
+    ASSERT_NE(std::find(want.begin(), want.end(), listed), want.end()) << listed;
+  }
+  for (int threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    WalkOptions options;
+    options.threads = threads;
     DriveWalk walk;
-    const platform::DosError err = WalkDrive(*dos, 'C', {}, walk);
-    umount2(t_.Path("mnt").c_str(), MNT_DETACH);
-    ASSERT_EQ(err, platform::DosError::kNone);
-    EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\MNT"), walk.paths.end());
-    for (const std::string& p : walk.paths) EXPECT_EQ(p.find("INSIDE"), std::string::npos) << p;
-  });
+    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', options, walk), platform::DosError::kNone);
+    EXPECT_EQ(walk.paths, want);
+    EXPECT_EQ(walk.counts.directories, static_cast<int64_t>(want.size()) - 1);
+    // The two files of the tmpfs; nothing of proc, nothing twice of DOS.
+    EXPECT_EQ(walk.counts.files, before.counts.files + 2);
+  }
+}
+
+// A directory swapped for another (from outside the drive) after its parent
+// listed it is listed, but not entered: nothing of the other shows.
+TEST_F(TreeWalkTest, ADirectorySwappedAfterItWasListedIsNotEntered) {
+  ScratchDrive outside;
+  outside.Dir("intruder");
+  outside.Dir("intruder/SECRET");
+  testing::Disarm disarm;
+  bool swapped = false;
+  // Whichever way the directory is opened.
+  testing::on_openat = testing::on_open = [&](const char* name) {
+    if (!std::string_view(name).ends_with("/deep/a")) return false;
+    swapped = rename(t_.Path("deep/a").c_str(), outside.Path("old_a").c_str()) == 0 &&
+              rename(outside.Path("intruder").c_str(), t_.Path("deep/a").c_str()) == 0;
+    testing::on_openat = testing::on_open = nullptr;
+    return true;
+  };
+  WalkOptions options;
+  options.threads = 1;
+  DriveWalk walk;
+  ASSERT_EQ(WalkHostDrive(t_.path(), 'C', options, walk), platform::DosError::kNone);
+  ASSERT_TRUE(swapped);
+  EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\DEEP\\A"), walk.paths.end());
+  for (const std::string& p : walk.paths) EXPECT_FALSE(p.starts_with("C:\\DEEP\\A\\")) << p;
+}
+
+// The root of the host as a drive: proc, sysfs and the like are listed at
+// the top and never entered, so the walk takes seconds.
+TEST(TreeWalkRootTest, TheHostRootSkipsItsPseudoFileSystems) {
+  struct statfs proc {};
+  if (statfs("/proc", &proc) != 0 || proc.f_type != PROC_SUPER_MAGIC) {
+    GTEST_SKIP() << "no proc on /proc here";
+  }
+  DriveWalk walk;
+  ASSERT_EQ(WalkHostDrive("/", 'C', {}, walk), platform::DosError::kNone);
+  EXPECT_NE(std::find(walk.paths.begin(), walk.paths.end(), "C:\\PROC"), walk.paths.end());
+  for (const std::string& p : walk.paths) {
+    ASSERT_FALSE(p.starts_with("C:\\PROC\\")) << p;
+  }
+  struct statfs sys {};
+  if (statfs("/sys", &sys) == 0 && sys.f_type == SYSFS_MAGIC) {
+    for (const std::string& p : walk.paths) ASSERT_FALSE(p.starts_with("C:\\SYS\\")) << p;
+  }
 }
 
 // Random trees: the direct walk on several threads gives exactly the tree,
