@@ -13,6 +13,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/fd.h"
+#include "platform/dos/path.h"
 
 namespace platform {
 namespace {
@@ -47,14 +48,8 @@ bool ParseHexText(std::string_view text, uint32_t& attr) {
 
 // A host path as its directory and its name.
 void SplitHostPath(const std::string& path, std::string& dir, std::string& name) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    dir.assign(1, '.');
-    name = path;
-    return;
-  }
-  dir.assign(path, 0, slash == 0 ? 1 : slash);
-  name.assign(path, slash + 1);
+  dir = HostDirectoryOf(path);
+  name = LastHostName(path);
 }
 
 // getxattrat(2) (Linux 6.13): the xattr of a name relative to a directory

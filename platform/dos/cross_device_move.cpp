@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos/errors.h"
+#include "platform/dos/path.h"
 #include "platform/dos/fd.h"
 
 
@@ -15,12 +16,6 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kBlock = 4096;
-
-std::string ParentOf(const std::string& host_path) {
-  const size_t slash = host_path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : host_path.substr(0, slash);
-}
 
 enum class Since : uint8_t { kUnchanged, kChanged, kGone };
 
@@ -47,7 +42,7 @@ int SyncEntry(const std::string& host_path, bool with_contents) {
     if (fd.get() < 0) return errno;
     if (fsync(fd.get()) != 0) return errno;
   }
-  Fd dir(open(ParentOf(host_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd dir(open(HostDirectoryOf(host_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return errno;
   return fsync(dir.get()) != 0 ? errno : 0;
 }
@@ -234,7 +229,7 @@ DosError PlanTreeMove(const std::string& host_from, TreeMovePlan& plan, std::str
   if (!S_ISDIR(top.st_mode)) return DosError::kAccessDenied;
   // The top goes from its own directory, which must take that; a top that is
   // a mount point could never go.
-  const std::string parent = ParentOf(host_from);
+  const std::string parent = HostDirectoryOf(host_from);
   struct stat up;
   if (lstat(parent.c_str(), &up) != 0 || up.st_dev != top.st_dev ||
       !Readable(parent, W_OK | X_OK) || !Readable(host_from, R_OK | W_OK | X_OK)) {

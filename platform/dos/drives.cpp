@@ -1,3 +1,4 @@
+#include "platform/dos/path.h"
 #include "platform/dos/drives.h"
 
 #include <sys/stat.h>
@@ -12,15 +13,6 @@
 
 namespace platform {
 namespace {
-
-std::string WorkingDirectory() {
-  std::vector<char> buf(PATH_MAX);
-  while (getcwd(buf.data(), buf.size()) == nullptr) {
-    if (errno != ERANGE) return "/";
-    buf.resize(buf.size() * 2);
-  }
-  return buf.data();
-}
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

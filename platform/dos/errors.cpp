@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/dos/path.h"
+
 namespace platform {
 
 bool IsDiskFullErrno(int err) { return err == ENOSPC || err == EDQUOT; }
@@ -42,24 +44,10 @@ DosError DosErrorFromErrno(int err, bool create_new) {
   }
 }
 
-namespace {
-
-// The directory part of a host path: "/a/b" -> "/a", "/a" -> "/", "b" -> ".".
-std::string ParentOf(const std::string& host_path) {
-  std::string path = host_path;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-}  // namespace
-
 DosError DosErrorForPath(int err, const std::string& host_path, bool create_new) {
   if (err == ENOENT) {
     struct stat st;
-    if (stat(ParentOf(host_path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (stat(HostDirectoryOf(host_path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
       return DosError::kPathNotFound;
     }
     return DosError::kFileNotFound;

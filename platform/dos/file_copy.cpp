@@ -18,6 +18,7 @@
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/fd.h"
+#include "platform/dos/path.h"
 
 namespace platform {
 namespace {
@@ -33,12 +34,6 @@ constexpr const char* kJournalSuffix = ".dirs";
 
 std::atomic<unsigned> temp_counter{0};
 
-std::string DirectoryOf(const std::string& host_path) {
-  size_t slash = host_path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : host_path.substr(0, slash);
-}
-
 DosError CopyError(int err) {
   if (IsDiskFullErrno(err) || err == EFBIG) return DosError::kDiskFull;
   return DosErrorFromErrno(err);
@@ -49,9 +44,9 @@ DosError CopyError(int err) {
 // one walk of the path per file instead of one for each of them.
 struct TargetDirectory {
   explicit TargetDirectory(const std::string& target)
-      : fd(open(DirectoryOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      : fd(open(HostDirectoryOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
         error(fd.get() < 0 ? errno : 0),
-        leaf(target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1)) {}
+        leaf(LastHostName(target)) {}
   Fd fd;
   int error;  // of the open, when it failed
   std::string leaf;
@@ -327,7 +322,7 @@ CopyResult CopyHostFileAt(int from_dir, const std::string& host_from, const stru
   if (errno != ENOENT) return Fail(DosErrorForPath(errno, host_to));
   if (S_ISLNK(st.st_mode)) return CopyLink(from_dir, host_from, to, st, control);
   if (!S_ISREG(st.st_mode)) return Fail(DosError::kAccessDenied);
-  if (control.journal != nullptr) control.journal->Note(host_to.substr(0, host_to.rfind('/')));
+  if (control.journal != nullptr) control.journal->Note(HostDirectoryOf(host_to));
   return CopyRegular(from_dir, host_from, st, to, control);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/dos/path.h"
 #include "platform/dos/host_dos.h"
 
 #include <sys/stat.h>
@@ -27,15 +28,6 @@ bool IsRealDirectory(const std::string& host_path) {
 bool HostExists(const std::string& host_path) {
   struct stat st {};
   return lstat(host_path.c_str(), &st) == 0;
-}
-
-std::string WorkingDirectory() {
-  std::vector<char> buf(PATH_MAX);
-  while (getcwd(buf.data(), buf.size()) == nullptr) {
-    if (errno != ERANGE) return "/";
-    buf.resize(buf.size() * 2);
-  }
-  return buf.data();
 }
 
 bool HasPrefix(const std::vector<std::string>& parts, const std::vector<std::string>& prefix) {
@@ -200,9 +192,8 @@ DosError HostDos::HostToDosPath(const std::string& host_path, char drive, std::s
   std::string full = LexicalHostPath(host_path);
   if (full != "/") {
     // The directory's links are resolved; the last component stays itself.
-    size_t slash = full.find_last_of('/');
-    std::string parent = CanonicalHostPath(slash == 0 ? "/" : full.substr(0, slash));
-    full = JoinHost(parent, full.substr(slash + 1));
+    std::string parent = CanonicalHostPath(HostDirectoryOf(full));
+    full = JoinHost(parent, LastHostName(full));
   }
   std::string rest;
   char letter = drives_.DriveOf(full, &rest, drive);
@@ -331,10 +322,7 @@ DosError HostDos::CommitReplacement(int handle) {
   std::string target;
   DosError err = files_.CommitReplacement(handle, target);
   // The directory changed even when only the inode behind a name did.
-  if (!target.empty()) {
-    const size_t slash = target.rfind('/');
-    names_.Invalidate(slash == 0 ? "/" : target.substr(0, slash));
-  }
+  if (!target.empty()) names_.Invalidate(HostDirectoryOf(target));
   return err;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/dos/attributes.h"
 #include "platform/dos/cross_device_move.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/path.h"
 #include "platform/dos/exec.h"
 #include "platform/pipe_write.h"
 
@@ -59,13 +60,6 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to, bool 
     if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) return errno;
   }
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-// The directory part of a host path: "/a/b" -> "/a", "/a" -> "/", "b" -> ".".
-std::string DirectoryOf(const std::string& host_path) {
-  size_t slash = host_path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
 // What the replaced file had beyond its bytes. Each is kept where the host
@@ -212,7 +206,7 @@ DosError HostFiles::CreateReplacement(const std::string& host_path, int& handle)
   } else if (errno != ENOENT) {
     return DosErrorForPath(errno, host_path);
   }
-  const std::string dir = DirectoryOf(host_path);
+  const std::string dir = HostDirectoryOf(host_path);
   std::string temp;
   int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | kOpenFlags, 0666);
   if (fd < 0) {
@@ -248,7 +242,7 @@ DosError HostFiles::CommitReplacement(int handle, std::string& target) {
   int err = fsync(fd) == 0 ? 0 : errno;
   if (err == 0 && temp.empty()) {
     int linked = fd;
-    err = TemporaryFile(DirectoryOf(target), linked, temp);
+    err = TemporaryFile(HostDirectoryOf(target), linked, temp);
   }
   if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
   if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/dos/fd.h"
+#include "platform/dos/path.h"
 
 namespace platform {
 namespace {
@@ -291,15 +292,9 @@ HostWalkResult WalkHostTree(const std::string& host_top, const HostWalkOptions& 
 }
 
 PlannedDirectories::PlannedDirectories(const HostTree& tree) : tree_(tree) {
-  const std::string& top = tree.entries.empty() ? std::string() : tree.entries.front().name;
-  const size_t slash = top.find_last_of('/');
-  if (slash == std::string::npos) {
-    top_parent_ = ".";
-    top_leaf_ = top;
-  } else {
-    top_parent_ = slash == 0 ? "/" : top.substr(0, slash);
-    top_leaf_ = top.substr(slash + 1);
-  }
+  if (tree.entries.empty()) return;
+  top_parent_ = HostDirectoryOf(tree.entries.front().name);
+  top_leaf_ = LastHostName(tree.entries.front().name);
 }
 
 PlannedDirectories::~PlannedDirectories() { CloseAll(); }

@@ -1,5 +1,10 @@
 #include "platform/dos/path.h"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
 
@@ -98,6 +103,84 @@ void SplitLastComponent(std::string_view text, std::string_view& dir, std::strin
   }
   dir = text.substr(0, sep + 1);
   last = text.substr(sep + 1);
+}
+
+std::string WithBackslash(std::string_view dos_path) {
+  std::string p(dos_path);
+  if (p.empty() || p.back() != '\\') p += '\\';
+  return p;
+}
+
+std::string WithoutBackslash(std::string_view dos_dir) {
+  if (dos_dir.size() <= 3 || dos_dir.back() != '\\') return std::string(dos_dir);
+  return std::string(dos_dir.substr(0, dos_dir.size() - 1));
+}
+
+namespace {
+
+bool IsNameSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// Where the final component starts.
+size_t ComponentStart(std::string_view path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsNameSeparator(path[i - 1])) return i;
+  }
+  return 0;
+}
+
+// Where the extension (with its dot) starts: the last dot of the final
+// component, or the end when it has none.
+size_t ExtensionStart(std::string_view path) {
+  const size_t start = ComponentStart(path);
+  const size_t dot = path.rfind('.');
+  return dot != std::string_view::npos && dot >= start ? dot : path.size();
+}
+
+}  // namespace
+
+std::string DirPart(std::string_view path) {
+  return std::string(path.substr(0, ComponentStart(path)));
+}
+
+std::string NamePart(std::string_view path) {
+  const size_t start = ComponentStart(path);
+  return std::string(path.substr(start, ExtensionStart(path) - start));
+}
+
+std::string ExtPart(std::string_view path) {
+  // The extension with its dot is at most four characters.
+  const std::string_view ext = path.substr(ExtensionStart(path)).substr(0, 4);
+  if (ext.size() <= 1) return std::string(ext);  // "" stays "", "." stays "."
+  return std::string(ext.substr(1));
+}
+
+std::string NameAndExt(std::string_view path) {
+  std::string text = NamePart(path) + "." + ExtPart(path);
+  while (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string LastHostName(std::string_view host_path) {
+  const size_t slash = host_path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? host_path : host_path.substr(slash + 1));
+}
+
+std::string HostDirectoryOf(std::string_view host_path) {
+  std::string_view path = host_path;
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+std::string WorkingDirectory() {
+  std::vector<char> buf(PATH_MAX);
+  while (getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// DOS paths: normalisation against the current drive and directory, and the
-// split into drive and components.
+// DOS paths: normalisation against the current drive and directory, the
+// split into drive and components, and the words both programs say of DOS
+// and host paths.
 #pragma once
 
 #include <array>
@@ -52,5 +53,26 @@ DosError NormalizeDosPath(std::string_view text, const CurrentDirectories& curre
 // The text after the last '\', '/' or drive colon of a path, and the text
 // before it (the directory part, with its separator).
 void SplitLastComponent(std::string_view text, std::string_view& dir, std::string_view& last);
+
+// A DOS directory with its trailing backslash ("C:\DIR" -> "C:\DIR\"), and
+// without it as DOS takes it and a message names it (a root keeps it).
+std::string WithBackslash(std::string_view dos_path);
+std::string WithoutBackslash(std::string_view dos_dir);
+
+// The parts of a DOS file name, split as DOS splits a full name: the
+// directory (through the last '\' or the drive colon), the name without its
+// extension, the extension without its dot (at most three; "." stays "."),
+// and "NAME.EXT" (or "NAME" for a name without an extension).
+std::string DirPart(std::string_view path);
+std::string NamePart(std::string_view path);
+std::string ExtPart(std::string_view path);
+std::string NameAndExt(std::string_view path);
+
+// Host paths: the last name ("/a/b" -> "b"), the directory holding it
+// ("/a/b" -> "/a", "/a" -> "/", "b" -> "."; trailing slashes ignored), and
+// the process's working directory ("/" when it cannot be told).
+std::string LastHostName(std::string_view host_path);
+std::string HostDirectoryOf(std::string_view host_path);
+std::string WorkingDirectory();
 
 }  // namespace platform

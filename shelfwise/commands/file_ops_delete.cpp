@@ -46,11 +46,6 @@ bool HoldsAnything(const std::string& host_dir) {
   return platform::ReadDirectoryNames(host_dir, names) != 0 || !names.empty();
 }
 
-std::string ParentOf(const std::string& dos_path) {
-  const size_t slash = dos_path.find_last_of('\\');
-  return slash <= 2 ? dos_path.substr(0, 3) : dos_path.substr(0, slash);
-}
-
 void DeleteDirectory(ShelfState& s, const RemoveFault& fault) {
   auto& kit = s.machine.kit;
   const DriveTreeRecord& tree = s.DriveTree;
@@ -77,7 +72,7 @@ void DeleteDirectory(ShelfState& s, const RemoveFault& fault) {
   if (result.counts.directories == 0 && result.counts.files == 0) return;
   // The tree is walked again (which writes its cache) and the highlight
   // goes to the parent; a current directory inside what went moves there.
-  const std::string parent = ParentOf(path);
+  const std::string parent = WithoutBackslash(DirPart(path));
   if (PathWithin(s.machine.dos.CurrentDirectory(path[0]), path)) {
     (void)s.machine.dos.ChangeDirectory(parent);  // the parent was listed a moment ago
   }

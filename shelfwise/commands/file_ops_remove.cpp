@@ -163,10 +163,9 @@ RemoveResult RemoveHostFile(const std::string& host_path, const RemoveOptions& o
 
 RemoveResult RemoveHostTree(const std::string& host_path, const RemoveOptions& options) {
   // The directory holding the top must take the removal too.
-  const size_t slash = host_path.find_last_of('/');
-  const std::string parent = slash == 0 ? "/" : host_path.substr(0, slash);
-  if (slash == std::string::npos ||
-      faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+  if (host_path.find('/') == std::string::npos ||
+      faccessat(AT_FDCWD, platform::HostDirectoryOf(host_path).c_str(), W_OK | X_OK,
+                AT_EACCESS) != 0) {
     return Refused(kAccessDenied, host_path);
   }
   RemoveResult result;

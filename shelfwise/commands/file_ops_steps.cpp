@@ -87,15 +87,6 @@ bool EnoughSpace(const std::string& host_dir, uint64_t bytes) {
   return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize >= bytes;
 }
 
-std::string WithoutBackslash(const std::string& dos_dir) {
-  return dos_dir.size() <= 3 || dos_dir.back() != '\\' ? dos_dir
-                                                       : dos_dir.substr(0, dos_dir.size() - 1);
-}
-
-std::string LastHostName(const std::string& host_path) {
-  return host_path.substr(host_path.find_last_of('/') + 1);
-}
-
 bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host) {
   if (const platform::DosError err = s.machine.dos.ResolvePath(dos_dir, host); Failed(err)) {
     ShowError(s, dos_dir, platform::Code(err));

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/path.h"
 #include "shelfwise/state/state.h"
 
 namespace shelfwise {
@@ -67,11 +68,9 @@ bool EnoughSpace(const std::string& host_dir, uint64_t bytes);
 bool PathWithin(const std::string& path, const std::string& dir);
 
 // A DOS directory as DOS takes it and a message names it: without its
-// trailing backslash, but for a root.
-std::string WithoutBackslash(const std::string& dos_dir);
-
-// The last component of a host path.
-std::string LastHostName(const std::string& host_path);
+// trailing backslash, but for a root; and the last component of a host path.
+using platform::LastHostName;
+using platform::WithoutBackslash;
 
 // The host path of the DOS directory `dos_dir`, ending in '/'; false when
 // it cannot be resolved, the error shown with `dos_dir` as its subject.

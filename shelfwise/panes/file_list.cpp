@@ -21,12 +21,6 @@ FileEntry EmptyListEntry() {
 
 }  // namespace
 
-std::string WithBackslash(std::string_view path) {
-  std::string p(path);
-  if (p.empty() || p.back() != '\\') p += '\\';
-  return p;
-}
-
 bool EnterDirectory(ShelfState& s, const std::string& path) {
   const std::string dir = path.size() <= 3 ? path : path.substr(0, path.size() - 1);
   const platform::DosError err = s.machine.dos.ChangeDirectory(dir);

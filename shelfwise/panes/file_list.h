@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/path.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/state/state.h"
 
@@ -70,7 +71,7 @@ std::string ShortenPath(std::string_view text, int width);
 void DrawDirectoryHeading(ShelfState& s, int fg, int bg, int span);
 
 // The path with a trailing backslash.
-std::string WithBackslash(std::string_view path);
+using platform::WithBackslash;
 
 // Makes a directory of the tree (given with its trailing backslash) the
 // current directory, so that a DOS command runs in the directory the file

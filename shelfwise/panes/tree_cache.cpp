@@ -18,6 +18,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/names.h"
+#include "platform/dos/path.h"
 #include "shelfwise/panes/tree_lines.h"
 
 namespace shelfwise {
@@ -39,13 +40,8 @@ bool IsTreePath(std::string_view path, std::string_view root, bool first) {
   }
 }
 
-std::string HostDirectoryOf(const std::string& host_path) {
-  size_t slash = host_path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : host_path.substr(0, slash);
-}
-
 using platform::DosError;
+using platform::HostDirectoryOf;
 
 DosError WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/dos/path.h"
 #include "platform/printer.h"
 #include "shelfwise/state/state.h"
 
@@ -51,11 +52,11 @@ std::string FormatNumber(int64_t value, int width, int kind);
 // attribute bit finds an entry; the search's DOS error is left in DosError.
 bool FileExists(ShelfState& state, const std::string& path);
 
-// Parts of a file name, split as DOS splits a full name.
-std::string DirPart(std::string_view path);     // through the last '\' or ':'
-std::string NamePart(std::string_view path);    // name without the extension
-std::string ExtPart(std::string_view path);     // extension without its dot, <= 3
-std::string NameAndExt(std::string_view path);  // "NAME.EXT", or "NAME"
+// Parts of a file name, split as DOS splits a full name (the DOS layer's).
+using platform::DirPart;
+using platform::ExtPart;
+using platform::NameAndExt;
+using platform::NamePart;
 
 // "9:05:03 a.m.", "12:00:00 p.m.", " 3:30:00 p.m." of a clock reading.
 std::string TimeText(const platform::ClockReading& at);

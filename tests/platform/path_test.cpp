@@ -93,5 +93,34 @@ TEST(SplitLastComponentTest, Table) {
   }
 }
 
+TEST(PathWords, DosDirectoriesAndHostPaths) {
+  const struct {
+    const char* dos;
+    const char* with, *without;
+  } dos_cases[] = {
+      {"C:\\", "C:\\", "C:\\"},
+      {"C:\\DIR", "C:\\DIR\\", "C:\\DIR"},
+      {"C:\\DIR\\", "C:\\DIR\\", "C:\\DIR"},
+      {"", "\\", ""},
+  };
+  for (const auto& c : dos_cases) {
+    SCOPED_TRACE(c.dos);
+    EXPECT_EQ(WithBackslash(c.dos), c.with);
+    EXPECT_EQ(WithoutBackslash(c.dos), c.without);
+  }
+  const struct {
+    const char* host;
+    const char* directory, *last;
+  } host_cases[] = {
+      {"/a/b", "/a", "b"}, {"/a", "/", "a"},  {"b", ".", "b"},
+      {"/", "/", ""},      {"/a/b/", "/a", ""}, {"a/b c", "a", "b c"},
+  };
+  for (const auto& c : host_cases) {
+    SCOPED_TRACE(c.host);
+    EXPECT_EQ(HostDirectoryOf(c.host), c.directory);
+    EXPECT_EQ(LastHostName(c.host), c.last);
+  }
+}
+
 }  // namespace
 }  // namespace platform
