@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const shelfwise::RemoveResult result = shelfwise::RemoveHostTree(argv[1], {});
-  if (result.code != 0) {
-    std::fprintf(stderr, "remove_tree_bench: %d %s\n", result.code, result.subject.c_str());
+  if (result.code != shelfwise::MessageCode::kNone) {
+    std::fprintf(stderr, "remove_tree_bench: %d %s\n", shelfwise::Number(result.code), result.subject.c_str());
     return 1;
   }
   return 0;

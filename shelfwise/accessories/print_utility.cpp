@@ -23,7 +23,6 @@ constexpr std::string_view kFileItem = " __<F>ile__";
 constexpr int kTreeBarCol = 20;
 constexpr int kFileBarCol = 7;
 constexpr int kBarRow = 23;
-constexpr int kPrinterNotOnline = 11;
 constexpr std::string_view kAbortPrompt = "Press ^Esc^ to abort or ^Enter^ to continue";
 // The reading unit of a printed file.
 constexpr size_t kReadChunk = 64 * 1024;
@@ -92,7 +91,7 @@ class Printout {
     if (stopped_) {
       ResetPrinter(s_);
     } else if (failed_) {
-      ShowError(s_, "", kPrinterNotOnline);
+      ShowError(s_, "", MessageCode::kPrinterNotOnline);
     }
   }
 
@@ -166,7 +165,7 @@ void PrintFile(ShelfState& s, Printout& out) {
   if (const platform::DosError err =
           dos.Open(WithBackslash(s.ListedPath) + name, platform::OpenMode::kRead, handle);
       Failed(err)) {
-    ShowError(s, name, platform::Code(err));
+    ShowError(s, name, err);
     return;
   }
   PrintedLines cutter;
@@ -192,7 +191,7 @@ void PrintFile(ShelfState& s, Printout& out) {
   (void)dos.Close(handle);  // opened for reading: nothing to lose
   if (Failed(read_err) && !out.over()) {
     out.Abandon();
-    ShowError(s, name, platform::Code(read_err));
+    ShowError(s, name, read_err);
   }
 }
 
@@ -233,7 +232,7 @@ void RunPrintUtility(ShelfState& s) {
   OpenPromptFrame(s, "Print Utility");
   if (!Choose(s)) return;
   if (!PrinterReady(s)) {
-    ShowError(s, "", kPrinterNotOnline);
+    ShowError(s, "", MessageCode::kPrinterNotOnline);
     return;
   }
   Printout out(s);

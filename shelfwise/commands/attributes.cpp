@@ -141,7 +141,7 @@ bool ChangeOne(ShelfState& s, const std::string& path) {
   platform::Dos& dos = s.machine.dos;
   uint8_t before = 0;
   if (const platform::DosError err = dos.GetAttributes(path, before); platform::Failed(err)) {
-    ShowError(s, path, platform::Code(err));
+    ShowError(s, path, err);
     return true;
   }
   DialogSetup d;
@@ -155,7 +155,7 @@ bool ChangeOne(ShelfState& s, const std::string& path) {
   if (!RunDialog(s, d, chosen)) return false;
   if (const platform::DosError err = WriteChanges(dos, path, before, chosen);
       platform::Failed(err)) {
-    ShowError(s, path, platform::Code(err));
+    ShowError(s, path, err);
   }
   return true;
 }
@@ -170,7 +170,7 @@ void ChangeAttributes(ShelfState& s) {
     s.CurrentPath = WithBackslash(tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)]);
     if (s.CurrentPath.size() == 3) {
       OpenPromptFrame(s, "Change File Attributes");
-      ShowError(s, "", 13);
+      ShowError(s, "", MessageCode::kRootAttributes);
       return;
     }
     path = s.CurrentPath.substr(0, s.CurrentPath.size() - 1);

@@ -151,7 +151,7 @@ void RunInDirectory(ShelfState& s, const std::string& directory, const std::stri
   const std::string dir =
       directory.size() <= 3 ? directory : directory.substr(0, directory.size() - 1);
   if (const platform::DosError err = dos.ChangeDirectory(dir); Failed(err)) {
-    ShowError(s, dir, platform::Code(err));
+    ShowError(s, dir, err);
     return;
   }
   kit.SaveScreen(kChildSlot);
@@ -164,7 +164,7 @@ void RunInDirectory(ShelfState& s, const std::string& directory, const std::stri
     // Without this line a shell that cannot start would leave only the
     // rescan line, and no hint why nothing ran.
     kit.PutText(1, 24, fixed_colour::kWhite, fixed_colour::kBlack,
-                MessageText(platform::Code(err), dos.ComSpec()));
+                MessageText(MessageOf(err), dos.ComSpec()));
   }
   kit.PutHotKeyText(20, 25, fixed_colour::kYellow, fixed_colour::kBlack, fixed_colour::kWhite,
                     fixed_colour::kBlack, "Press ^R^ to rescan drive or ^Enter^ to continue");

@@ -15,7 +15,6 @@ namespace {
 
 namespace key = screenkit::key;
 
-constexpr int kDriveNotReady = 152;
 
 char Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<char>(k - 'a' + 'A') : k; }
 
@@ -85,7 +84,7 @@ uint8_t SelectDrive(ShelfState& s, char purpose) {
   if (!Failed(err)) err = dos.ChangeDirectory(RootOf(choice));
   s.PendingIoResult = err;
   if (Failed(err)) {
-    ShowError(s, RootOf(choice), platform::Code(err));
+    ShowError(s, RootOf(choice), err);
     (void)dos.SetCurrentDrive(old_drive);      // the old drive was entered before: it takes us back
     (void)dos.ChangeDirectory(old_directory);  // gone meanwhile: the drive's current one stays
     kit.CloseWindowsTo(0);
@@ -112,7 +111,7 @@ void ShowDiskSpace(ShelfState& s) {
   }
   platform::DiskFigures figures;
   if (Failed(s.machine.dos.DiskFree(letter, figures)) || figures.total_bytes == 0) {
-    ShowError(s, std::string{'"', letter, '"'}, kDriveNotReady);
+    ShowError(s, std::string{'"', letter, '"'}, MessageCode::kDriveNotReady);
     return;
   }
   kit.CloseWindow();
@@ -167,7 +166,7 @@ void ShowDirectoryInfo(ShelfState& s) {
   };
   BranchFigures figures;
   if (platform::DosError err = CountBranch(s.machine.dos, path, options, figures); Failed(err)) {
-    ShowError(s, path, platform::Code(err));
+    ShowError(s, path, err);
     return;
   }
   if (figures.partial) kit.PutBetween(16, 64, 12, fg, bg, "Directory Information (partial)");

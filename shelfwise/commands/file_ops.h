@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "shelfwise/services/message_code.h"
 #include "shelfwise/state/state.h"
 
 namespace shelfwise {
@@ -16,10 +17,10 @@ inline constexpr size_t kMaxPathLength = 67;
 // trailing backslash). The name is taken in capitals and must be one DOS
 // name: 8.3, no backslash, colon or wildcard, no device name, so that it
 // can never reach another directory or a device. On success `full` is the
-// entry's full path and the result is 0; otherwise the message code (10 for
-// a full path over the limit, kSubjectIsMessage with `why` set for a name
-// that is no DOS name). The disk is not looked at.
-int CheckTypedName(const std::string& directory, std::string& name, std::string& full,
+// entry's full path and the result is kNone; otherwise the message code
+// (kPathTooLong for a full path over the limit, kSubjectIsMessage with `why`
+// set for a name that is no DOS name). The disk is not looked at.
+MessageCode CheckTypedName(const std::string& directory, std::string& name, std::string& full,
                    std::string& why);
 
 // CheckTypedName with a refusal shown; true when `full` may be made.

@@ -33,13 +33,6 @@ namespace {
 
 namespace key = screenkit::key;
 
-constexpr int kNotFound = 2;
-constexpr int kDiskFull = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kSameDirectory = 7;
-constexpr int kPathTooLong = 10;
-constexpr int kInsideSource = 20;
-constexpr int kExists = 21;
 
 // One entry to be made: a directory, or a file (or link) copied whole.
 struct Item {
@@ -148,7 +141,7 @@ class CopyPlanner : public platform::HostTreeVisitor {
     Target target{at.host + "/" + e.name,
                   WithBackslash(at.dos) + (alias != nullptr ? *alias : e.name), nullptr};
     if (target.dos.size() > kMaxPathLength) {
-      code_ = kPathTooLong;
+      code_ = MessageCode::kPathTooLong;
       return platform::WalkStep::kStop;
     }
     const int64_t index = static_cast<int64_t>(tree.entries.size());
@@ -163,12 +156,12 @@ class CopyPlanner : public platform::HostTreeVisitor {
   }
 
   platform::WalkStep Unreadable(const platform::HostTree& tree, size_t dir, int) override {
-    code_ = kAccessDenied;
+    code_ = MessageCode::kAccessDenied;
     subject_ = dir == 0 ? LastHostName(tree.entries[0].name) : tree.entries[dir].name;
     return platform::WalkStep::kStop;
   }
 
-  int code() const { return code_; }
+  MessageCode code() const { return code_; }
   const std::string& subject() const { return subject_; }
 
  private:
@@ -186,14 +179,14 @@ class CopyPlanner : public platform::HostTreeVisitor {
   Plan& plan_;
   const bool deep_;
   std::vector<Target> dirs_;  // by entry of the walk; directories only
-  int code_ = 0;
+  MessageCode code_ = MessageCode::kNone;
   std::string subject_;
 };
 
 // False, with the message of a full disk, when the copy would not fit.
 bool CheckSpace(ShelfState& s, const std::string& host_dir, uint64_t bytes) {
   if (EnoughSpace(host_dir, bytes)) return true;
-  ShowError(s, "", kDiskFull);
+  ShowError(s, "", MessageCode::kDiskFull);
   return false;
 }
 
@@ -214,11 +207,11 @@ platform::CopyResult CopyItem(const Plan& plan, const Item& item,
   return platform::CopyHostFileAt(dir_fd, e.name, item.st, item.host_to, control);
 }
 
-int MakeDirectory(const Item& item) {
-  if (mkdir(item.host_to.c_str(), (item.mode & 0777) | S_IRWXU) == 0) return 0;
-  if (errno == EEXIST) return kExists;
-  if (errno == ENOSPC || errno == EDQUOT) return kDiskFull;
-  return kAccessDenied;
+MessageCode MakeDirectory(const Item& item) {
+  if (mkdir(item.host_to.c_str(), (item.mode & 0777) | S_IRWXU) == 0) return MessageCode::kNone;
+  if (errno == EEXIST) return MessageCode::kAlreadyExists;
+  if (errno == ENOSPC || errno == EDQUOT) return MessageCode::kDiskFull;
+  return MessageCode::kAccessDenied;
 }
 
 // Carries the plan out: directories made, files copied whole, progress on
@@ -244,7 +237,7 @@ void Execute(ShelfState& s, const Plan& plan) {
     progress.Show("Copying " + item.name + "   " + std::to_string(files) + " files copied");
     if (progress.Stopped()) break;
     if (item.directory) {
-      if (const int code = MakeDirectory(item); code != 0) {
+      if (const MessageCode code = MakeDirectory(item); code != MessageCode::kNone) {
         // What lies below it cannot be made: the copy ends here.
         ShowError(s, item.name, code);
         break;
@@ -256,12 +249,12 @@ void Execute(ShelfState& s, const Plan& plan) {
     const platform::CopyResult result = CopyItem(plan, item, sources, control);
     if (result.stopped) break;
     if (result.changed) {
-      ShowError(s, item.name + " changed while it was copied", kSubjectIsMessage);
+      ShowError(s, item.name + " changed while it was copied", MessageCode::kSubjectIsMessage);
       stop = i + 1 == plan.items.size() || !GoOn(s);
       continue;
     }
     if (platform::Failed(result.error)) {
-      ShowError(s, item.name, platform::Code(result.error));
+      ShowError(s, item.name, result.error);
       stop = i + 1 == plan.items.size() || !GoOn(s);
       continue;
     }
@@ -295,11 +288,11 @@ void CopyDirectory(ShelfState& s) {
   if (!HostDirectory(s, WithoutBackslash(dest), host_dest)) return;
   bool same = false, inside = false;
   if (!platform::Failed(platform::SameHostFile(host_source, host_dest, same)) && same) {
-    ShowError(s, "", kSameDirectory);
+    ShowError(s, "", MessageCode::kSameDirectory);
     return;
   }
   if (!platform::Failed(platform::DirectoryInside(host_source, host_dest, inside)) && inside) {
-    ShowError(s, "", kInsideSource);
+    ShowError(s, "", MessageCode::kInsideSource);
     return;
   }
   bool has_subdirectories = false;
@@ -398,7 +391,7 @@ void CopyListed(ShelfState& s) {
   if (!HostDirectory(s, WithoutBackslash(dest), host_dest)) return;
   bool same = false;
   if (!platform::Failed(platform::SameHostFile(host_dir, host_dest, same)) && same) {
-    ShowError(s, "", kSameDirectory);
+    ShowError(s, "", MessageCode::kSameDirectory);
     return;
   }
   Plan plan;
@@ -407,21 +400,21 @@ void CopyListed(ShelfState& s) {
     if (!TypedEntry(s, dest, name, full)) return;
     struct stat st {};
     if (lstat(source.host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-      ShowError(s, source.name, kNotFound);
+      ShowError(s, source.name, MessageCode::kFileNotFound);
       return;
     }
     // A link to a file named on its own copies the file, as cp does.
     struct stat target {};
     const bool follow = S_ISLNK(st.st_mode) && stat(source.host_path.c_str(), &target) == 0;
     if (follow && !S_ISREG(target.st_mode)) {
-      ShowError(s, source.name, kNotFound);
+      ShowError(s, source.name, MessageCode::kFileNotFound);
       return;
     }
     if (follow) st = target;
     const std::string host_to = host_dest + LastHostName(source.host_path);
     struct stat there {};
     if (FileExists(s, full) || lstat(host_to.c_str(), &there) == 0) {
-      ShowError(s, source.name, kExists);
+      ShowError(s, source.name, MessageCode::kAlreadyExists);
       return;
     }
     plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode, st, -1, follow});
@@ -440,14 +433,14 @@ bool CopyDirectoryInto(ShelfState& s, const std::string& host_source, const std:
   const std::string host_to = host_dest + LastHostName(host_source);
   const std::string dos_to = dest + leaf;
   if (dos_to.size() > kMaxPathLength) {
-    ShowError(s, "", kPathTooLong);
+    ShowError(s, "", MessageCode::kPathTooLong);
     return false;
   }
   // Below a target directory that is not there yet nothing can be: only the
   // top is looked for (the copy's exclusive creation refuses a late one).
   struct stat there {};
   if (lstat(host_to.c_str(), &there) == 0) {
-    ShowError(s, NameAndExt(dos_to), kExists);
+    ShowError(s, NameAndExt(dos_to), MessageCode::kAlreadyExists);
     return false;
   }
   CopyPlanner planner(plan, host_to, dos_to, deep);
@@ -456,10 +449,11 @@ bool CopyDirectoryInto(ShelfState& s, const std::string& host_source, const std:
   const platform::HostWalkResult walked =
       platform::WalkHostTree(host_source, {.sorted = true}, planner, plan.walked);
   if (walked.error != 0) {
-    ShowError(s, leaf, walked.error == ENOENT ? kNotFound : kAccessDenied);
+    ShowError(s, leaf,
+              walked.error == ENOENT ? MessageCode::kFileNotFound : MessageCode::kAccessDenied);
     return false;
   }
-  if (planner.code() != 0) {
+  if (planner.code() != MessageCode::kNone) {
     ShowError(s, planner.subject(), planner.code());
     return false;
   }

@@ -20,7 +20,6 @@ namespace {
 
 namespace key = screenkit::key;
 
-constexpr int kRootRefused = 14;
 
 // The options of one Delete: progress on the prompt line with Esc between
 // files, and a later failure shown with the question whether to go on.
@@ -33,7 +32,7 @@ RemoveOptions Options(ShelfState& s, const RemoveFault& fault) {
                   " files, " + std::to_string(counts.directories) + " directories deleted");
     return !progress.Stopped();
   };
-  options.failed = [&s](const std::string& name, int code) {
+  options.failed = [&s](const std::string& name, MessageCode code) {
     ShowError(s, name, code);
     return GoOn(s);
   };
@@ -53,13 +52,13 @@ void DeleteDirectory(ShelfState& s, const RemoveFault& fault) {
   const std::string path = tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)];
   OpenPromptFrame(s, "Delete Directory");
   if (WithBackslash(path).size() <= 3) {
-    ShowError(s, "", kRootRefused);
+    ShowError(s, "", MessageCode::kRootNotDeleted);
     return;
   }
   if (!AskYes(s, "Delete the directory " + path + " (Y/N)?")) return;
   std::string host;
   if (const platform::DosError err = s.machine.dos.ResolvePath(path, host); platform::Failed(err)) {
-    ShowError(s, path, platform::Code(err));
+    ShowError(s, path, err);
     return;
   }
   if (HoldsAnything(host) &&
@@ -67,7 +66,7 @@ void DeleteDirectory(ShelfState& s, const RemoveFault& fault) {
     return;
   }
   const RemoveResult result = RemoveHostTree(host, Options(s, fault));
-  if (result.code != 0) ShowError(s, result.subject, result.code);
+  if (result.code != MessageCode::kNone) ShowError(s, result.subject, result.code);
   kit.CloseWindowsTo(0);
   if (result.counts.directories == 0 && result.counts.files == 0) return;
   // The tree is walked again (which writes its cache) and the highlight
@@ -114,7 +113,7 @@ void DeleteListed(ShelfState& s, const RemoveFault& fault) {
   for (size_t i = 0; i < sources.size(); ++i) {
     const RemoveResult result = RemoveHostFile(sources[i].host_path, options);
     if (result.stopped) break;
-    if (result.code != 0) {
+    if (result.code != MessageCode::kNone) {
       ShowError(s, sources[i].name, result.code);
       if (i + 1 < sources.size() && !GoOn(s)) break;
       continue;

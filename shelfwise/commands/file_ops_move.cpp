@@ -33,10 +33,6 @@ namespace {
 
 namespace key = screenkit::key;
 
-constexpr int kSameDirectory = 7;
-constexpr int kIntoItself = 20;
-constexpr int kRootRefused = 9;
-constexpr int kTargetExists = 21;
 
 // The user highlights a directory of the drive's tree and presses Enter;
 // false on Esc or the right button. The panes are left as they were.
@@ -72,28 +68,24 @@ bool ChooseDestination(ShelfState& s, std::string& destination) {
   return chosen;
 }
 
-// 0 when the directory `from` may be moved into `destination`, else the
-// message code. Compared as host directories, so that two drive letters
+// kNone when the directory `from` may be moved into `destination`, else
+// the message code. Compared as host directories, so that two drive letters
 // over one host tree and links on the way are seen through.
-int CheckDirectoryMove(platform::Dos& dos, const std::string& from,
+MessageCode CheckDirectoryMove(platform::Dos& dos, const std::string& from,
                        const std::string& destination) {
   bool same = false, inside = false;
   if (const platform::DosError err = platform::SameFile(dos, from, destination, same);
       Failed(err)) {
-    return platform::Code(err);
+    return MessageOf(err);
   }
-  if (same) return kSameDirectory;
+  if (same) return MessageCode::kSameDirectory;
   if (const platform::DosError err = platform::DirectoryInside(dos, from, destination, inside);
       Failed(err)) {
-    return platform::Code(err);
+    return MessageOf(err);
   }
-  return inside ? kIntoItself : 0;
+  return inside ? MessageCode::kInsideSource : MessageCode::kNone;
 }
 
-constexpr int kNotFound = 2;
-constexpr int kDiskFull = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kPathTooLong = 10;
 
 // The DOS names the host names `arriving` will have in the host directory
 // `host_dir` once they are all there: the aliases of a directory are a
@@ -151,8 +143,8 @@ void AfterDirectoryMove(ShelfState& s, const std::string& from, const std::strin
 // The checks of a directory moved to another host file system, all before
 // anything changes: every path of the tree at its new place within the
 // limit, free space for the whole copy, every part readable and removable.
-// 0 or the message code, with its subject.
-int CheckTreeMove(const platform::TreeMovePlan& plan, const std::string& to,
+// kNone or the message code, with its subject.
+MessageCode CheckTreeMove(const platform::TreeMovePlan& plan, const std::string& to,
                   const std::string& destination, const std::string& host_destination,
                   std::string& subject) {
   // The names inside the tree stay as they are; only the top's may change.
@@ -173,14 +165,14 @@ int CheckTreeMove(const platform::TreeMovePlan& plan, const std::string& to,
     const std::string* dos_name = tables[parent]->DosName(e.name);
     dos_paths[i] =
         dos_paths[parent] + "\\" + (dos_name != nullptr ? *dos_name : platform::DosUpper(e.name));
-    if (dos_paths[i].size() > kMaxPathLength) return kPathTooLong;
+    if (dos_paths[i].size() > kMaxPathLength) return MessageCode::kPathTooLong;
   }
   if (!Writable(host_destination)) {
     subject = WithoutBackslash(destination);
-    return kAccessDenied;
+    return MessageCode::kAccessDenied;
   }
-  if (!EnoughSpace(host_destination, plan.bytes)) return kDiskFull;
-  return 0;
+  if (!EnoughSpace(host_destination, plan.bytes)) return MessageCode::kDiskFull;
+  return MessageCode::kNone;
 }
 
 // A directory moved to another host file system: copied whole, then its
@@ -193,10 +185,11 @@ void MoveTreeAcross(ShelfState& s, const std::string& from, const std::string& d
   std::string subject;
   if (const platform::DosError err = platform::PlanTreeMove(host_from, plan, subject);
       Failed(err)) {
-    ShowError(s, LastHostName(subject), platform::Code(err));
+    ShowError(s, LastHostName(subject), err);
     return;
   }
-  if (const int code = CheckTreeMove(plan, to, destination, host_destination, subject); code != 0) {
+  if (const MessageCode code = CheckTreeMove(plan, to, destination, host_destination, subject);
+      code != MessageCode::kNone) {
     ShowError(s, subject, code);
     return;
   }
@@ -214,19 +207,19 @@ void MoveTreeAcross(ShelfState& s, const std::string& from, const std::string& d
   const platform::TreeMoveResult result =
       platform::MoveTreeAcrossDevices(plan, host_destination + LastHostName(host_from), control);
   if (result.changed) {
-    ShowError(s, LastHostName(result.subject) + " changed while it was moved", kSubjectIsMessage);
+    ShowError(s, LastHostName(result.subject) + " changed while it was moved", MessageCode::kSubjectIsMessage);
   } else if (Failed(result.error)) {
-    ShowError(s, LastHostName(result.subject), platform::Code(result.error));
+    ShowError(s, LastHostName(result.subject), result.error);
   }
   switch (result.outcome) {
     case platform::TreeMoveOutcome::kNothingMoved:
       return;
     case platform::TreeMoveOutcome::kCopyLeft:
-      ShowError(s, "Not moved; part of its copy is left in " + to, kSubjectIsMessage);
+      ShowError(s, "Not moved; part of its copy is left in " + to, MessageCode::kSubjectIsMessage);
       break;
     case platform::TreeMoveOutcome::kSourceLeft:
       ShowError(s, "Moved whole to " + to + ", but part of " + from + " is left",
-                kSubjectIsMessage);
+                MessageCode::kSubjectIsMessage);
       break;
     case platform::TreeMoveOutcome::kMoved:
       break;
@@ -253,13 +246,14 @@ void MoveDirectory(ShelfState& s) {
   if (s.PaneCurrent < 1 || s.PaneCurrent > tree.TreeCount()) return;
   const std::string from = tree.TreePaths[s.PaneCurrent - 1];
   if (WithBackslash(from).size() <= 3) {
-    ShowError(s, "", kRootRefused);
+    ShowError(s, "", MessageCode::kRootNotMoved);
     return;
   }
   std::string destination;
   if (!ChooseDestination(s, destination)) return;
-  if (const int code = CheckDirectoryMove(s.machine.dos, from, destination); code != 0) {
-    ShowError(s, code == kSameDirectory || code == kIntoItself ? "" : destination, code);
+  if (const MessageCode code = CheckDirectoryMove(s.machine.dos, from, destination);
+      code != MessageCode::kNone) {
+    ShowError(s, code == MessageCode::kSameDirectory || code == MessageCode::kInsideSource ? "" : destination, code);
     return;
   }
   if (!AskYes(s, "Move " + from + " to " + destination + " (Y/N)?")) return;
@@ -276,16 +270,16 @@ void MoveDirectory(ShelfState& s) {
   struct stat source {};
   struct stat there {};
   if (!TreeFitsAt(tree, from, to)) {
-    ShowError(s, NameAndExt(from), kPathTooLong);
+    ShowError(s, NameAndExt(from), MessageCode::kPathTooLong);
     return;
   }
   if (FileExists(s, destination + NameAndExt(from)) ||
       lstat((host_destination + host_name).c_str(), &there) == 0) {
-    ShowError(s, NameAndExt(from), kTargetExists);
+    ShowError(s, NameAndExt(from), MessageCode::kAlreadyExists);
     return;
   }
   if (lstat(host_from.c_str(), &source) != 0 || stat(host_destination.c_str(), &there) != 0) {
-    ShowError(s, NameAndExt(from), kNotFound);
+    ShowError(s, NameAndExt(from), MessageCode::kFileNotFound);
     return;
   }
   if (source.st_dev != there.st_dev) {
@@ -294,7 +288,7 @@ void MoveDirectory(ShelfState& s) {
   }
   if (const platform::DosError err = s.machine.dos.Rename(from, destination + NameAndExt(from));
       Failed(err)) {
-    ShowError(s, NameAndExt(from), platform::Code(err));
+    ShowError(s, NameAndExt(from), err);
     return;
   }
   // The DOS layer moved a current directory inside it along.
@@ -311,8 +305,8 @@ struct Source {
 // The whole group checked before anything moves: each file still there, its
 // DOS path at the destination within the limit, no target in its way, both
 // directories writable and, across host file systems, every file readable
-// and room for all of them. 0 or the message code, with its subject.
-int CheckGroup(const std::vector<Source>& sources, const std::string& directory,
+// and room for all of them. kNone or the message code, with its subject.
+MessageCode CheckGroup(const std::vector<Source>& sources, const std::string& directory,
                const std::string& host_directory, const std::string& destination,
                const std::string& host_destination, bool across, std::string& subject) {
   std::vector<std::string> hosts, listed;
@@ -326,56 +320,58 @@ int CheckGroup(const std::vector<Source>& sources, const std::string& directory,
     subject = sources[i].name;
     struct stat st {};
     struct stat there {};
-    if (lstat(sources[i].host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return kNotFound;
-    if ((destination + arriving[i]).size() > kMaxPathLength) return kPathTooLong;
-    if (lstat((host_destination + hosts[i]).c_str(), &there) == 0) return kTargetExists;
+    if (lstat(sources[i].host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return MessageCode::kFileNotFound;
+    if ((destination + arriving[i]).size() > kMaxPathLength) return MessageCode::kPathTooLong;
+    if (lstat((host_destination + hosts[i]).c_str(), &there) == 0) return MessageCode::kAlreadyExists;
     if (!across || !S_ISREG(st.st_mode)) continue;
     if (faccessat(AT_FDCWD, sources[i].host_path.c_str(), R_OK, AT_EACCESS) != 0) {
-      return kAccessDenied;
+      return MessageCode::kAccessDenied;
     }
     bytes += Footprint(st);
   }
   subject = WithoutBackslash(directory);
-  if (!Writable(host_directory)) return kAccessDenied;
+  if (!Writable(host_directory)) return MessageCode::kAccessDenied;
   subject = WithoutBackslash(destination);
-  if (!Writable(host_destination)) return kAccessDenied;
+  if (!Writable(host_destination)) return MessageCode::kAccessDenied;
   subject.clear();
-  return across && !EnoughSpace(host_destination, bytes) ? kDiskFull : 0;
+  return across && !EnoughSpace(host_destination, bytes) ? MessageCode::kDiskFull : MessageCode::kNone;
 }
 
 // Moves the host file `host_from` into the host directory `host_into`
 // under its own host name, so that it keeps its long name and the DOS name
 // it would be given there, whatever alias it had where it was; 0 or the
 // message code (kChangedWhileMoved: the source was written to meanwhile, and
-// stays), -1 for a stop. Nothing is ever replaced, and across host
+// stays), kMoveStopped for a stop. Nothing is ever replaced, and across host
 // file systems the source goes only once its copy is whole.
-constexpr int kChangedWhileMoved = -2;
+// What MoveHostFile says besides the message codes.
+constexpr MessageCode kMoveStopped{-2};
+constexpr MessageCode kChangedWhileMoved{-3};
 
-int MoveHostFile(const std::string& host_from, const std::string& host_into, bool across,
+MessageCode MoveHostFile(const std::string& host_from, const std::string& host_into, bool across,
                  ProgressLine& progress, platform::CopyJournal& journal) {
   const std::string host_to = host_into + LastHostName(host_from);
   struct stat st;
-  if (lstat(host_to.c_str(), &st) == 0) return kTargetExists;
+  if (lstat(host_to.c_str(), &st) == 0) return MessageCode::kAlreadyExists;
   if (across) {
     platform::CopyControl control;
     control.stop = [&progress] { return progress.Stopped(); };
     control.journal = &journal;
     const platform::CopyResult moved = platform::MoveFileAcrossDevices(host_from, host_to, control);
-    if (moved.stopped) return -1;
+    if (moved.stopped) return kMoveStopped;
     if (moved.changed) return kChangedWhileMoved;
-    return moved.error == platform::DosError::kFileExists ? kTargetExists
-                                                          : platform::Code(moved.error);
+    return moved.error == platform::DosError::kFileExists ? MessageCode::kAlreadyExists
+                                                          : MessageOf(moved.error);
   }
   platform::HostFiles files;
   if (const platform::DosError err = files.Rename(host_from, host_to); Failed(err)) {
-    return platform::Code(err);
+    return MessageOf(err);
   }
-  return 0;
+  return MessageCode::kNone;
 }
 
 void MoveListedFiles(ShelfState& s) {
   if (FileListEmpty(s)) {
-    ShowError(s, "move", 24);
+    ShowError(s, "move", MessageCode::kHighlightFirst);
     return;
   }
   platform::Dos& dos = s.machine.dos;
@@ -385,11 +381,11 @@ void MoveListedFiles(ShelfState& s) {
   bool same = false;
   if (const platform::DosError err = platform::SameFile(dos, directory, destination, same);
       Failed(err)) {
-    ShowError(s, destination, platform::Code(err));
+    ShowError(s, destination, err);
     return;
   }
   if (same) {
-    ShowError(s, "", kSameDirectory);
+    ShowError(s, "", MessageCode::kSameDirectory);
     return;
   }
   OpenPromptFrame(s, "Move Files");
@@ -417,9 +413,10 @@ void MoveListedFiles(ShelfState& s) {
   const bool across = stat(host_directory.c_str(), &here) == 0 &&
                       stat(host_destination.c_str(), &there) == 0 && here.st_dev != there.st_dev;
   std::string subject;
-  if (const int code = CheckGroup(sources, directory, host_directory, destination, host_destination,
+  if (const MessageCode code = CheckGroup(sources, directory, host_directory, destination,
+                                          host_destination,
                                   across, subject);
-      code != 0) {
+      code != MessageCode::kNone) {
     ShowError(s, subject, code);
     return;
   }
@@ -431,15 +428,15 @@ void MoveListedFiles(ShelfState& s) {
     progress.Show("Moving " + sources[i].name + "   " + std::to_string(i) + " of " + total +
                   " files moved");
     if (progress.Stopped()) break;
-    const int code =
+    const MessageCode code =
         MoveHostFile(sources[i].host_path, host_destination, across, progress, journal);
-    if (code == -1) break;
-    if (code == 0) {
+    if (code == kMoveStopped) break;
+    if (code == MessageCode::kNone) {
       still_tagged.erase(LastHostName(sources[i].host_path));
       continue;
     }
     if (code == kChangedWhileMoved) {
-      ShowError(s, sources[i].name + " changed while it was moved", kSubjectIsMessage);
+      ShowError(s, sources[i].name + " changed while it was moved", MessageCode::kSubjectIsMessage);
     } else {
       ShowError(s, sources[i].name, code);
     }

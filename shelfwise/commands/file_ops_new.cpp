@@ -21,11 +21,11 @@ void NewDirectory(ShelfState& s) {
   if (!AskName(s, "New Directory", "Enter the new directory's name   ", name)) return;
   if (!TypedEntry(s, parent, name, full)) return;
   if (FileExists(s, full)) {
-    ShowError(s, name, 21);
+    ShowError(s, name, MessageCode::kAlreadyExists);
     return;
   }
   if (const platform::DosError err = s.machine.dos.MakeDirectory(full); Failed(err)) {
-    ShowError(s, name, platform::Code(err));
+    ShowError(s, name, err);
     return;
   }
   // The tree and its cache file show the new directory; the highlight stays
@@ -44,11 +44,12 @@ void NewFile(ShelfState& s) {
   // Created exclusively: a file of that name, made at any moment before, is
   // never emptied.
   if (const platform::DosError err = dos.CreateNew(full, handle); Failed(err)) {
-    ShowError(s, name, err == platform::DosError::kFileExists ? 21 : platform::Code(err));
+    ShowError(s, name,
+              err == platform::DosError::kFileExists ? MessageCode::kAlreadyExists : MessageOf(err));
     return;
   }
   if (const platform::DosError err = dos.Close(handle); Failed(err)) {
-    ShowError(s, name, platform::Code(err));
+    ShowError(s, name, err);
     return;
   }
   LaunchProgram(s, 'E', full);
@@ -79,21 +80,21 @@ bool AskName(ShelfState& s, std::string_view title, std::string_view prompt, std
 
 bool TypedEntry(ShelfState& s, const std::string& directory, std::string& name, std::string& full) {
   std::string why;
-  const int code = CheckTypedName(directory, name, full, why);
-  if (code == 0) return true;
+  const MessageCode code = CheckTypedName(directory, name, full, why);
+  if (code == MessageCode::kNone) return true;
   ShowError(s, why, code);
   return false;
 }
 
-int CheckTypedName(const std::string& directory, std::string& name, std::string& full,
+MessageCode CheckTypedName(const std::string& directory, std::string& name, std::string& full,
                    std::string& why) {
   name = platform::DosUpper(name);
   if (!platform::IsValidDosName(name)) {
     why = name + " is not a valid DOS name";
-    return kSubjectIsMessage;
+    return MessageCode::kSubjectIsMessage;
   }
   full = WithBackslash(directory) + name;
-  return full.size() > kMaxPathLength ? 10 : 0;
+  return full.size() > kMaxPathLength ? MessageCode::kPathTooLong : MessageCode::kNone;
 }
 
 void CreateNew(ShelfState& s) {

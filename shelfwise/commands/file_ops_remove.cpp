@@ -22,14 +22,12 @@
 namespace shelfwise {
 namespace {
 
-constexpr int kAccessDenied = 5;
-constexpr int kNotEmpty = 16;
 
 // The message code of a failed removal: a directory that something keeps
 // has a message of its own; the rest are the DOS layer's reading.
-int CodeOfErrno(int err) {
-  if (err == ENOTEMPTY || err == EEXIST || err == EBUSY) return kNotEmpty;
-  return platform::Code(platform::DosErrorFromErrno(err));
+MessageCode CodeOfErrno(int err) {
+  if (err == ENOTEMPTY || err == EEXIST || err == EBUSY) return MessageCode::kDirectoryNotEmpty;
+  return MessageOf(platform::DosErrorFromErrno(err));
 }
 
 bool ReadOnlyFile(const struct stat& st) { return S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR); }
@@ -42,23 +40,23 @@ class Planner : public platform::HostTreeVisitor {
 
   platform::WalkStep Entry(const platform::HostTree&, size_t, int dir_fd,
                            const platform::HostTreeEntry& e) override {
-    if (ReadOnlyFile(e.st)) return Refuse(kAccessDenied, e.name);
+    if (ReadOnlyFile(e.st)) return Refuse(MessageCode::kAccessDenied, e.name);
     if (!e.IsDirectory()) return platform::WalkStep::kTake;
     // What another file system holds stays: the directory it is mounted on cannot go.
-    if (e.mount != platform::MountKind::kNone) return Refuse(kNotEmpty, e.name);
+    if (e.mount != platform::MountKind::kNone) return Refuse(MessageCode::kDirectoryNotEmpty, e.name);
     if (faccessat(dir_fd, e.name.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-      return Refuse(kAccessDenied, e.name);
+      return Refuse(MessageCode::kAccessDenied, e.name);
     }
     return platform::WalkStep::kTake;
   }
 
   platform::WalkStep Unreadable(const platform::HostTree& tree, size_t dir, int) override {
-    return Refuse(kAccessDenied, dir == 0 ? LastHostName(tree.entries[0].name)
+    return Refuse(MessageCode::kAccessDenied, dir == 0 ? LastHostName(tree.entries[0].name)
                                           : tree.entries[dir].name);
   }
 
  private:
-  platform::WalkStep Refuse(int code, const std::string& name) {
+  platform::WalkStep Refuse(MessageCode code, const std::string& name) {
     result_.code = code;
     result_.subject = name;
     return platform::WalkStep::kStop;
@@ -129,7 +127,7 @@ void RemovePlanned(const platform::HostTree& tree, const RemoveOptions& options,
       const bool changed = err == ESTALE;
       if (options.failed &&
           !options.failed(changed ? name + " changed while it was deleted" : name,
-                          changed ? kSubjectIsMessage : CodeOfErrno(err))) {
+                          changed ? MessageCode::kSubjectIsMessage : CodeOfErrno(err))) {
         result.stopped = true;
         return;
       }
@@ -139,7 +137,7 @@ void RemovePlanned(const platform::HostTree& tree, const RemoveOptions& options,
   }
 }
 
-RemoveResult Refused(int code, const std::string& host_path) {
+RemoveResult Refused(MessageCode code, const std::string& host_path) {
   RemoveResult result;
   result.code = code;
   result.subject = LastHostName(host_path);
@@ -153,7 +151,7 @@ RemoveResult RemoveHostFile(const std::string& host_path, const RemoveOptions& o
   if (fstatat(AT_FDCWD, host_path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return Refused(CodeOfErrno(errno), host_path);
   }
-  if (ReadOnlyFile(st) || S_ISDIR(st.st_mode)) return Refused(kAccessDenied, host_path);
+  if (ReadOnlyFile(st) || S_ISDIR(st.st_mode)) return Refused(MessageCode::kAccessDenied, host_path);
   platform::HostTree tree;
   tree.entries.push_back({host_path, st, -1, platform::MountKind::kNone, false});
   RemoveResult result;
@@ -166,7 +164,7 @@ RemoveResult RemoveHostTree(const std::string& host_path, const RemoveOptions& o
   if (host_path.find('/') == std::string::npos ||
       faccessat(AT_FDCWD, platform::HostDirectoryOf(host_path).c_str(), W_OK | X_OK,
                 AT_EACCESS) != 0) {
-    return Refused(kAccessDenied, host_path);
+    return Refused(MessageCode::kAccessDenied, host_path);
   }
   RemoveResult result;
   platform::HostTree tree;
@@ -175,10 +173,10 @@ RemoveResult RemoveHostTree(const std::string& host_path, const RemoveOptions& o
   // user can follow.
   const platform::HostWalkResult walked =
       platform::WalkHostTree(host_path, {.sorted = true}, planner, tree);
-  if (walked.error != 0) return Refused(kAccessDenied, host_path);
-  if (walked.stopped || result.code != 0) return result;
+  if (walked.error != 0) return Refused(MessageCode::kAccessDenied, host_path);
+  if (walked.stopped || result.code != MessageCode::kNone) return result;
   if (faccessat(AT_FDCWD, host_path.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return Refused(kAccessDenied, host_path);
+    return Refused(MessageCode::kAccessDenied, host_path);
   }
   RemovePlanned(tree, options, result);
   return result;

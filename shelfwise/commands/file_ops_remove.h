@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "shelfwise/services/message_code.h"
+
 namespace shelfwise {
 
 struct RemoveCounts {
@@ -24,14 +26,14 @@ struct RemoveOptions {
   // its message code (for an entry that something else took the place of
   // since the walk, the whole message, with kSubjectIsMessage); false ends
   // the operation, true goes on with the next.
-  std::function<bool(const std::string& name, int code)> failed;
+  std::function<bool(const std::string& name, MessageCode code)> failed;
   // A test's stand-in for the host refusing a removal: the errno it gives
   // for that host path, or 0 to let the removal happen.
   std::function<int(const std::string& host_path)> fault;
 };
 
 struct RemoveResult {
-  int code = 0;          // message code of a refusal before anything changed, else 0
+  MessageCode code = MessageCode::kNone;  // of a refusal before anything changed
   std::string subject;   // the name it concerns
   bool stopped = false;  // the progress or a failure ended the operation early
   RemoveCounts counts;

@@ -25,16 +25,16 @@ bool RenameEntry(ShelfState& s, const std::string& directory, const std::string&
   // "D:NAME" asks for a move to another drive, which a rename cannot do.
   if (name.size() >= 2 && name[1] == ':' &&
       platform::DosUpper(name[0]) != platform::DosUpper(directory[0])) {
-    ShowError(s, "", 17);
+    ShowError(s, "", MessageCode::kAcrossDrives);
     return false;
   }
   if (!TypedEntry(s, directory, name, to)) return false;
   if (FileExists(s, to)) {
-    ShowError(s, name, 21);
+    ShowError(s, name, MessageCode::kAlreadyExists);
     return false;
   }
   if (const platform::DosError err = s.machine.dos.Rename(from, to); Failed(err)) {
-    ShowError(s, NameAndExt(from), platform::Code(err));
+    ShowError(s, NameAndExt(from), err);
     return false;
   }
   return true;
@@ -43,7 +43,7 @@ bool RenameEntry(ShelfState& s, const std::string& directory, const std::string&
 void RenameDirectory(ShelfState& s) {
   const DriveTreeRecord& tree = s.DriveTree;
   if (s.PaneCurrent <= 1 || s.PaneCurrent > tree.TreeCount()) {
-    ShowError(s, "", 23);
+    ShowError(s, "", MessageCode::kRootNotRenamed);
     return;
   }
   const std::string from = tree.TreePaths[s.PaneCurrent - 1];
@@ -64,7 +64,7 @@ struct RenameSource {
 
 void RenameListedFiles(ShelfState& s) {
   if (FileListEmpty(s)) {
-    ShowError(s, "rename", 24);
+    ShowError(s, "rename", MessageCode::kHighlightFirst);
     return;
   }
   platform::Dos& dos = s.machine.dos;
@@ -94,7 +94,7 @@ void RenameListedFiles(ShelfState& s) {
     std::string from;
     // On the drive the list is of, where another letter maps it too.
     if (Failed(dos.HostToDosPath(source.host_path, directory[0], from))) {
-      ShowError(s, LastHostName(source.host_path), 2);
+      ShowError(s, LastHostName(source.host_path), MessageCode::kFileNotFound);
       continue;
     }
     std::string name, to, host_to;

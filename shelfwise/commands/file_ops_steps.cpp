@@ -89,7 +89,7 @@ bool EnoughSpace(const std::string& host_dir, uint64_t bytes) {
 
 bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host) {
   if (const platform::DosError err = s.machine.dos.ResolvePath(dos_dir, host); Failed(err)) {
-    ShowError(s, dos_dir, platform::Code(err));
+    ShowError(s, dos_dir, err);
     return false;
   }
   if (host.empty() || host.back() != '/') host += '/';

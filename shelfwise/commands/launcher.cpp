@@ -13,8 +13,6 @@ namespace shelfwise {
 namespace {
 
 constexpr int kChildSlot = 1;
-constexpr int kNoFileToWorkOn = 24;
-constexpr int kProgramMissing = 19;
 
 }  // namespace
 
@@ -24,7 +22,7 @@ void LaunchProgram(ShelfState& s, char program_key, const std::string& file_name
   const std::string program(editor ? kEditorProgram : kViewerProgram);
   const std::string program_path = WithBackslash(s.MenuDirectory) + program;
   if (!FileExists(s, program_path)) {
-    ShowError(s, program, kProgramMissing);
+    ShowError(s, program, MessageCode::kProgramMissing);
     return;
   }
   kit.SaveScreen(kChildSlot);
@@ -33,7 +31,7 @@ void LaunchProgram(ShelfState& s, char program_key, const std::string& file_name
   std::string name = file_name;
   if (name.empty()) {
     if (s.DirPaneActive || FileListEmpty(s)) {
-      ShowError(s, editor ? "edit" : "view", kNoFileToWorkOn);
+      ShowError(s, editor ? "edit" : "view", MessageCode::kHighlightFirst);
       kit.RestoreScreen(kChildSlot);
       kit.FreeScreen(kChildSlot);
       return;
@@ -50,7 +48,7 @@ void LaunchProgram(ShelfState& s, char program_key, const std::string& file_name
   const platform::DosError err =
       s.machine.dos.Exec(program_path, platform::Cp437ToUtf8(name), exit_code);
   kit.console().Resume();
-  if (Failed(err)) ShowError(s, program, platform::Code(err));
+  if (Failed(err)) ShowError(s, program, err);
   // A child may have switched blinking back on.
   kit.SetBlink(false);
   kit.RestoreScreen(kChildSlot);

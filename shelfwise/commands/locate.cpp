@@ -92,7 +92,7 @@ bool SwitchToFile(ShelfState& s, const LocateMatch& m) {
   auto& kit = s.machine.kit;
   if (const std::string why = WhyNotListed(s, m); !why.empty()) {
     // The search window stays: the main screen shows nothing of the match.
-    ShowError(s, why, kSubjectIsMessage);
+    ShowError(s, why, MessageCode::kSubjectIsMessage);
     return false;
   }
   s.CurrentPath = m.directory;

@@ -21,7 +21,6 @@ namespace {
 namespace key = screenkit::key;
 
 constexpr int kMarkerWidth = 28;
-constexpr int kAccessDeniedCode = 5;
 constexpr char kDoubleHorizontal = '\xCD';
 constexpr char kPointer = '\x10';
 constexpr uint8_t kSingleVertical = 0xB3;
@@ -82,15 +81,15 @@ void ScanDrive(ShelfState& s) {
   if (Failed(walk_error)) {
     // The drive's root cannot be read: the tree is the root alone, and the
     // cache keeps what it had. Access is denied to the root, by name.
-    const int code = platform::Code(walk_error);
-    ShowError(s, code == kAccessDeniedCode ? tree.TreeDrive : "", code);
+    const MessageCode code = MessageOf(walk_error);
+    ShowError(s, code == MessageCode::kAccessDenied ? tree.TreeDrive : "", code);
     kit.CloseWindow();
     return;
   }
   if (const platform::DosError err = WriteTreeCache(s.machine.dos, TreeCacheFile(s), tree);
       Failed(err)) {
-    const int code = platform::Code(err);
-    ShowError(s, code == kAccessDeniedCode ? TreeCacheFile(s) : "", code);
+    const MessageCode code = MessageOf(err);
+    ShowError(s, code == MessageCode::kAccessDenied ? TreeCacheFile(s) : "", code);
     // The old file no longer shows the drive: this walk stands in for it.
     DriveTreeRecord& kept = s.UnwrittenTrees[letter];
     kept.TreePaths = tree.TreePaths;

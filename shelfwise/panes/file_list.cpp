@@ -25,7 +25,7 @@ bool EnterDirectory(ShelfState& s, const std::string& path) {
   const std::string dir = path.size() <= 3 ? path : path.substr(0, path.size() - 1);
   const platform::DosError err = s.machine.dos.ChangeDirectory(dir);
   if (Failed(err) && err != platform::DosError::kPathNotFound) {
-    ShowError(s, dir, platform::Code(err));
+    ShowError(s, dir, err);
   }
   return err == platform::DosError::kNone;
 }
@@ -54,12 +54,12 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
     err = dos.FindNext(search, found);
   }
   s.DosError = err;
-  if (err == platform::DosError::kPathNotFound) ShowError(s, "", platform::Code(err));
+  if (err == platform::DosError::kPathNotFound) ShowError(s, "", err);
   if (err == platform::DosError::kAccessDenied) {
     // A directory that may not be listed is named, not shown as empty.
     std::string dir = DirPart(pattern);
     if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
-    ShowError(s, dir, platform::Code(err));
+    ShowError(s, dir, err);
   }
 
   if (s.FileEntries.empty()) {

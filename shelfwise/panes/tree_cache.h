@@ -25,7 +25,7 @@
 //   if (ReadTreeCache(dos, name, tree) != TreeCacheRead::kLoaded) { walk again }
 //   ...
 //   if (platform::DosError err = WriteTreeCache(dos, name, tree); Failed(err)) {
-//     ShowError(s, "", platform::Code(err));
+//     ShowError(s, "", err);
 //   }
 #pragma once
 

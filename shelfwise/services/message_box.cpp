@@ -14,8 +14,6 @@ namespace {
 
 using fixed_colour::kBlack, fixed_colour::kWhite, fixed_colour::kYellow;
 
-constexpr int kAccessDeniedCode = 5;
-
 // Widest title of the information window: the room between its sides.
 constexpr size_t kInfoTitleWidth = 49;
 
@@ -28,15 +26,15 @@ void PutCentredOnScreen(screenkit::ShelfKit& kit, int row, int fg, int bg, std::
 
 }  // namespace
 
-void ShowError(ShelfState& state, std::string_view subject, int code) {
-  if (code == kNoMessage || code == kNoMessageToo) {
+void ShowError(ShelfState& state, std::string_view subject, MessageCode code) {
+  if (code == MessageCode::kNone || code == MessageCode::kNoneToo) {
     state.PendingIoResult = platform::DosError::kNone;
     return;
   }
   // The access message names what was refused: where a caller has no name
   // for it, the directory being worked in stands there.
   std::string named;
-  if (code == kAccessDeniedCode && subject.empty()) {
+  if (code == MessageCode::kAccessDenied && subject.empty()) {
     named = state.CurrentPath.empty() ? state.machine.dos.CurrentDirectory(0) : state.CurrentPath;
     if (named.size() > 3 && named.back() == '\\') named.pop_back();
     subject = named;

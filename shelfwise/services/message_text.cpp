@@ -9,81 +9,81 @@ namespace {
 
 // Messages that are a fixed text.
 struct FixedMessage {
-  int code;
+  MessageCode code;
   const char* text;
 };
 
 constexpr FixedMessage kFixed[] = {
-    {1, "Invalid function number"},
-    {4, "Destination disk is full"},
-    {6, "Invalid file handle"},
-    {7, "Source and Destination are the same"},
-    {9, "You cannot move the root directory"},
-    {10, "You have exceeded the 67 character maximum length for a path name "},
-    {11, "Printer not online, Reset and try again"},
-    {12, "Invalid file access code"},
-    {13, "You cannot change the attributes of the root directory"},
-    {14, "You cannot delete the root directory"},
-    {15, "Drive does not exist"},
-    {17, "You cannot rename across drives"},
-    {20, "The destination is part of the source"},
-    {23, "You cannot rename the root directory"},
-    {100, "Disk read error"},
-    {101, "Disk write error"},
-    {102, "File not assigned"},
-    {103, "File not open"},
-    {104, "File not open for input"},
-    {105, "File not open for output"},
-    {106, "Invalid numeric format"},
-    {150, "Disk is write-protected"},
-    {151, "Bad drive request struct length"},
-    {154, "CRC error in data"},
-    {156, "Disk seek error"},
-    {157, "Unknown media type"},
-    {158, "Sector Not Found"},
-    {159, "Printer out of paper"},
-    {160, "Device write fault"},
-    {161, "Device read fault"},
-    {162, "Hardware failure"},
-    {200, "Division by zero"},
-    {201, "Range check error"},
-    {202, "Stack overflow error"},
-    {203, "Heap overflow error"},
-    {204, "Invalid pointer operation"},
-    {205, "Floating point overflow"},
-    {206, "Floating point underflow"},
-    {207, "Invalid floating point operation"},
-    {208, "Overlay manager not installed"},
-    {209, "Overlay file read error"},
-    {210, "Object not initialized"},
-    {211, "Call to abstract method"},
-    {212, "Stream registration error"},
-    {213, "Collection index out of range"},
-    {214, "Collection overflow error"},
+    {MessageCode::kInvalidFunction, "Invalid function number"},
+    {MessageCode::kDiskFull, "Destination disk is full"},
+    {MessageCode::kInvalidHandle, "Invalid file handle"},
+    {MessageCode::kSameDirectory, "Source and Destination are the same"},
+    {MessageCode::kRootNotMoved, "You cannot move the root directory"},
+    {MessageCode::kPathTooLong, "You have exceeded the 67 character maximum length for a path name "},
+    {MessageCode::kPrinterNotOnline, "Printer not online, Reset and try again"},
+    {MessageCode::kInvalidAccessCode, "Invalid file access code"},
+    {MessageCode::kRootAttributes, "You cannot change the attributes of the root directory"},
+    {MessageCode::kRootNotDeleted, "You cannot delete the root directory"},
+    {MessageCode::kNoSuchDrive, "Drive does not exist"},
+    {MessageCode::kAcrossDrives, "You cannot rename across drives"},
+    {MessageCode::kInsideSource, "The destination is part of the source"},
+    {MessageCode::kRootNotRenamed, "You cannot rename the root directory"},
+    {MessageCode::kDiskReadError, "Disk read error"},
+    {MessageCode::kDiskWriteError, "Disk write error"},
+    {MessageCode::kFileNotAssigned, "File not assigned"},
+    {MessageCode::kFileNotOpen, "File not open"},
+    {MessageCode::kNotOpenForInput, "File not open for input"},
+    {MessageCode::kNotOpenForOutput, "File not open for output"},
+    {MessageCode::kInvalidNumericFormat, "Invalid numeric format"},
+    {MessageCode::kWriteProtected, "Disk is write-protected"},
+    {MessageCode::kBadRequestLength, "Bad drive request struct length"},
+    {MessageCode::kCrcError, "CRC error in data"},
+    {MessageCode::kSeekError, "Disk seek error"},
+    {MessageCode::kUnknownMedia, "Unknown media type"},
+    {MessageCode::kSectorNotFound, "Sector Not Found"},
+    {MessageCode::kOutOfPaper, "Printer out of paper"},
+    {MessageCode::kWriteFault, "Device write fault"},
+    {MessageCode::kReadFault, "Device read fault"},
+    {MessageCode::kHardwareFailure, "Hardware failure"},
+    {MessageCode::kDivisionByZero, "Division by zero"},
+    {MessageCode::kRangeCheck, "Range check error"},
+    {MessageCode::kStackOverflow, "Stack overflow error"},
+    {MessageCode::kHeapOverflow, "Heap overflow error"},
+    {MessageCode::kInvalidPointer, "Invalid pointer operation"},
+    {MessageCode::kFloatOverflow, "Floating point overflow"},
+    {MessageCode::kFloatUnderflow, "Floating point underflow"},
+    {MessageCode::kInvalidFloatOperation, "Invalid floating point operation"},
+    {MessageCode::kNoOverlayManager, "Overlay manager not installed"},
+    {MessageCode::kOverlayReadError, "Overlay file read error"},
+    {MessageCode::kNotInitialized, "Object not initialized"},
+    {MessageCode::kAbstractMethod, "Call to abstract method"},
+    {MessageCode::kStreamRegistration, "Stream registration error"},
+    {MessageCode::kIndexOutOfRange, "Collection index out of range"},
+    {MessageCode::kCollectionOverflow, "Collection overflow error"},
 };
 
-std::string Compose(int code, const std::string& s) {
+std::string Compose(MessageCode code, const std::string& s) {
   switch (code) {
-    case kSubjectIsMessage:
+    case MessageCode::kSubjectIsMessage:
       return s;
-    case 2:
+    case MessageCode::kFileNotFound:
       return s + " File not found ";
-    case 3:
+    case MessageCode::kPathNotFound:
       return s + " Path not found ";
-    case 5:
+    case MessageCode::kAccessDenied:
       return "File access to " + s + " denied";
-    case 8:
+    case MessageCode::kProgramTooBig:
       return "The " + s + " Program too big to fit in memory";
-    case 16:
+    case MessageCode::kDirectoryNotEmpty:
       return "The " + s + " Directory is not empty, Cannot remove";
-    case 19:
+    case MessageCode::kProgramMissing:
       return "The " + s + " file is missing from the GATEROOM directory";
-    case 21:
-    case 22:
+    case MessageCode::kAlreadyExists:
+    case MessageCode::kAlreadyExistsToo:
       return s + " Already exists ";
-    case 24:
+    case MessageCode::kHighlightFirst:
       return "Hilight the file you want to " + s + " and then select " + s;
-    case 152:
+    case MessageCode::kDriveNotReady:
       return s + " Drive not ready";
     default:
       break;
@@ -96,8 +96,8 @@ std::string Compose(int code, const std::string& s) {
 
 }  // namespace
 
-std::string MessageText(int code, std::string_view subject) {
-  if (code == kNoMessage || code == kNoMessageToo) return "";
+std::string MessageText(MessageCode code, std::string_view subject) {
+  if (code == MessageCode::kNone || code == MessageCode::kNoneToo) return "";
   const std::string s(subject.substr(0, kMessageWidth));
   std::string text = Compose(code, s);
   if (text.size() > kMessageWidth) text.resize(kMessageWidth);

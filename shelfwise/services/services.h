@@ -11,25 +11,26 @@
 #include "platform/clock.h"
 #include "platform/dos/path.h"
 #include "platform/printer.h"
+#include "shelfwise/services/message_code.h"
 #include "shelfwise/state/state.h"
 
 namespace shelfwise {
 
-// Message codes with a meaning of their own besides the table's.
-inline constexpr int kNoMessage = 0;
-inline constexpr int kNoMessageToo = 255;
-inline constexpr int kSubjectIsMessage = -1;
 // Longest message line and subject.
 inline constexpr size_t kMessageWidth = 80;
 
 // The message line for a code; `subject` is built in where the code's
 // wording names it. Cut at 80 characters. Codes 0 and 255 give "".
-std::string MessageText(int code, std::string_view subject);
+std::string MessageText(MessageCode code, std::string_view subject);
 
 // The message box across rows 21 to 25: " ERROR ", the code's message, the
 // warning sound, "Press any key to continue"; waits for one key and gives
 // the screen back. Nothing is shown for 0 and 255. Clears PendingIoResult.
-void ShowError(ShelfState& state, std::string_view subject, int code);
+void ShowError(ShelfState& state, std::string_view subject, MessageCode code);
+// A DOS error, shown as the message of its number.
+inline void ShowError(ShelfState& state, std::string_view subject, platform::DosError err) {
+  ShowError(state, subject, MessageOf(err));
+}
 
 // Opens the prompt frame over rows 21 to 25 (or redraws its box when a kit
 // window is open already) with the title on its top border. The caller

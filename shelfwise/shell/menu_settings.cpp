@@ -18,7 +18,6 @@
 namespace shelfwise {
 namespace {
 
-constexpr int kInvalidNumericFormat = 106;
 constexpr char kCtrlZ = '\x1A';
 
 constexpr size_t kAlarmTextLength = 255;
@@ -89,12 +88,12 @@ class TextReader {
   // A real number: blanks and line ends first, then the characters up to
   // the next blank or control character. Nothing left gives 0.
   double ReadReal() {
-    if (error_ != 0) return 0;
+    if (error_ != MessageCode::kNone) return 0;
     const std::string_view token = NextToken();
     if (token.empty()) return 0;
     double value = 0;
     if (!ParseReal(token, value)) {
-      error_ = kInvalidNumericFormat;
+      error_ = MessageCode::kInvalidNumericFormat;
       return 0;
     }
     return value;
@@ -103,12 +102,12 @@ class TextReader {
   // An integer read as ReadReal reads; a value outside [min, max] does not
   // fit its field and counts as not a number.
   int64_t ReadInteger(int64_t min, int64_t max) {
-    if (error_ != 0) return 0;
+    if (error_ != MessageCode::kNone) return 0;
     const std::string_view token = NextToken();
     if (token.empty()) return 0;
     int64_t value = 0;
     if (!ParseInteger(token, value) || value < min || value > max) {
-      error_ = kInvalidNumericFormat;
+      error_ = MessageCode::kInvalidNumericFormat;
       return 0;
     }
     return value;
@@ -116,7 +115,7 @@ class TextReader {
 
   // Skips blanks and tabs; true when the line (or the data) ends there.
   bool SeekLineEnd() {
-    if (error_ != 0) return false;
+    if (error_ != MessageCode::kNone) return false;
     while (pos_ < data_.size() && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
     return AtLineEnd();
   }
@@ -124,13 +123,13 @@ class TextReader {
   // Takes one character of the line; at a line end nothing is taken, so
   // that the next line stays where it is.
   void SkipChar() {
-    if (error_ != 0 || AtLineEnd()) return;
+    if (error_ != MessageCode::kNone || AtLineEnd()) return;
     ++pos_;
   }
 
   // The rest of the line, of which the first `max` characters are kept.
   std::string ReadText(size_t max) {
-    if (error_ != 0) return "";
+    if (error_ != MessageCode::kNone) return "";
     const size_t from = pos_;
     while (!AtLineEnd()) ++pos_;
     return std::string(data_.substr(from, std::min(max, pos_ - from)));
@@ -138,7 +137,7 @@ class TextReader {
 
   // Goes past the next line end: LF, CR LF or a CR on its own.
   void SkipLine() {
-    if (error_ != 0) return;
+    if (error_ != MessageCode::kNone) return;
     while (pos_ < data_.size()) {
       const char c = data_[pos_++];
       if (c == '\n') return;
@@ -150,9 +149,9 @@ class TextReader {
   }
 
   // The pending error, which is cleared.
-  int TakeError() {
-    const int error = error_;
-    error_ = 0;
+  MessageCode TakeError() {
+    const MessageCode error = error_;
+    error_ = MessageCode::kNone;
     return error;
   }
 
@@ -168,7 +167,7 @@ class TextReader {
 
   std::string_view data_;
   size_t pos_ = 0;
-  int error_ = 0;
+  MessageCode error_ = MessageCode::kNone;
 };
 
 constexpr int64_t kInt16Min = std::numeric_limits<int16_t>::min();
@@ -252,7 +251,7 @@ MenuSettingsRecord ParseMenuSettings(std::string_view bytes, const platform::Clo
     r.AlarmText = in.ReadText(kAlarmTextLength);
     in.SkipLine();
   }
-  if (in.TakeError() != 0 || unreadable || r.AlarmMonth > 12) SetFallbackAlarm(r);
+  if (in.TakeError() != MessageCode::kNone || unreadable || r.AlarmMonth > 12) SetFallbackAlarm(r);
 
   // Line 4 (or the rest of the line where a malformed number stopped the reading).
   r.SaverText = in.ReadText(kSaverTextLength);

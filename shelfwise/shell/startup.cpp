@@ -35,7 +35,7 @@ int StartUp(ShelfState& s) {
   // its drive rather than in whatever directory was highlighted last.
   platform::Dos& dos = s.machine.dos;
   if (platform::DosError err = dos.ChangeDirectory(s.MenuDirectory); Failed(err)) {
-    ShowError(s, s.MenuDirectory, platform::Code(err));
+    ShowError(s, s.MenuDirectory, err);
     (void)dos.ChangeDirectory(s.MenuDirectory.substr(0, 3));  // nowhere further to fall back to
   }
   kit.RestoreStartMode();

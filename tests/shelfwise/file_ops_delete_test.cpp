@@ -236,12 +236,12 @@ TEST(RemoveHostTree, ARefusedRemovalKeepsItsDirectoriesAndAsksWhetherToGoOn) {
     options.fault = [&](const std::string& path) {
       return path == w.tree.Path("top/locked/in.txt") ? EACCES : 0;
     };
-    options.failed = [&](const std::string& name, int code) {
-      failures.emplace_back(name, code);
+    options.failed = [&](const std::string& name, MessageCode code) {
+      failures.emplace_back(name, Number(code));
       return go_on;
     };
     const RemoveResult r = RemoveHostTree(w.Top(), options);
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, MessageCode::kNone);
     EXPECT_EQ(failures, (std::vector<std::pair<std::string, int>>{{"in.txt", 5}}));
     EXPECT_EQ(r.stopped, !go_on);
     EXPECT_TRUE(Exists(w.tree.Path("top/locked/in.txt")));
@@ -273,7 +273,7 @@ TEST(RemoveHostTree, AnotherFileSystemInsideIsRefusedBeforeAnythingGoes) {
         << strerror(errno);
     std::ofstream(w.tree.Path("top/locked/mounted.txt")) << "m";
     const RemoveResult r = RemoveHostTree(w.Top(), {});
-    EXPECT_EQ(r.code, 16);
+    EXPECT_EQ(Number(r.code), 16);
     EXPECT_EQ(r.subject, "locked");
     EXPECT_TRUE(Exists(w.tree.Path("top/a.txt")));
     EXPECT_TRUE(Exists(w.tree.Path("top/locked/mounted.txt")));

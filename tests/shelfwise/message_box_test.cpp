@@ -42,7 +42,7 @@ class MessageBox : public ServicesFixture {
 TEST_F(MessageBox, ShowsTheErrorAndGivesTheScreenBack) {
   state.PendingIoResult = platform::DosError::kInvalidDrive;
   console.Snap().Key(kEnter);
-  ShowError(state, "\"A\"", 152);
+  ShowError(state, "\"A\"", MessageCode(152));
 
   ASSERT_EQ(console.snaps().size(), 1u);
   const Screen& s = Shown();
@@ -78,7 +78,7 @@ TEST_F(MessageBox, WithSoundOffNothingPlaysAndNoTimePasses) {
   state.SoundOn = false;
   const int64_t start = clock.MonotonicMs();
   console.Key(kEnter);
-  ShowError(state, "X.TXT", 2);
+  ShowError(state, "X.TXT", MessageCode(2));
   EXPECT_EQ(speaker.sounds, 0);
   EXPECT_EQ(clock.MonotonicMs(), start);
   EXPECT_TRUE(console.script_done());
@@ -88,7 +88,7 @@ TEST_F(MessageBox, TheDismissingKeyNeverReachesTheKeyHook) {
   int hooked = 0;
   kit.SetKeyHook([&](uint8_t&) { ++hooked; });
   console.Key(0x011B);  // Esc would end the program if the dispatch saw it
-  ShowError(state, "X.TXT", 2);
+  ShowError(state, "X.TXT", MessageCode(2));
   EXPECT_EQ(hooked, 0);
   ASSERT_TRUE(kit.key_hook());
   console.Key(kEnter);
@@ -100,7 +100,7 @@ TEST_F(MessageBox, CodesZeroAndTwoFiftyFiveShowNothing) {
   for (int code : {0, 255}) {
     state.PendingIoResult = platform::DosError::kAccessDenied;
     console.Key(kEnter);
-    ShowError(state, "anything", code);
+    ShowError(state, "anything", MessageCode(code));
     EXPECT_EQ(state.PendingIoResult, platform::DosError::kNone) << code;
     EXPECT_FALSE(console.script_done()) << code;  // no key was read
     EXPECT_EQ(speaker.sounds, 0) << code;
@@ -123,7 +123,7 @@ TEST_F(MessageBox, TheAccessMessageAlwaysNamesSomething) {
   for (const Case& c : cases) {
     state.CurrentPath = c.current;
     console.Snap().Key(kEnter);
-    ShowError(state, c.subject, 5);
+    ShowError(state, c.subject, MessageCode(5));
     const Screen& s = console.snaps().back();
     EXPECT_NE(s.RowText(23).find(std::string(" ") + c.message + " "), std::string::npos)
         << s.RowText(23);
@@ -133,7 +133,7 @@ TEST_F(MessageBox, TheAccessMessageAlwaysNamesSomething) {
 TEST_F(MessageBox, AFullLineKeepsItsFirstCharacter) {
   const std::string subject = "A" + std::string(78, 'n') + "Z";
   console.Snap().Key(kEnter);
-  ShowError(state, subject, -1);
+  ShowError(state, subject, MessageCode(-1));
   EXPECT_EQ(Shown().RowText(23), subject);
 }
 

@@ -163,29 +163,29 @@ TEST(MessageText, EveryRowOfTheTable) {
     for (const Row& row : rows) {
       std::string want = row.text;
       for (size_t at; (at = want.find("<S>")) != std::string::npos;) want.replace(at, 3, subject);
-      EXPECT_EQ(MessageText(row.code, subject), want) << row.code << " with \"" << subject << "\"";
+      EXPECT_EQ(MessageText(MessageCode(row.code), subject), want) << row.code << " with \"" << subject << "\"";
     }
   }
   // The examples of composition, as the callers pass their subjects.
-  EXPECT_EQ(MessageText(19, "LUMAPG20.EXE"),
+  EXPECT_EQ(MessageText(MessageCode(19), "LUMAPG20.EXE"),
             "The LUMAPG20.EXE file is missing from the GATEROOM directory");
-  EXPECT_EQ(MessageText(24, "view"), "Hilight the file you want to view and then select view");
-  EXPECT_EQ(MessageText(24, "edit"), "Hilight the file you want to edit and then select edit");
-  EXPECT_EQ(MessageText(152, "\"A\""), "\"A\" Drive not ready");
-  EXPECT_EQ(MessageText(0, "x"), "");
-  EXPECT_EQ(MessageText(255, "x"), "");
+  EXPECT_EQ(MessageText(MessageCode(24), "view"), "Hilight the file you want to view and then select view");
+  EXPECT_EQ(MessageText(MessageCode(24), "edit"), "Hilight the file you want to edit and then select edit");
+  EXPECT_EQ(MessageText(MessageCode(152), "\"A\""), "\"A\" Drive not ready");
+  EXPECT_EQ(MessageText(MessageCode(0), "x"), "");
+  EXPECT_EQ(MessageText(MessageCode(255), "x"), "");
 }
 
 TEST(MessageText, CodesOutsideTheTableAreUnknown) {
   for (int code : {18, 153, 155, 107, 149, 163, 199, 215, 1000, -2, -32768, 25, 99}) {
-    EXPECT_EQ(MessageText(code, "S"), "unknown I/O error type") << code;
+    EXPECT_EQ(MessageText(MessageCode(code), "S"), "unknown I/O error type") << code;
   }
 }
 
 TEST(MessageText, CutAtEightyCharacters) {
   const std::string long_subject(100, 'N');
-  EXPECT_EQ(MessageText(-1, long_subject), std::string(80, 'N'));
-  const std::string text = MessageText(24, std::string(40, 'v'));
+  EXPECT_EQ(MessageText(MessageCode(-1), long_subject), std::string(80, 'N'));
+  const std::string text = MessageText(MessageCode(24), std::string(40, 'v'));
   EXPECT_EQ(text.size(), 80u);
   EXPECT_EQ(text.rfind("Hilight the file you want to vvv", 0), 0u);
 }
