@@ -4,18 +4,21 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/dos/host_tree.h"
-#include "support/private_mounts.h"
+#include "support/run_as.h"
 #include "support/scratch_dir.h"
 
 namespace platform {
@@ -69,28 +72,29 @@ TEST(MountOf, ByTheTypeOfRealMounts) {
   t.Dir("plain");
   t.Dir("tmp");
   t.Dir("procfs");
-  test_support::PrivateMounts mounts;
-  if (!mounts.Mount("none", t.Path("tmp"), "tmpfs", 0, "size=1m") ||
-      !mounts.Mount("proc", t.Path("procfs"), "proc")) {
-    GTEST_SKIP() << mounts.why();
-  }
-  struct stat top {};
-  ASSERT_EQ(stat(t.path().c_str(), &top), 0);
-  const int dir_fd = open(t.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(dir_fd, 0);
-  const struct {
-    const char* name;
-    MountKind kind;
-  } cases[] = {
-      {"plain", MountKind::kNone}, {"tmp", MountKind::kLocal}, {"procfs", MountKind::kNotEntered}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    struct stat st {};
-    ASSERT_EQ(fstatat(dir_fd, c.name, &st, AT_SYMLINK_NOFOLLOW), 0);
-    EXPECT_EQ(MountOf(dir_fd, c.name, st, top.st_dev), c.kind);
-    EXPECT_EQ(MountOf(t.Path(c.name), st, top.st_dev), c.kind);
-  }
-  close(dir_fd);
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount("none", t.Path("tmp").c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+    const int proc = test_support::MountProc(t.Path("procfs"));
+    ASSERT_EQ(proc, 0) << strerror(proc);
+    struct stat top {};
+    ASSERT_EQ(stat(t.path().c_str(), &top), 0);
+    const int dir_fd = open(t.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir_fd, 0);
+    const struct {
+      const char* name;
+      MountKind kind;
+    } cases[] = {{"plain", MountKind::kNone},
+                 {"tmp", MountKind::kLocal},
+                 {"procfs", MountKind::kNotEntered}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      struct stat st {};
+      ASSERT_EQ(fstatat(dir_fd, c.name, &st, AT_SYMLINK_NOFOLLOW), 0);
+      EXPECT_EQ(MountOf(dir_fd, c.name, st, top.st_dev), c.kind);
+      EXPECT_EQ(MountOf(t.Path(c.name), st, top.st_dev), c.kind);
+    }
+    close(dir_fd);
+  });
 }
 
 // A devtmpfs says it is a tmpfs: it is told by its device.

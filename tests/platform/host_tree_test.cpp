@@ -120,7 +120,7 @@ TEST_F(HostTreeTest, MountedFileSystemsAreEnteredByTheirType) {
     dir_.Dir("top/tmp");
     dir_.Dir("top/proc");
     ASSERT_TRUE(Mount("tmpfs", "top/tmp"));
-    ASSERT_TRUE(Mount("proc", "top/proc"));
+    ASSERT_EQ(test_support::MountProc(dir_.Path("top/proc")), 0);
     dir_.Dir("top/tmp/deep");
     dir_.File("top/tmp/deep/file.txt", "f");
     for (bool enter_mounts : {true, false}) {

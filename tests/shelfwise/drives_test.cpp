@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +27,6 @@
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/services/services.h"
 #include "support/run_as.h"
-#include "support/private_mounts.h"
 #include "support/scratch_drive.h"
 
 namespace shelfwise::testing {
@@ -152,25 +153,27 @@ TEST_F(BranchFiguresTest, CountMountedLocalFileSystemsAndNotPseudoOnes) {
   FillBranch(t, "b");
   t.Dir("b/mnt");
   t.Dir("b/SUB/procfs");
-  const BranchFigures before = PeerFigures(t.Path("b"));
-  test_support::PrivateMounts mounts;
-  if (!mounts.Mount("none", t.Path("b/mnt"), "tmpfs", 0, "size=1m") ||
-      !mounts.Mount("proc", t.Path("b/SUB/procfs"), "proc")) {
-    GTEST_SKIP() << mounts.why();
-  }
-  t.Dir("b/mnt/inner");
-  t.File("b/mnt/inner/a", std::string(300, 'a'));
-  t.File("b/mnt/.b", "bb");
-  t.Link("../inner/a", "b/mnt/inner/link");  // a link to a file inside the tmpfs
-  for (const std::string& dir : {t.Path("b"), t.Path("b/SUB")}) {
-    SCOPED_TRACE(dir);
-    BranchFigures ours;
-    ASSERT_EQ(CountHostBranch(dir, {}, ours), platform::DosError::kNone);
-    const bool whole = dir == t.Path("b");
-    EXPECT_EQ(ours.directories, (whole ? before.directories + 1 : 10u));  // + inner; D1..D9, procfs
-    EXPECT_EQ(ours.files, (whole ? before.files + 3 : 2u));
-    EXPECT_EQ(ours.bytes, (whole ? before.bytes + 602 : 778u));
-  }
+  test_support::AsRoot([&] {
+    // What find sees before the mounts, with the rights the count has.
+    const BranchFigures before = PeerFigures(t.Path("b"));
+    ASSERT_EQ(mount("none", t.Path("b/mnt").c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+    const int proc = test_support::MountProc(t.Path("b/SUB/procfs"));
+    ASSERT_EQ(proc, 0) << strerror(proc);
+    t.Dir("b/mnt/inner");
+    t.File("b/mnt/inner/a", std::string(300, 'a'));
+    t.File("b/mnt/.b", "bb");
+    t.Link("../inner/a", "b/mnt/inner/link");  // a link to a file inside the tmpfs
+    for (const std::string& dir : {t.Path("b"), t.Path("b/SUB")}) {
+      SCOPED_TRACE(dir);
+      BranchFigures ours;
+      ASSERT_EQ(CountHostBranch(dir, {}, ours), platform::DosError::kNone);
+      const bool whole = dir == t.Path("b");
+      // + inner; D1..D9 and procfs
+      EXPECT_EQ(ours.directories, (whole ? before.directories + 1 : 10u));
+      EXPECT_EQ(ours.files, (whole ? before.files + 3 : 2u));
+      EXPECT_EQ(ours.bytes, (whole ? before.bytes + 602 : 778u));
+    }
+  });
 }
 
 // A directory swapped for another (from outside the branch) after its

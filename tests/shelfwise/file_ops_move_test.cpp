@@ -392,6 +392,43 @@ TEST(MoveOption, ADirectoryWhoseSubdirectoryWouldPassThePathLimitStays) {
   EXPECT_FALSE(t.HostHas("B/A"));
 }
 
+// A directory moved into a host file system mounted inside the drive is in
+// the tree below the mount point, its subdirectories with it; the tree's
+// cache file says the same.
+TEST(MoveOption, TheTreeShowsADirectoryMovedIntoAMountedOne) {
+  test_support::AsRoot([&] {
+    Drive t;
+    HostShelfHarness& h = t.h;
+    h.Dir("A/SUB/DEEP");
+    h.File("A/SUB/DEEP/END.TXT", "end");
+    h.Dir("ZZ");
+    Mounted zz(h.Host("ZZ"), "size=4m", false);
+    ASSERT_TRUE(zz.ok()) << strerror(errno);
+    h.File("ZZ/OLD.TXT", "old");
+    struct stat drive {};
+    struct stat mounted {};
+    ASSERT_EQ(stat(h.Host("").c_str(), &drive), 0);
+    ASSERT_EQ(stat(h.Host("ZZ").c_str(), &mounted), 0);
+    ASSERT_NE(drive.st_dev, mounted.st_dev);
+    // A (the tree's entry 2) to ZZ (the last).
+    const Screen& screen = t.Run("vm$\ny");
+    EXPECT_FALSE(ScreenShows(screen, " ERROR ")) << screen.RowText(23);
+    EXPECT_FALSE(t.HostHas("A"));
+    EXPECT_EQ(h.Read("ZZ/A/SUB/DEEP/END.TXT"), "end");
+    EXPECT_EQ(h.Read("ZZ/OLD.TXT"), "old");
+    const std::vector<std::string> want = {
+        "C:\\",   "C:\\B",     "C:\\B\\SUB",     "C:\\MENU",
+        "C:\\ZZ", "C:\\ZZ\\A", "C:\\ZZ\\A\\SUB", "C:\\ZZ\\A\\SUB\\DEEP"};
+    EXPECT_EQ(h.state->DriveTree.TreePaths, want);
+    const std::string cache = h.Read("MENU/DRIVEC.LOG");
+    for (const std::string& path : want) {
+      EXPECT_NE(cache.find(path + "\r\n"), std::string::npos) << path;
+    }
+    EXPECT_EQ(cache.find("C:\\A\r\n"), std::string::npos);
+    EXPECT_EQ(cache.find("C:\\A\\"), std::string::npos);
+  });
+}
+
 // The directory the file pane listed goes with a directory moved across
 // host file systems, and stays when the move is stopped.
 TEST(MoveOption, TheListedDirectoryFollowsADirectoryMovedAcross) {

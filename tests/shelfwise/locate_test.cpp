@@ -5,10 +5,13 @@
 #include "shelfwise/commands/locate.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,7 +27,7 @@
 #include "shelfwise/panes/tree_lines.h"
 #include "shelfwise/panes/tree_walk.h"
 #include "shelfwise/services/services.h"
-#include "support/private_mounts.h"
+#include "support/run_as.h"
 #include "support/scratch_dir.h"
 
 namespace shelfwise::testing {
@@ -228,35 +231,37 @@ TEST_F(LocateDrive, SearchesLocalMountsButNeitherPseudoOnesNorADirectoryTwice) {
   dir.Dir("a");
   dir.Dir("a/loop");
   dir.File("a/here.txt");
-  test_support::PrivateMounts mounts;
-  if (!mounts.Mount("none", dir.Path("mnt"), "tmpfs", 0, "size=1m") ||
-      !mounts.Mount("proc", dir.Path("procfs"), "proc") ||
-      !mounts.Mount(dir.Path("a"), dir.Path("a/loop"), nullptr, MS_BIND)) {
-    GTEST_SKIP() << mounts.why();
-  }
-  // Made afresh in the namespace of the mounts: what it held open still
-  // looks at the namespace it was made in.
-  platform::Settings settings;
-  settings.drives = "C=" + dir.path();
-  settings.start_directory = dir.path();
-  dos = std::make_unique<platform::HostDos>(settings);
-  dir.Dir("mnt/sub");
-  dir.File("mnt/sub/inside.txt");
-  dir.File("mnt/top.txt");
-  Walk();
-  ASSERT_NE(std::find(tree.TreePaths.begin(), tree.TreePaths.end(), "C:\\PROCFS"),
-            tree.TreePaths.end());
-  EXPECT_EQ(Located("*.TXT"),
-            (std::multiset<std::string>{"a/here.txt", "mnt/sub/inside.txt", "mnt/top.txt"}));
-  EXPECT_EQ(Matches(*dos, tree, "*.TXT", LocateReading::kDosSearch),
-            Matches(*dos, tree, "*.TXT", LocateReading::kHostDirectories));
-  for (const char* in_proc : {"MEMINFO", "CPUINFO", "OSTYPE"}) {
-    EXPECT_TRUE(Located(in_proc).empty()) << in_proc;
-  }
-  // A tree from a cache file with directories inside proc.
-  tree.TreePaths = {"C:\\", "C:\\PROCFS\\SYS\\KERNEL", "C:\\PROCFS\\SYS", "C:\\MNT\\SUB"};
-  tree.TreeLines.resize(tree.TreePaths.size());
-  EXPECT_EQ(Located("*"), (std::multiset<std::string>{"mnt/sub/inside.txt"}));
+  test_support::AsRoot([&] {
+    ASSERT_EQ(mount("none", dir.Path("mnt").c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+    const int proc = test_support::MountProc(dir.Path("procfs"));
+    ASSERT_EQ(proc, 0) << strerror(proc);
+    ASSERT_EQ(mount(dir.Path("a").c_str(), dir.Path("a/loop").c_str(), nullptr, MS_BIND, nullptr),
+              0)
+        << strerror(errno);
+    // Made afresh after the mounts: a directory it held open would still
+    // look at the host beneath them.
+    platform::Settings settings;
+    settings.drives = "C=" + dir.path();
+    settings.start_directory = dir.path();
+    dos = std::make_unique<platform::HostDos>(settings);
+    dir.Dir("mnt/sub");
+    dir.File("mnt/sub/inside.txt");
+    dir.File("mnt/top.txt");
+    Walk();
+    ASSERT_NE(std::find(tree.TreePaths.begin(), tree.TreePaths.end(), "C:\\PROCFS"),
+              tree.TreePaths.end());
+    EXPECT_EQ(Located("*.TXT"),
+              (std::multiset<std::string>{"a/here.txt", "mnt/sub/inside.txt", "mnt/top.txt"}));
+    EXPECT_EQ(Matches(*dos, tree, "*.TXT", LocateReading::kDosSearch),
+              Matches(*dos, tree, "*.TXT", LocateReading::kHostDirectories));
+    for (const char* in_proc : {"MEMINFO", "CPUINFO", "OSTYPE"}) {
+      EXPECT_TRUE(Located(in_proc).empty()) << in_proc;
+    }
+    // A tree from a cache file with directories inside proc.
+    tree.TreePaths = {"C:\\", "C:\\PROCFS\\SYS\\KERNEL", "C:\\PROCFS\\SYS", "C:\\MNT\\SUB"};
+    tree.TreeLines.resize(tree.TreePaths.size());
+    EXPECT_EQ(Located("*"), (std::multiset<std::string>{"mnt/sub/inside.txt"}));
+  });
 }
 
 // A directory swapped for another (from outside the drive) after the walk

@@ -7,6 +7,7 @@
 #include <sys/statfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -19,7 +20,6 @@
 #include "platform/dos/host_dos.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "support/run_as.h"
-#include "support/private_mounts.h"
 #include "support/scratch_drive.h"
 
 namespace shelfwise {
@@ -188,38 +188,40 @@ TEST_F(TreeWalkTest, EntersLocalMountsAndListsTheOthers) {
   t_.Dir("mnt");
   t_.Dir("procfs");
   t_.Dir("DOS/LOOP");
-  DriveWalk before;
-  ASSERT_EQ(WalkHostDrive(t_.path(), 'C', {}, before), platform::DosError::kNone);
-  test_support::PrivateMounts mounts;
-  if (!mounts.Mount("none", t_.Path("mnt"), "tmpfs", 0, "size=1m") ||
-      !mounts.Mount("proc", t_.Path("procfs"), "proc") ||
-      !mounts.Mount(t_.Path("DOS"), t_.Path("DOS/LOOP"), nullptr, MS_BIND)) {
-    GTEST_SKIP() << mounts.why();
-  }
-  t_.Dir("mnt/inside");
-  t_.Dir("mnt/inside/deeper");
-  t_.File("mnt/inside/file");
-  t_.File("mnt/top.txt");
-  // The tree before the mounts with what the tmpfs holds: MNT, PROCFS and
-  // LOOP were there already, and stay, with nothing below PROCFS and LOOP.
-  std::vector<std::string> want = before.paths;
-  want.push_back("C:\\MNT\\INSIDE");
-  want.push_back("C:\\MNT\\INSIDE\\DEEPER");
-  std::sort(want.begin() + 1, want.end(), TreeOrderLess);
-  for (const char* listed : {"C:\\MNT", "C:\\PROCFS", "C:\\DOS\\LOOP"}) {
-    ASSERT_NE(std::find(want.begin(), want.end(), listed), want.end()) << listed;
-  }
-  for (int threads : {1, 8}) {
-    SCOPED_TRACE(threads);
-    WalkOptions options;
-    options.threads = threads;
-    DriveWalk walk;
-    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', options, walk), platform::DosError::kNone);
-    EXPECT_EQ(walk.paths, want);
-    EXPECT_EQ(walk.counts.directories, static_cast<int64_t>(want.size()) - 1);
-    // The two files of the tmpfs; nothing of proc, nothing twice of DOS.
-    EXPECT_EQ(walk.counts.files, before.counts.files + 2);
-  }
+  test_support::AsRoot([&] {
+    DriveWalk before;
+    ASSERT_EQ(WalkHostDrive(t_.path(), 'C', {}, before), platform::DosError::kNone);
+    ASSERT_EQ(mount("none", t_.Path("mnt").c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+    const int proc = test_support::MountProc(t_.Path("procfs"));
+    ASSERT_EQ(proc, 0) << strerror(proc);
+    ASSERT_EQ(mount(t_.Path("DOS").c_str(), t_.Path("DOS/LOOP").c_str(), nullptr, MS_BIND, nullptr),
+              0)
+        << strerror(errno);
+    t_.Dir("mnt/inside");
+    t_.Dir("mnt/inside/deeper");
+    t_.File("mnt/inside/file");
+    t_.File("mnt/top.txt");
+    // The tree before the mounts with what the tmpfs holds: MNT, PROCFS and
+    // LOOP were there already, and stay, with nothing below PROCFS and LOOP.
+    std::vector<std::string> want = before.paths;
+    want.push_back("C:\\MNT\\INSIDE");
+    want.push_back("C:\\MNT\\INSIDE\\DEEPER");
+    std::sort(want.begin() + 1, want.end(), TreeOrderLess);
+    for (const char* listed : {"C:\\MNT", "C:\\PROCFS", "C:\\DOS\\LOOP"}) {
+      ASSERT_NE(std::find(want.begin(), want.end(), listed), want.end()) << listed;
+    }
+    for (int threads : {1, 8}) {
+      SCOPED_TRACE(threads);
+      WalkOptions options;
+      options.threads = threads;
+      DriveWalk walk;
+      ASSERT_EQ(WalkHostDrive(t_.path(), 'C', options, walk), platform::DosError::kNone);
+      EXPECT_EQ(walk.paths, want);
+      EXPECT_EQ(walk.counts.directories, static_cast<int64_t>(want.size()) - 1);
+      // The two files of the tmpfs; nothing of proc, nothing twice of DOS.
+      EXPECT_EQ(walk.counts.files, before.counts.files + 2);
+    }
+  });
 }
 
 // A directory swapped for another (from outside the drive) after its parent

@@ -267,6 +267,16 @@ inline void RunInChild(const std::function<std::string()>& become,
 
 }  // namespace run_as_detail
 
+// In a body of AsRoot: a proc file system on `target`, 0 or the errno. Root
+// of a user namespace may not mount a proc of its own (that takes a pid
+// namespace it owns), so there the host's /proc is bound on `target`, with
+// what is mounted below it: a proc all the same, to whatever looks at it.
+inline int MountProc(const std::string& target) {
+  if (mount("proc", target.c_str(), "proc", 0, nullptr) == 0) return 0;
+  if (errno != EPERM && errno != EACCES) return errno;
+  return mount("/proc", target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 ? 0 : errno;
+}
+
 // Runs `body` as root with a mount namespace of its own (see above).
 inline void AsRoot(const std::function<void()>& body,
                    std::chrono::seconds limit = std::chrono::seconds(120)) {
