@@ -129,21 +129,24 @@ swap() {
   fi
 }
 
-# until_seen PATH: until PATH is there (or, written !PATH, gone), or the
-# file $E2E_TMP/stop is there (false then). Test builtins only, so that
-# what follows comes within microseconds.
+# until_seen PATH...: until one of the PATHs is there (or, written !PATH,
+# gone), or the file $E2E_TMP/stop is there (false then). Test builtins
+# only, so that what follows comes within microseconds.
 until_seen() {
+  local path
   while [ ! -e "$E2E_TMP/stop" ]; do
-    case $1 in
-      !*) [ -e "${1#!}" ] || return 0 ;;
-      *) [ ! -e "$1" ] || return 0 ;;
-    esac
+    for path in "$@"; do
+      case $path in
+        !*) [ -e "${path#!}" ] || return 0 ;;
+        *) [ ! -e "$path" ] || return 0 ;;
+      esac
+    done
   done
   return 1
 }
 
 # swapper TOP AWAY LIST BEGUN AHEAD_ORDER CHASE_ORDER SEEN_TOP SEEN_SUB: in
-# the background. Once BEGUN is seen (on the host: the command's act has
+# the background. Once BEGUN is seen (paths split by :) (on the host: the command's act has
 # begun, so its plan is made), the targets of "ahead" swapped (in the order
 # forward or reverse), then each of "chase" (in its order) once the command
 # is seen inside it: SEEN_TOP (for a top directory) or SEEN_SUB (for a
@@ -154,7 +157,9 @@ swapper() {
   local -a first second
   ordered first "$5" "${ahead[@]}"
   ordered second "$6" "${chase[@]}"
-  until_seen "$begun" || return 0
+  local -a begun_paths
+  IFS=: read -r -a begun_paths <<< "$begun"
+  until_seen "${begun_paths[@]}" || return 0
   for rel in "${first[@]}"; do swap "$top" "$away" "$list" "$rel"; done
   for rel in "${second[@]}"; do
     seen=$7
@@ -288,9 +293,10 @@ e2e_wait_text "Delete the directory C:\\TREE (Y/N)?"
 e2e_text y
 e2e_wait_text "TREE holds files or directories"
 # The removal goes from the end of the tree back, the last file of each
-# directory first: the act has begun once the tree's last file is gone, and
-# the command is inside a target once the target's last file is gone.
-run_swapper "$tree" "$away" "$swapped" "!$tree/$last/S9/F2.TXT" forward reverse \
+# directory first: the act has begun once the tree's last file is gone (or
+# its first, for a removal in the other order), and the command is inside a
+# target once the target's last file is gone.
+run_swapper "$tree" "$away" "$swapped" "!$tree/$last/S9/F2.TXT:!$tree/D000/F0.TXT" forward reverse \
   "!$tree/@/S9/F2.TXT" "!$tree/@/F2.TXT"
 e2e_text y
 answer_until_done "Delete Directory" "$E2E_TMP/del-messages"
