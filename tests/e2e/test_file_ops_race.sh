@@ -3,11 +3,11 @@
 # while a shell in the background swaps directories of the tree for
 # symbolic links to a directory outside the drive: each is renamed away
 # (outside the drive, on the same file system) and a link to the outside
-# directory put under its name. The swaps start the moment the command
-# begins to act on the host, once its plan of the tree is made, and go in
-# the order the command reaches last, so that they land between its walk
-# and its act; where each lands relative to what the command is doing is
-# left to chance, and whatever it is:
+# directory put under its name. All of them land between the command's
+# walk of the tree and the end of its act: some the moment it begins to act
+# on the host (its plan made), ahead of it; the others the moment it is
+# seen at work inside them. Where exactly each lands relative to what the
+# command is doing is left to chance, and whatever it is:
 # - nothing reached through a link is touched: the outside directory is
 #   byte for byte what it was, and a Copy's target holds nothing of it;
 # - what was renamed away holds nothing it did not hold, unchanged;
@@ -27,7 +27,8 @@ trap 'stop_swapper; e2e_cleanup' EXIT
 e2e_baseline
 
 # The shape of every directory of the trees (and of the outside directory):
-# TOPS directories, each with 3 files and SUBS subdirectories of 3 files.
+# TOPS directories, each with 3 files and SUBS subdirectories of 3 files
+# (S9 the last of them in name order).
 TOPS=300
 SUBS=10
 printf -v last 'D%03d' $((TOPS - 1))
