@@ -250,12 +250,22 @@ quit() {
   e2e_check_sane
 }
 
-# check_messages LOG VERB: every message shown said that a name of the tree
-# changed while it was VERB.
+# check_messages LOG VERB [HOLDERS]: every message shown said that a name of
+# the tree changed while it was VERB, or that one of HOLDERS (directories
+# that hold a place swapped) is not empty: a swap is a rename and then a
+# link, and a Delete that comes to the place between the two finds it gone,
+# as if removed, and the directory holding it then holds the link it has not
+# walked, which it leaves.
 check_messages() {
-  local bad
+  local bad line name
   bad=$(grep -vE "^(D[0-9]{3}|S[0-9]+|F[0-9]\.TXT) changed while it was $2\$" "$1" || true)
-  [ -z "$bad" ] || e2e_fail "other messages than \"... changed while it was $2\": $bad"
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    name=$(sed -n 's/^The \(.*\) Directory is not empty, Cannot remove$/\1/p' <<< "$line")
+    if [ -z "$name" ] || ! grep -qxF -- "$name" <<< "${3:-}"; then
+      e2e_fail "other messages than \"... changed while it was $2\": $line"
+    fi
+  done <<< "$bad"
 }
 
 # start_in DRIVE [D=...]: the program on drive C = DRIVE, from its MENU.
@@ -335,10 +345,13 @@ while IFS= read -r -d '' entry; do
     grep -q "^$rel/" "$swapped" || e2e_fail "the Delete left the directory $rel, which held no link"
   fi
 done < <(find "$tree" -mindepth 1 -print0)
-check_messages "$E2E_TMP/del-messages" deleted
+# The directories holding a place swapped, by their last name.
+holders=$(sed -n 's|^\(.*/\)*\([^/]*\)/[^/]*$|\2|p' "$swapped"; echo TREE)
+check_messages "$E2E_TMP/del-messages" deleted "$holders"
 [ -s "$E2E_TMP/del-messages" ] || e2e_fail "the Delete said nothing of the directories swapped"
 del_swaps=$(wc -l < "$swapped")
-del_messages=$(wc -l < "$E2E_TMP/del-messages")
+del_messages=$(grep -c 'changed while' "$E2E_TMP/del-messages" || true)
+del_not_empty=$(grep -c 'not empty' "$E2E_TMP/del-messages" || true)
 quit
 
 # --- Copy -----------------------------------------------------------------
@@ -402,10 +415,10 @@ done < "$swapped"
   "$(inventory "$src" | drop_swapped "$swapped")" ] || e2e_fail "the Copy changed its source"
 check_messages "$E2E_TMP/cpy-messages" copied
 cpy_swaps=$(wc -l < "$swapped")
-cpy_messages=$(wc -l < "$E2E_TMP/cpy-messages")
+cpy_messages=$(grep -c 'changed while' "$E2E_TMP/cpy-messages" || true)
 quit
 
 echo "Delete: $del_swaps directories swapped ($emptied emptied in part after their rename)," \
-  "$del_messages \"changed while it was deleted\";" \
+  "$del_messages \"changed while it was deleted\", $del_not_empty \"not empty\";" \
   "Copy: $cpy_swaps swapped, $cpy_messages \"changed while it was copied\", $copied files copied"
 echo "PASS"
