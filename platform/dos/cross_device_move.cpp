@@ -297,7 +297,7 @@ TreeMoveResult MoveTreeAcrossDevices(const TreeMovePlan& plan, const std::string
       const int dir_fd = sources.Open(e.parent, err);
       if (dir_fd < 0) {
         if (err == ESTALE) {
-          changed(tree.Path(static_cast<size_t>(e.parent)));
+          changed(tree.Path(static_cast<size_t>(sources.FailedAt())));
         } else {
           fail(DosErrorForPath(err, tree.Path(i)), tree.Path(i));
         }

@@ -307,6 +307,13 @@ void PlannedDirectories::CloseAll() {
   last_ = -2;
 }
 
+bool PlannedDirectories::Below(int32_t index, int32_t dir) const {
+  for (int32_t at = index; at >= 0; at = tree_.entries[static_cast<size_t>(at)].parent) {
+    if (at == dir) return true;
+  }
+  return false;
+}
+
 const std::string& PlannedDirectories::NameOf(size_t index) const {
   return index == 0 ? top_leaf_ : tree_.entries[index].name;
 }
@@ -335,6 +342,7 @@ int PlannedDirectories::Open(int32_t index, int& err) {
     }
     if ((err = Check(0, top_parent_fd_)) != 0) {
       if (err == ENOENT) err = ESTALE;
+      failed_ = 0;
       return -1;
     }
     return top_parent_fd_;
@@ -352,16 +360,17 @@ int PlannedDirectories::Open(int32_t index, int& err) {
     close(held_.back().fd);
     held_.pop_back();
   }
-  if (kept == chain.size() && index != last_) {
-    // Held from before: still in its place? A directory moved away since
-    // would take the act outside the tree.
-    const int holder = kept >= 2 ? held_[kept - 2].fd : AT_FDCWD;
-    const char* name = kept >= 2 ? tree_.entries[static_cast<size_t>(index)].name.c_str()
-                                 : tree_.entries.front().name.c_str();
+  if (kept > 0 && (kept < chain.size() || index != last_)) {
+    // The act comes back to a directory held from before, or goes below it:
+    // is it still in its place? One moved away since would take the act
+    // outside the tree.
+    const Held& deepest = held_[kept - 1];
+    const HostTreeEntry& e = tree_.entries[static_cast<size_t>(deepest.index)];
     struct stat now {};
-    if (fstatat(holder, name, &now, kStatFlags) != 0 ||
-        !SameEntry(now, tree_.entries[static_cast<size_t>(index)].st)) {
+    if (fstatat(kept >= 2 ? held_[kept - 2].fd : AT_FDCWD, e.name.c_str(), &now, kStatFlags) != 0 ||
+        !SameEntry(now, e.st)) {
       err = ESTALE;
+      failed_ = deepest.index;
       return -1;
     }
   }
@@ -372,6 +381,7 @@ int PlannedDirectories::Open(int32_t index, int& err) {
                           : OpenDirectoryAt(held_[j - 1].fd, e.name.c_str(), &id);
     if (fd < 0) {
       err = errno;
+      failed_ = chain[j];
       return -1;
     }
     held_.push_back({chain[j], fd});

@@ -147,7 +147,9 @@ HostWalkResult WalkHostTree(const std::string& host_top, const HostWalkOptions& 
 
 // The directories of a walked tree opened again to act on what it holds:
 // each through the handle of the directory holding it, and each checked
-// against what the walk recorded before it is handed out. Handles are kept
+// against what the walk recorded before it is handed out; a directory held
+// from before is checked to be still in its place when the act comes back
+// to it or goes below it. Handles are kept
 // along the path to the directory last asked for, so a depth-first pass in
 // either direction opens each directory about once.
 class PlannedDirectories {
@@ -162,6 +164,11 @@ class PlannedDirectories {
   // in its place), else the errno of the open. For index -1, the directory
   // holding the top (which is checked to hold it still).
   int Open(int32_t index, int& err);
+  // After a failed Open: the directory that was not the one walked, or that
+  // could not be opened (the asked one or a directory on the way to it).
+  int32_t FailedAt() const { return failed_; }
+  // True when `index` lies below (or is) the directory `dir`.
+  bool Below(int32_t index, int32_t dir) const;
 
   // 0 while the entry `index` is what the walk found under its name in its
   // directory (same device, inode and type), ESTALE when something else has
@@ -187,6 +194,7 @@ class PlannedDirectories {
   int top_parent_fd_ = -1;
   std::vector<Held> held_;    // the path from the top to the last directory asked for
   int32_t last_ = -2;         // the directory last handed out
+  int32_t failed_ = -1;       // see FailedAt
   std::vector<int32_t> chain_;  // Open's own, kept for its capacity
 };
 

@@ -155,9 +155,14 @@ class CopyPlanner : public platform::HostTreeVisitor {
     return platform::WalkStep::kTake;
   }
 
-  platform::WalkStep Unreadable(const platform::HostTree& tree, size_t dir, int) override {
-    code_ = MessageCode::kAccessDenied;
+  platform::WalkStep Unreadable(const platform::HostTree& tree, size_t dir, int err) override {
     subject_ = dir == 0 ? LastHostName(tree.entries[0].name) : tree.entries[dir].name;
+    code_ = MessageCode::kAccessDenied;
+    // Something else took its name between its listing and its opening.
+    if (err == ESTALE) {
+      subject_ += " changed while it was copied";
+      code_ = MessageCode::kSubjectIsMessage;
+    }
     return platform::WalkStep::kStop;
   }
 
@@ -191,15 +196,18 @@ bool CheckSpace(ShelfState& s, const std::string& host_dir, uint64_t bytes) {
 }
 
 // Copies one file of the plan: one of a walked directory is read through
-// the handle of its directory, once that is seen to be the one walked.
+// the handle of its directory, once that is seen to be the one walked;
+// `lost` receives the directory that is not (or cannot be opened).
 platform::CopyResult CopyItem(const Plan& plan, const Item& item,
                               platform::PlannedDirectories& sources,
-                              const platform::CopyControl& control) {
+                              const platform::CopyControl& control, int32_t& lost) {
   if (item.entry < 0) return platform::CopyHostFile(item.host_from, item.st, item.host_to, control);
   const platform::HostTreeEntry& e = plan.walked.entries[static_cast<size_t>(item.entry)];
   int err = 0;
   const int dir_fd = sources.Open(e.parent, err);
   if (dir_fd < 0) {
+    // The directory that failed, not the file: nothing below it is read.
+    lost = sources.FailedAt();
     platform::CopyResult result{platform::DosErrorFromErrno(err), false};
     result.changed = err == ESTALE;
     return result;
@@ -232,8 +240,18 @@ void Execute(ShelfState& s, const Plan& plan) {
   // directory; the journal tells the next start where to look.
   platform::CopyJournal journal(HostMenuDirectory(s));
   control.journal = &journal;
+  // A source directory that is no longer the one walked is reported once,
+  // and nothing below it is read or made.
+  std::vector<int32_t> lost;
+  auto in_lost = [&](const Item& item) {
+    for (const int32_t dir : lost) {
+      if (item.entry >= 0 && sources.Below(static_cast<int32_t>(item.entry), dir)) return true;
+    }
+    return false;
+  };
   for (size_t i = 0; i < plan.items.size() && !stop; ++i) {
     const Item& item = plan.items[i];
+    if (!lost.empty() && in_lost(item)) continue;
     progress.Show("Copying " + item.name + "   " + std::to_string(files) + " files copied");
     if (progress.Stopped()) break;
     if (item.directory) {
@@ -246,15 +264,22 @@ void Execute(ShelfState& s, const Plan& plan) {
       continue;
     }
     control.follow_link = item.follow;
-    const platform::CopyResult result = CopyItem(plan, item, sources, control);
+    int32_t lost_dir = -1;
+    const platform::CopyResult result = CopyItem(plan, item, sources, control, lost_dir);
     if (result.stopped) break;
+    std::string name = item.name;
+    if (lost_dir >= 0) {
+      lost.push_back(lost_dir);
+      name = lost_dir == 0 ? LastHostName(plan.walked.entries[0].name)
+                           : plan.walked.entries[static_cast<size_t>(lost_dir)].name;
+    }
     if (result.changed) {
-      ShowError(s, item.name + " changed while it was copied", MessageCode::kSubjectIsMessage);
+      ShowError(s, name + " changed while it was copied", MessageCode::kSubjectIsMessage);
       stop = i + 1 == plan.items.size() || !GoOn(s);
       continue;
     }
     if (platform::Failed(result.error)) {
-      ShowError(s, item.name, result.error);
+      ShowError(s, name, result.error);
       stop = i + 1 == plan.items.size() || !GoOn(s);
       continue;
     }

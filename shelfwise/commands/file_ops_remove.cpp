@@ -50,9 +50,13 @@ class Planner : public platform::HostTreeVisitor {
     return platform::WalkStep::kTake;
   }
 
-  platform::WalkStep Unreadable(const platform::HostTree& tree, size_t dir, int) override {
-    return Refuse(MessageCode::kAccessDenied, dir == 0 ? LastHostName(tree.entries[0].name)
-                                          : tree.entries[dir].name);
+  platform::WalkStep Unreadable(const platform::HostTree& tree, size_t dir, int err) override {
+    const std::string name = dir == 0 ? LastHostName(tree.entries[0].name) : tree.entries[dir].name;
+    // Something else took its name between its listing and its opening.
+    if (err == ESTALE) {
+      return Refuse(MessageCode::kSubjectIsMessage, name + " changed while it was deleted");
+    }
+    return Refuse(MessageCode::kAccessDenied, name);
   }
 
  private:
@@ -91,15 +95,20 @@ void RemovePlanned(const platform::HostTree& tree, const RemoveOptions& options,
   auto keep_parent = [&](const platform::HostTreeEntry& e) {
     if (e.parent >= 0) kept[static_cast<size_t>(e.parent)] = 1;
   };
-  // A directory that is no longer the one walked is reported once, and
-  // nothing in it is touched.
-  std::vector<uint8_t> lost(tree.entries.size(), 0);
+  // A directory that is no longer the one walked, or that cannot be opened,
+  // is reported once, and nothing in it or below it is touched.
+  std::vector<int32_t> lost;
+  auto in_lost = [&](size_t n) {
+    for (const int32_t dir : lost) {
+      if (dirs.Below(static_cast<int32_t>(n), dir)) return true;
+    }
+    return false;
+  };
   // The walk lists a directory before its contents, so from its end every
   // directory comes after everything in it.
   for (size_t n = tree.entries.size(); n-- > 0;) {
     const platform::HostTreeEntry& e = tree.entries[n];
-    const size_t holder = static_cast<size_t>(e.parent < 0 ? 0 : e.parent);
-    if (kept[n] != 0 || (e.parent >= 0 && lost[holder] != 0)) {
+    if (kept[n] != 0 || (!lost.empty() && in_lost(n))) {
       keep_parent(e);
       continue;
     }
@@ -113,8 +122,8 @@ void RemovePlanned(const platform::HostTree& tree, const RemoveOptions& options,
     size_t subject = n;
     if (dir_fd < 0) {
       if (e.parent >= 0) {
-        lost[holder] = 1;
-        subject = holder;
+        lost.push_back(dirs.FailedAt());
+        subject = static_cast<size_t>(dirs.FailedAt());
       }
     } else {
       err = RemoveEntry(tree, n, dir_fd, dirs, options);

@@ -100,12 +100,84 @@ TEST(FileOpsRace, ADirectorySwappedForALinkDuringACopyIsNotRead) {
   f.h.console.Snap().Key(kSpace).Key(kSpace);
   f.h.Run();
   EXPECT_EQ(test_support::Snapshot(f.outside.path()), f.before);
-  EXPECT_NE(f.Message().find("2.TXT changed while it was copied"), std::string::npos)
+  EXPECT_NE(f.Message().find("BSUB changed while it was copied"), std::string::npos)
       << f.Message();
   EXPECT_EQ(f.h.Read("ADEST/BOX/ASUB/1.TXT"), "inside one");
   EXPECT_EQ(f.h.Read("ADEST/BOX/Z.TXT"), "zed");
   EXPECT_FALSE(Exists(f.h.Host("ADEST/BOX/BSUB/2.TXT")));
   EXPECT_FALSE(Exists(f.h.Host("ADEST/BOX/BSUB/1.TXT")));
+}
+
+// A directory renamed out of the tree while the command works below it:
+// the command goes no deeper into it, and says so once.
+struct MovedAwayFixture {
+  MovedAwayFixture() {
+    h.Dir("ADEST");
+    h.Dir("BOX");
+    h.Dir("BOX/A");
+    h.Dir("BOX/A/S1");
+    h.File("BOX/A/S1/F1.TXT", "f1");
+    h.File("BOX/A/S1/F2.TXT", "f2");
+    h.Dir("BOX/A/S2");
+    h.File("BOX/A/S2/G1.TXT", "g1");
+    h.File("BOX/A/S2/G2.TXT", "g2");
+  }
+  void MoveAway() const {
+    ASSERT_EQ(rename(h.Host("BOX/A").c_str(), h.Host("AWAY").c_str()), 0);
+  }
+  // The message boxes shown, a snap each.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const auto& snap : h.console.snaps()) out.push_back(ErrorLine(snap));
+    return out;
+  }
+  HostShelfHarness h;
+};
+
+TEST(FileOpsRace, ADirectoryMovedOutOfADeleteKeepsWhatItHoldsBelow) {
+  Disarm disarm;
+  MovedAwayFixture f;
+  // The removal runs from the end of the walk: S2's files go first, and A
+  // leaves the tree as the first of them goes.
+  on_unlink = [&](const char* name) {
+    if (!NameIs(name, "G2.TXT")) return false;
+    f.MoveAway();
+    return true;
+  };
+  // Tree: C:\, ADEST, BOX, A, S1, S2, MENU.
+  f.h.console.Key(kDown).Key(kDown).Type("d").Type("y").Type("y");
+  f.h.console.Snap().Key(kSpace).Key(kSpace).Snap().Key(kEsc);
+  f.h.Run();
+  const std::vector<std::string> messages = f.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages[0].find("A changed while it was deleted"), std::string::npos) << messages[0];
+  // Said once: the second snap is no message box.
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[1].find("changed"), std::string::npos) << messages[1];
+  EXPECT_EQ(f.h.Read("AWAY/S1/F1.TXT"), "f1");
+  EXPECT_EQ(f.h.Read("AWAY/S1/F2.TXT"), "f2");
+  EXPECT_TRUE(Exists(f.h.Host("BOX")));
+}
+
+TEST(FileOpsRace, ADirectoryMovedOutOfACopyIsNotReadBelow) {
+  Disarm disarm;
+  MovedAwayFixture f;
+  // The first file copied is S1's; A leaves the tree as it is copied.
+  on_copy_range = [&](const char*) {
+    f.MoveAway();
+    return true;
+  };
+  f.h.console.Key(kDown).Key(kDown).Type("c").Type("c").Key(kUp).Key(kEnter).Type("y");
+  f.h.console.Snap().Key(kSpace).Key(kSpace).Snap().Key(kEsc);
+  f.h.Run();
+  const std::vector<std::string> messages = f.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages[0].find("A changed while it was copied"), std::string::npos) << messages[0];
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[1].find("changed"), std::string::npos) << messages[1];
+  EXPECT_FALSE(Exists(f.h.Host("ADEST/BOX/A/S2/G1.TXT")));
+  EXPECT_FALSE(Exists(f.h.Host("ADEST/BOX/A/S2/G2.TXT")));
+  EXPECT_EQ(f.h.Read("AWAY/S2/G1.TXT"), "g1");
 }
 
 TEST(FileOpsRace, ASourceThatGrowsWhileItIsCopiedSaysSoAndLeavesNoCopy) {
