@@ -5,7 +5,7 @@
 // line numbers stay known without a second pass. Each pass asks the reader's
 // progress hook now and then and stops with kStopped when told to.
 //
-// Line ends are those of viewer/line_scan.h, tested with the reader's
+// Line ends are those of viewer/engine/line_scan.h, tested with the reader's
 // character mask: one byte each, the LF of a CR LF pair.
 #pragma once
 

@@ -3,8 +3,8 @@
 // and the CR goes with it, so every line end is one byte and the next line
 // starts right behind it. Bytes are tested masked with the character mask,
 // so while high bits are stripped 8Ah and 8Dh end lines too. These test many
-// bytes per step (memchr, or 16 or 32 bytes at a time), never one call per
-// byte.
+// bytes per step (the searches of viewer/engine/byte_search.h, 16 or 32
+// bytes at a time), never one call per byte.
 //
 // A CR at the end of a run needs the byte behind it: the functions that tell
 // line ends apart take it as `next` (0 where the file ends, which no LF

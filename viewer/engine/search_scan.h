@@ -6,9 +6,10 @@
 // onto A-Z, exactly as comparing the upper-cased masked byte with the
 // upper-cased string character does.
 //
-// The finders test 32 (or 16) candidate starts per step on the pattern's
-// first and last byte and check the whole pattern only where both agree;
-// every occurrence is found, overlapping ones included.
+// The finders (those of viewer/engine/byte_search.h) test 32 (or 16)
+// candidate starts per step on the pattern's first and last byte and check
+// the whole pattern only where both agree; every occurrence is found,
+// overlapping ones included.
 #pragma once
 
 #include <cstddef>
