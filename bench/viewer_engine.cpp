@@ -34,8 +34,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/file_buffer.h"
-#include "viewer/page_source.h"
+#include "viewer/engine/file_buffer.h"
+#include "viewer/engine/page_source.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "screenkit/core/headless_console.h"
 #include "screenkit/viewer/kit.h"
 #include "screenkit/viewer/window.h"
-#include "viewer/browser.h"
-#include "viewer/page_source.h"
+#include "viewer/engine/page_source.h"
 #include "viewer/viewer_colours.h"
+#include "viewer/window/browser.h"
 
 namespace {
 

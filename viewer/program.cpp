@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "platform/cp437.h"
-#include "viewer/key_table.h"
 #include "viewer/viewer_colours.h"
+#include "viewer/window/key_table.h"
 
 namespace lumapage {
 

@@ -17,9 +17,9 @@
 #include "screenkit/viewer/command_window.h"
 #include "screenkit/viewer/kit.h"
 #include "screenkit/viewer/window.h"
-#include "viewer/browser.h"
-#include "viewer/new_file.h"
-#include "viewer/page_source.h"
+#include "viewer/engine/page_source.h"
+#include "viewer/window/browser.h"
+#include "viewer/window/new_file.h"
 
 namespace lumapage {
 

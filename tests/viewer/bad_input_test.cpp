@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/key_table.h"
-#include "viewer/line_scan.h"
+#include "viewer/engine/line_scan.h"
+#include "viewer/window/key_table.h"
 #include "viewer_harness.h"
 
 namespace lumapage {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/file_buffer.h"
-#include "viewer/page_source.h"
+#include "viewer/engine/file_buffer.h"
+#include "viewer/engine/page_source.h"
 
 namespace lumapage {
 

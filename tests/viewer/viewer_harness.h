@@ -15,9 +15,9 @@
 #include "screenkit/core/headless_console.h"
 #include "screenkit/viewer/kit.h"
 #include "support/scratch_drive.h"
-#include "viewer/browser.h"
 #include "viewer/program.h"
 #include "viewer/viewer_colours.h"
+#include "viewer/window/browser.h"
 
 namespace lumapage::testing {
 

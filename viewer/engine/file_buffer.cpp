@@ -1,0 +1,145 @@
+#include "viewer/engine/file_buffer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace lumapage {
+
+namespace {
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+ViewerStatus FileBuffer::Create(uint64_t buffer_size, int width) {
+  width_ = std::clamp(width, 1, kMaxWidth);
+  options_ = kDefaultOptions;
+  ApplyOptions();
+  return cache_.Create(buffer_size);
+}
+
+void FileBuffer::Dispose() {
+  CloseFile();
+  cache_.Dispose();
+}
+
+void FileBuffer::CloseFile() {
+  reader_.Attach(nullptr, -1);
+  source_.reset();
+  last_pos_ = -1;
+}
+
+ViewerStatus FileBuffer::OpenFile(const std::string& name) {
+  CloseFile();
+  place = WindowPlace{};
+  reader_.set_working(kWorkingIdle);
+  file_name_ = UpperCase(name);
+
+  std::unique_ptr<PageSource> source;
+  ViewerStatus rc = opener_ ? opener_(file_name_, source) : kErrorFileNotFound;
+  uint64_t size = 0;
+  if (rc == kOk && source == nullptr) rc = kErrorFileNotFound;
+  if (rc == kOk) rc = source->Size(size);
+  if (rc != kOk) {
+    if (hooks_.report_error) hooks_.report_error(rc, kMessageUnableToOpen);
+    return rc;
+  }
+  if (size == 0) {
+    if (hooks_.report_error) hooks_.report_error(kErrorFileEmpty, kMessageFileEmpty);
+    return kErrorFileEmpty;
+  }
+  source_ = std::move(source);
+  last_pos_ = static_cast<int64_t>(size - 1);
+  place.top_line = 1;
+  cache_.Clear();
+  reader_.Attach(source_.get(), last_pos_);
+  ApplyOptions();
+  return kOk;
+}
+
+bool FileBuffer::SetOptions(uint16_t options) {
+  uint16_t changed = options_ ^ options;
+  options_ = options;
+  bool hex_changed = (changed & kOptionHexMode) != 0;
+  if (hex_changed) std::swap(place.line_total, place.other_line_total);
+  if (changed & kOptionStripHighBit) {
+    // 8Dh ends lines only while stripping, so the text lines were counted
+    // under the other mask.
+    (hex_mode() ? place.other_line_total : place.line_total) = 0;
+  }
+  ApplyOptions();
+  return hex_changed;
+}
+
+void FileBuffer::ApplyOptions() {
+  reader_.SetCharMask((options_ & kOptionStripHighBit) ? 0x7F : 0xFF);
+  reader_.SetHexMode(hex_mode(), RowLength());
+}
+
+void FileBuffer::SetCursorToTop() {
+  reader_.MoveTo(hex_mode() ? RowStart(std::max<int64_t>(place.top_pos, 0)) : place.top_pos);
+}
+
+ViewerStatus FileBuffer::CountLines() {
+  if (place.line_total != 0) return kOk;
+  ViewerStatus rc = kOk;
+  if (hex_mode()) {
+    place.line_total = RowNumber(std::max<int64_t>(last_pos_, 0));
+  } else {
+    WorkingIndicator(true);
+    int64_t total = 0;
+    rc = reader_.CountLineTotal(total);
+    if (rc == kOk) place.line_total = total;
+  }
+  SetCursorToTop();
+  return rc;
+}
+
+ViewerStatus FileBuffer::FormatRowAtCursor(int64_t horiz_offset, RowText& row) {
+  horiz_offset = std::max<int64_t>(horiz_offset, 0);
+  // Enough bytes for every column up to the last one shown: each byte takes
+  // at least one column.
+  uint8_t bytes[kMaxHorizOffset + kMaxWidth + 1];
+  size_t got = 0;
+  ViewerStatus rc;
+  if (hex_mode()) {
+    const int64_t start = reader_.cur_pos();
+    const HexLayout& layout = HexLayoutFor(width_, last_pos_);
+    rc = reader_.CopyBytes(bytes, static_cast<size_t>(layout.bytes_per_row), false, got);
+    if (rc != kOk) return rc;
+    FormatHexRow(start, bytes, got, char_mask(), layout,
+                 static_cast<int>(std::min<int64_t>(horiz_offset, layout.row_length)), width_,
+                 row.data());
+    reader_.MoveTo(start + static_cast<int64_t>(got));
+    return kOk;
+  }
+  if (horiz_offset > kMaxHorizOffset) {
+    // Further right than the bytes held here reach (a search hit far along
+    // a long line): the columns before are walked over, a multiple of 8 of
+    // them so that the tab stops after them stay where they were.
+    const int64_t skip = (horiz_offset - kMaxHorizOffset + 7) / 8 * 8;
+    int64_t walked = 0;
+    rc = reader_.LineLength(expand_tabs(), skip, walked);
+    if (rc != kOk) return rc;
+    if (walked < skip) {
+      // The line ends before the window: a blank row, the cursor at its end.
+      row.fill(' ');
+      return kOk;
+    }
+    horiz_offset -= skip;
+  }
+  const int64_t start = reader_.cur_pos();
+  const int offset = static_cast<int>(horiz_offset);
+  rc = reader_.CopyBytes(bytes, static_cast<size_t>(offset + width_), true, got);
+  if (rc != kOk) return rc;
+  size_t used = FormatTextRow(bytes, got, char_mask(), expand_tabs(), offset, width_, row.data());
+  reader_.MoveTo(start + static_cast<int64_t>(used));
+  return kOk;
+}
+
+}  // namespace lumapage
