@@ -249,11 +249,16 @@ void MoveDirectory(ShelfState& s) {
     ShowError(s, "", MessageCode::kRootNotMoved);
     return;
   }
+  // The questions are asked in the prompt frame, which gives the rows below
+  // the panes back whole when the command ends.
+  OpenPromptFrame(s, "Move Directory");
   std::string destination;
   if (!ChooseDestination(s, destination)) return;
   if (const MessageCode code = CheckDirectoryMove(s.machine.dos, from, destination);
       code != MessageCode::kNone) {
-    ShowError(s, code == MessageCode::kSameDirectory || code == MessageCode::kInsideSource ? "" : destination, code);
+    const bool unnamed =
+        code == MessageCode::kSameDirectory || code == MessageCode::kInsideSource;
+    ShowError(s, unnamed ? "" : destination, code);
     return;
   }
   if (!AskYes(s, "Move " + from + " to " + destination + " (Y/N)?")) return;
@@ -376,6 +381,7 @@ void MoveListedFiles(ShelfState& s) {
   }
   platform::Dos& dos = s.machine.dos;
   const std::string directory = WithBackslash(s.CurrentPath);
+  OpenPromptFrame(s, "Move Files");
   std::string destination;
   if (!ChooseDestination(s, destination)) return;
   bool same = false;
@@ -388,7 +394,6 @@ void MoveListedFiles(ShelfState& s) {
     ShowError(s, "", MessageCode::kSameDirectory);
     return;
   }
-  OpenPromptFrame(s, "Move Files");
   const int answer = AskTaggedOrHighlighted(s, CountTagged(s) > 0);
   if (answer == kCancelled) return;
 
