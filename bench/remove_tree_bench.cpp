@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   }
   const shelfwise::RemoveResult result = shelfwise::RemoveHostTree(argv[1], {});
   if (result.code != shelfwise::MessageCode::kNone) {
-    std::fprintf(stderr, "remove_tree_bench: %d %s\n", shelfwise::Number(result.code), result.subject.c_str());
+    std::fprintf(stderr, "remove_tree_bench: %d %s\n", shelfwise::Number(result.code),
+                 result.subject.c_str());
     return 1;
   }
   return 0;

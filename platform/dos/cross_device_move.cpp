@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "platform/dos/errors.h"
-#include "platform/dos/path.h"
 #include "platform/dos/fd.h"
-
+#include "platform/dos/path.h"
 
 namespace platform {
 namespace {
@@ -129,9 +128,9 @@ bool RemoveCopy(const HostTree& tree, const std::string& root, const std::vector
     const HostTreeEntry& e = tree.entries[n];
     if (made[n] == 0) continue;
     const std::string path = n == 0 ? root : root + "/" + tree.Relative(n);
-    const bool gone = kept[n] == 0 &&
-                      ((e.IsDirectory() ? rmdir(path.c_str()) : unlink(path.c_str())) == 0 ||
-                       errno == ENOENT);
+    const bool gone =
+        kept[n] == 0 &&
+        ((e.IsDirectory() ? rmdir(path.c_str()) : unlink(path.c_str())) == 0 || errno == ENOENT);
     if (gone) continue;
     all = false;
     if (e.parent >= 0) kept[static_cast<size_t>(e.parent)] = 1;

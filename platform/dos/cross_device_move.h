@@ -34,9 +34,9 @@ DosError MoveAcrossDevices(const std::string& host_from, const std::string& host
 
 // A directory tree about to move, as it was when it was walked and checked.
 struct TreeMovePlan {
-  HostTree tree;        // entry 0 the top (its host path); names in byte order
-  size_t files = 0;     // files and links
-  uint64_t bytes = 0;   // what the copy takes on its disk, in whole blocks
+  HostTree tree;       // entry 0 the top (its host path); names in byte order
+  size_t files = 0;    // files and links
+  uint64_t bytes = 0;  // what the copy takes on its disk, in whole blocks
 
   const std::string& host_from() const { return tree.entries.front().name; }
 };

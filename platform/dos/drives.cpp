@@ -1,4 +1,3 @@
-#include "platform/dos/path.h"
 #include "platform/dos/drives.h"
 
 #include <sys/stat.h>
@@ -10,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/dos/path.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,3 @@
-#include "platform/dos/path.h"
 #include "platform/dos/host_dos.h"
 
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/find.h"
 #include "platform/dos/names.h"
+#include "platform/dos/path.h"
 
 namespace platform {
 namespace {

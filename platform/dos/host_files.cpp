@@ -17,8 +17,8 @@
 #include "platform/dos/attributes.h"
 #include "platform/dos/cross_device_move.h"
 #include "platform/dos/errors.h"
-#include "platform/dos/path.h"
 #include "platform/dos/exec.h"
+#include "platform/dos/path.h"
 #include "platform/pipe_write.h"
 
 namespace platform {

@@ -60,7 +60,7 @@ MountKind Classify(int fd, const struct stat& st) {
   close(fd);
   if (rc != 0) return MountKind::kNotEntered;
   return FileSystemEntered(static_cast<int64_t>(fs.f_type), st.st_dev) ? MountKind::kLocal
-                                                                      : MountKind::kNotEntered;
+                                                                       : MountKind::kNotEntered;
 }
 
 }  // namespace
@@ -140,7 +140,8 @@ bool EnteredDirectories::Enter(const HostId& id) {
 
 std::string HostTree::Relative(size_t index) const {
   std::vector<const std::string*> names;
-  for (int32_t at = static_cast<int32_t>(index); at > 0; at = entries[static_cast<size_t>(at)].parent) {
+  for (int32_t at = static_cast<int32_t>(index); at > 0;
+       at = entries[static_cast<size_t>(at)].parent) {
     names.push_back(&entries[static_cast<size_t>(at)].name);
   }
   std::string out;
@@ -347,8 +348,10 @@ int PlannedDirectories::Open(int32_t index, int& err) {
     }
     return top_parent_fd_;
   }
-  if (index == last_ && !held_.empty()) return held_.back().fd;  // the directory of the last entry
-  std::vector<int32_t>& chain = chain_;  // from the top down to `index`
+  // The directory of the last entry again: nothing to look at.
+  if (index == last_ && !held_.empty()) return held_.back().fd;
+  // The directories from the top down to `index`.
+  std::vector<int32_t>& chain = chain_;
   chain.clear();
   for (int32_t at = index; at >= 0; at = tree_.entries[static_cast<size_t>(at)].parent) {
     chain.push_back(at);

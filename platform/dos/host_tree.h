@@ -78,11 +78,11 @@ class EnteredDirectories {
 
 // One entry of a walked tree.
 struct HostTreeEntry {
-  std::string name;       // its host name; for the top, the host path walked
-  struct stat st {};      // its lstat when the walk found it
-  int32_t parent = -1;    // index of the directory holding it; -1 for the top
+  std::string name;     // its host name; for the top, the host path walked
+  struct stat st {};    // its lstat when the walk found it
+  int32_t parent = -1;  // index of the directory holding it; -1 for the top
   MountKind mount = MountKind::kNone;
-  bool entered = false;   // a directory whose entries the walk read
+  bool entered = false;  // a directory whose entries the walk read
 
   bool IsDirectory() const { return S_ISDIR(st.st_mode); }
   HostId Id() const { return HostId::Of(st); }
@@ -107,8 +107,8 @@ enum class WalkStep : uint8_t {
 };
 
 struct HostWalkOptions {
-  bool sorted = false;        // each directory's names in byte order, for a walk the user follows
-  bool enter_mounts = true;   // local file systems mounted below the top are walked too
+  bool sorted = false;       // each directory's names in byte order, for a walk the user follows
+  bool enter_mounts = true;  // local file systems mounted below the top are walked too
   // Off: each directory leaves the tree, with all it holds, once it is
   // walked, so that a walk that only counts keeps no more than the path to
   // where it is (the visitor sees that path, and the entries taken beside it).
@@ -189,12 +189,12 @@ class PlannedDirectories {
   };
 
   const HostTree& tree_;
-  std::string top_leaf_;      // the top's name in the directory holding it
-  std::string top_parent_;    // that directory's host path
+  std::string top_leaf_;    // the top's name in the directory holding it
+  std::string top_parent_;  // that directory's host path
   int top_parent_fd_ = -1;
-  std::vector<Held> held_;    // the path from the top to the last directory asked for
-  int32_t last_ = -2;         // the directory last handed out
-  int32_t failed_ = -1;       // see FailedAt
+  std::vector<Held> held_;      // the path from the top to the last directory asked for
+  int32_t last_ = -2;           // the directory last handed out
+  int32_t failed_ = -1;         // see FailedAt
   std::vector<int32_t> chain_;  // Open's own, kept for its capacity
 };
 

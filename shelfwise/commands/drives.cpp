@@ -15,7 +15,6 @@ namespace {
 
 namespace key = screenkit::key;
 
-
 char Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<char>(k - 'a' + 'A') : k; }
 
 std::string WithoutLeadingBlanks(const std::string& text) {

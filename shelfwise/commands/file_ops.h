@@ -21,7 +21,7 @@ inline constexpr size_t kMaxPathLength = 67;
 // (kPathTooLong for a full path over the limit, kSubjectIsMessage with `why`
 // set for a name that is no DOS name). The disk is not looked at.
 MessageCode CheckTypedName(const std::string& directory, std::string& name, std::string& full,
-                   std::string& why);
+                           std::string& why);
 
 // CheckTypedName with a refusal shown; true when `full` may be made.
 bool TypedEntry(ShelfState& s, const std::string& directory, std::string& name, std::string& full);

@@ -33,16 +33,15 @@ namespace {
 
 namespace key = screenkit::key;
 
-
 // One entry to be made: a directory, or a file (or link) copied whole.
 struct Item {
   std::string name;  // for the messages
   std::string host_from, host_to;
   bool directory = false;
   mode_t mode = 0;
-  struct stat st {};     // the source's, as the plan found it
-  int64_t entry = -1;    // its entry in the plan's walk, through whose handles it is read
-  bool follow = false;   // a link to a file named on its own: the file's bytes go
+  struct stat st {};    // the source's, as the plan found it
+  int64_t entry = -1;   // its entry in the plan's walk, through whose handles it is read
+  bool follow = false;  // a link to a file named on its own: the file's bytes go
 };
 
 // What the whole copy is, found before anything is written.
@@ -442,7 +441,8 @@ void CopyListed(ShelfState& s) {
       ShowError(s, source.name, MessageCode::kAlreadyExists);
       return;
     }
-    plan.items.push_back({source.name, source.host_path, host_to, false, st.st_mode, st, -1, follow});
+    plan.items.push_back(
+        {source.name, source.host_path, host_to, false, st.st_mode, st, -1, follow});
     plan.bytes += Footprint(st);
   }
   if (!CheckSpace(s, host_dest, plan.bytes)) return;
@@ -485,9 +485,8 @@ bool CopyDirectoryInto(ShelfState& s, const std::string& host_source, const std:
   if (walked.stopped) return false;
   // The top is made like the directories inside it.
   const platform::HostTreeEntry& top = plan.walked.entries.front();
-  plan.items.insert(plan.items.begin(),
-                    Item{LastHostName(host_source), host_source, host_to, true, top.st.st_mode,
-                         top.st, 0, false});
+  plan.items.insert(plan.items.begin(), Item{LastHostName(host_source), host_source, host_to, true,
+                                             top.st.st_mode, top.st, 0, false});
   plan.bytes += Footprint(top.st);
   if (!CheckSpace(s, host_dest, plan.bytes)) return false;
   Execute(s, plan);

@@ -20,7 +20,6 @@ namespace {
 
 namespace key = screenkit::key;
 
-
 // The options of one Delete: progress on the prompt line with Esc between
 // files, and a later failure shown with the question whether to go on.
 RemoveOptions Options(ShelfState& s, const RemoveFault& fault) {

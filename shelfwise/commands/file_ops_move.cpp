@@ -33,7 +33,6 @@ namespace {
 
 namespace key = screenkit::key;
 
-
 // The user highlights a directory of the drive's tree and presses Enter;
 // false on Esc or the right button. The panes are left as they were.
 bool ChooseDestination(ShelfState& s, std::string& destination) {
@@ -72,7 +71,7 @@ bool ChooseDestination(ShelfState& s, std::string& destination) {
 // the message code. Compared as host directories, so that two drive letters
 // over one host tree and links on the way are seen through.
 MessageCode CheckDirectoryMove(platform::Dos& dos, const std::string& from,
-                       const std::string& destination) {
+                               const std::string& destination) {
   bool same = false, inside = false;
   if (const platform::DosError err = platform::SameFile(dos, from, destination, same);
       Failed(err)) {
@@ -85,7 +84,6 @@ MessageCode CheckDirectoryMove(platform::Dos& dos, const std::string& from,
   }
   return inside ? MessageCode::kInsideSource : MessageCode::kNone;
 }
-
 
 // The DOS names the host names `arriving` will have in the host directory
 // `host_dir` once they are all there: the aliases of a directory are a
@@ -145,8 +143,8 @@ void AfterDirectoryMove(ShelfState& s, const std::string& from, const std::strin
 // limit, free space for the whole copy, every part readable and removable.
 // kNone or the message code, with its subject.
 MessageCode CheckTreeMove(const platform::TreeMovePlan& plan, const std::string& to,
-                  const std::string& destination, const std::string& host_destination,
-                  std::string& subject) {
+                          const std::string& destination, const std::string& host_destination,
+                          std::string& subject) {
   // The names inside the tree stay as they are; only the top's may change.
   // Each directory's names are read once, when its first entry comes.
   const platform::HostTree& walked = plan.tree;
@@ -207,7 +205,8 @@ void MoveTreeAcross(ShelfState& s, const std::string& from, const std::string& d
   const platform::TreeMoveResult result =
       platform::MoveTreeAcrossDevices(plan, host_destination + LastHostName(host_from), control);
   if (result.changed) {
-    ShowError(s, LastHostName(result.subject) + " changed while it was moved", MessageCode::kSubjectIsMessage);
+    ShowError(s, LastHostName(result.subject) + " changed while it was moved",
+              MessageCode::kSubjectIsMessage);
   } else if (Failed(result.error)) {
     ShowError(s, LastHostName(result.subject), result.error);
   }
@@ -256,8 +255,7 @@ void MoveDirectory(ShelfState& s) {
   if (!ChooseDestination(s, destination)) return;
   if (const MessageCode code = CheckDirectoryMove(s.machine.dos, from, destination);
       code != MessageCode::kNone) {
-    const bool unnamed =
-        code == MessageCode::kSameDirectory || code == MessageCode::kInsideSource;
+    const bool unnamed = code == MessageCode::kSameDirectory || code == MessageCode::kInsideSource;
     ShowError(s, unnamed ? "" : destination, code);
     return;
   }
@@ -312,8 +310,8 @@ struct Source {
 // directories writable and, across host file systems, every file readable
 // and room for all of them. kNone or the message code, with its subject.
 MessageCode CheckGroup(const std::vector<Source>& sources, const std::string& directory,
-               const std::string& host_directory, const std::string& destination,
-               const std::string& host_destination, bool across, std::string& subject) {
+                       const std::string& host_directory, const std::string& destination,
+                       const std::string& host_destination, bool across, std::string& subject) {
   std::vector<std::string> hosts, listed;
   for (const Source& source : sources) {
     hosts.push_back(LastHostName(source.host_path));
@@ -325,9 +323,11 @@ MessageCode CheckGroup(const std::vector<Source>& sources, const std::string& di
     subject = sources[i].name;
     struct stat st {};
     struct stat there {};
-    if (lstat(sources[i].host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return MessageCode::kFileNotFound;
+    if (lstat(sources[i].host_path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+      return MessageCode::kFileNotFound;
     if ((destination + arriving[i]).size() > kMaxPathLength) return MessageCode::kPathTooLong;
-    if (lstat((host_destination + hosts[i]).c_str(), &there) == 0) return MessageCode::kAlreadyExists;
+    if (lstat((host_destination + hosts[i]).c_str(), &there) == 0)
+      return MessageCode::kAlreadyExists;
     if (!across || !S_ISREG(st.st_mode)) continue;
     if (faccessat(AT_FDCWD, sources[i].host_path.c_str(), R_OK, AT_EACCESS) != 0) {
       return MessageCode::kAccessDenied;
@@ -339,7 +339,8 @@ MessageCode CheckGroup(const std::vector<Source>& sources, const std::string& di
   subject = WithoutBackslash(destination);
   if (!Writable(host_destination)) return MessageCode::kAccessDenied;
   subject.clear();
-  return across && !EnoughSpace(host_destination, bytes) ? MessageCode::kDiskFull : MessageCode::kNone;
+  return across && !EnoughSpace(host_destination, bytes) ? MessageCode::kDiskFull
+                                                         : MessageCode::kNone;
 }
 
 // Moves the host file `host_from` into the host directory `host_into`
@@ -353,7 +354,7 @@ constexpr MessageCode kMoveStopped{-2};
 constexpr MessageCode kChangedWhileMoved{-3};
 
 MessageCode MoveHostFile(const std::string& host_from, const std::string& host_into, bool across,
-                 ProgressLine& progress, platform::CopyJournal& journal) {
+                         ProgressLine& progress, platform::CopyJournal& journal) {
   const std::string host_to = host_into + LastHostName(host_from);
   struct stat st;
   if (lstat(host_to.c_str(), &st) == 0) return MessageCode::kAlreadyExists;
@@ -419,8 +420,7 @@ void MoveListedFiles(ShelfState& s) {
                       stat(host_destination.c_str(), &there) == 0 && here.st_dev != there.st_dev;
   std::string subject;
   if (const MessageCode code = CheckGroup(sources, directory, host_directory, destination,
-                                          host_destination,
-                                  across, subject);
+                                          host_destination, across, subject);
       code != MessageCode::kNone) {
     ShowError(s, subject, code);
     return;

@@ -44,8 +44,9 @@ void NewFile(ShelfState& s) {
   // Created exclusively: a file of that name, made at any moment before, is
   // never emptied.
   if (const platform::DosError err = dos.CreateNew(full, handle); Failed(err)) {
-    ShowError(s, name,
-              err == platform::DosError::kFileExists ? MessageCode::kAlreadyExists : MessageOf(err));
+    ShowError(
+        s, name,
+        err == platform::DosError::kFileExists ? MessageCode::kAlreadyExists : MessageOf(err));
     return;
   }
   if (const platform::DosError err = dos.Close(handle); Failed(err)) {
@@ -87,7 +88,7 @@ bool TypedEntry(ShelfState& s, const std::string& directory, std::string& name, 
 }
 
 MessageCode CheckTypedName(const std::string& directory, std::string& name, std::string& full,
-                   std::string& why) {
+                           std::string& why) {
   name = platform::DosUpper(name);
   if (!platform::IsValidDosName(name)) {
     why = name + " is not a valid DOS name";

@@ -22,7 +22,6 @@
 namespace shelfwise {
 namespace {
 
-
 // The message code of a failed removal: a directory that something keeps
 // has a message of its own; the rest are the DOS layer's reading.
 MessageCode CodeOfErrno(int err) {
@@ -43,7 +42,8 @@ class Planner : public platform::HostTreeVisitor {
     if (ReadOnlyFile(e.st)) return Refuse(MessageCode::kAccessDenied, e.name);
     if (!e.IsDirectory()) return platform::WalkStep::kTake;
     // What another file system holds stays: the directory it is mounted on cannot go.
-    if (e.mount != platform::MountKind::kNone) return Refuse(MessageCode::kDirectoryNotEmpty, e.name);
+    if (e.mount != platform::MountKind::kNone)
+      return Refuse(MessageCode::kDirectoryNotEmpty, e.name);
     if (faccessat(dir_fd, e.name.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
       return Refuse(MessageCode::kAccessDenied, e.name);
     }
@@ -78,7 +78,8 @@ int RemoveEntry(const platform::HostTree& tree, size_t n, int dir_fd,
   if (options.fault) {
     if (const int err = options.fault(tree.Path(n)); err != 0) return err;
   }
-  if (const int err = dirs.Check(n, dir_fd); err != 0) return err == ENOENT ? 0 : err;  // gone already
+  if (const int err = dirs.Check(n, dir_fd); err != 0)
+    return err == ENOENT ? 0 : err;  // gone already
   if (unlinkat(dir_fd, dirs.NameOf(n).c_str(), e.IsDirectory() ? AT_REMOVEDIR : 0) != 0 &&
       errno != ENOENT) {
     return errno;
@@ -160,7 +161,8 @@ RemoveResult RemoveHostFile(const std::string& host_path, const RemoveOptions& o
   if (fstatat(AT_FDCWD, host_path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return Refused(CodeOfErrno(errno), host_path);
   }
-  if (ReadOnlyFile(st) || S_ISDIR(st.st_mode)) return Refused(MessageCode::kAccessDenied, host_path);
+  if (ReadOnlyFile(st) || S_ISDIR(st.st_mode))
+    return Refused(MessageCode::kAccessDenied, host_path);
   platform::HostTree tree;
   tree.entries.push_back({host_path, st, -1, platform::MountKind::kNone, false});
   RemoveResult result;
@@ -171,8 +173,8 @@ RemoveResult RemoveHostFile(const std::string& host_path, const RemoveOptions& o
 RemoveResult RemoveHostTree(const std::string& host_path, const RemoveOptions& options) {
   // The directory holding the top must take the removal too.
   if (host_path.find('/') == std::string::npos ||
-      faccessat(AT_FDCWD, platform::HostDirectoryOf(host_path).c_str(), W_OK | X_OK,
-                AT_EACCESS) != 0) {
+      faccessat(AT_FDCWD, platform::HostDirectoryOf(host_path).c_str(), W_OK | X_OK, AT_EACCESS) !=
+          0) {
     return Refused(MessageCode::kAccessDenied, host_path);
   }
   RemoveResult result;

@@ -34,8 +34,8 @@ struct RemoveOptions {
 
 struct RemoveResult {
   MessageCode code = MessageCode::kNone;  // of a refusal before anything changed
-  std::string subject;   // the name it concerns
-  bool stopped = false;  // the progress or a failure ended the operation early
+  std::string subject;                    // the name it concerns
+  bool stopped = false;                   // the progress or a failure ended the operation early
   RemoveCounts counts;
 };
 

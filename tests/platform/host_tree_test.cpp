@@ -127,10 +127,10 @@ TEST_F(HostTreeTest, MountedFileSystemsAreEnteredByTheirType) {
       SCOPED_TRACE(enter_mounts);
       Recorder r;
       HostTree tree;
-      ASSERT_EQ(WalkHostTree(dir_.Path("top"), {.sorted = true, .enter_mounts = enter_mounts}, r,
-                             tree)
-                    .error,
-                0);
+      ASSERT_EQ(
+          WalkHostTree(dir_.Path("top"), {.sorted = true, .enter_mounts = enter_mounts}, r, tree)
+              .error,
+          0);
       const std::vector<std::string> paths = Paths(tree);
       auto has = [&](const std::string& p) {
         return std::find(paths.begin(), paths.end(), p) != paths.end();
@@ -160,9 +160,9 @@ TEST_F(HostTreeTest, ABindMountOfADirectoryIntoItselfIsEnteredOnce) {
     Recorder r;
     HostTree tree;
     ASSERT_EQ(WalkHostTree(dir_.Path("top"), {.sorted = true}, r, tree).error, 0);
-    EXPECT_EQ(Paths(tree), (std::vector<std::string>{"", "a", "a/again", "a/one.txt", "b",
-                                                     "b/in.txt", "link-to-dir", "link-to-file",
-                                                     "z.txt"}));
+    EXPECT_EQ(Paths(tree),
+              (std::vector<std::string>{"", "a", "a/again", "a/one.txt", "b", "b/in.txt",
+                                        "link-to-dir", "link-to-file", "z.txt"}));
   });
 }
 
@@ -203,7 +203,7 @@ TEST_F(HostTreeTest, ADirectorySwappedForALinkIsNeverEnteredAgain) {
   const int top = dirs.Open(0, err);
   ASSERT_GE(top, 0) << err;
   EXPECT_EQ(dirs.Check(1, top), ESTALE);
-  EXPECT_EQ(dirs.Check(7, top), 0);  // z.txt
+  EXPECT_EQ(dirs.Check(7, top), 0);        // z.txt
   ASSERT_GE(dirs.Open(3, err), 0) << err;  // b
   EXPECT_EQ(test_support::Snapshot(dir_.Path("outside")), outside);
 }

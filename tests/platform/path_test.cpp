@@ -96,7 +96,7 @@ TEST(SplitLastComponentTest, Table) {
 TEST(PathWords, DosDirectoriesAndHostPaths) {
   const struct {
     const char* dos;
-    const char* with, *without;
+    const char *with, *without;
   } dos_cases[] = {
       {"C:\\", "C:\\", "C:\\"},
       {"C:\\DIR", "C:\\DIR\\", "C:\\DIR"},
@@ -110,9 +110,9 @@ TEST(PathWords, DosDirectoriesAndHostPaths) {
   }
   const struct {
     const char* host;
-    const char* directory, *last;
+    const char *directory, *last;
   } host_cases[] = {
-      {"/a/b", "/a", "b"}, {"/a", "/", "a"},  {"b", ".", "b"},
+      {"/a/b", "/a", "b"}, {"/a", "/", "a"},    {"b", ".", "b"},
       {"/", "/", ""},      {"/a/b/", "/a", ""}, {"a/b c", "a", "b c"},
   };
   for (const auto& c : host_cases) {

@@ -5,10 +5,10 @@
 
 #include "platform/term/input_event.h"
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/services_fixture.h"
-#include "shelfwise/shelf_harness.h"
 #include "shelfwise/accessories/screen_saver.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/services_fixture.h"
+#include "shelfwise/shelf_harness.h"
 
 namespace shelfwise::testing {
 namespace {

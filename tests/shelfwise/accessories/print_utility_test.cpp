@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shelfwise/host_shelf_harness.h"
 #include "platform/printer.h"
+#include "shelfwise/host_shelf_harness.h"
 
 namespace shelfwise::testing {
 namespace {

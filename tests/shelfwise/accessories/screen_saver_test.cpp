@@ -11,8 +11,8 @@
 
 #include "platform/term/input_event.h"
 #include "screenkit/shelf/kit.h"
-#include "shelfwise/shelf_harness.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/shelf_harness.h"
 
 namespace shelfwise::testing {
 namespace {

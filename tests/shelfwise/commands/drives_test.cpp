@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "shelfwise/commands/disk_figures.h"
 #include "shelfwise/host_calls.h"
 #include "shelfwise/host_shelf_harness.h"
-#include "shelfwise/shelf_harness.h"
-#include "shelfwise/commands/disk_figures.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/shelf_harness.h"
 #include "support/run_as.h"
 #include "support/scratch_drive.h"
 

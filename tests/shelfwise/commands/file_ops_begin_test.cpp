@@ -14,8 +14,8 @@ namespace {
 
 using screenkit::Screen;
 
-constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000,
-                   kF2 = 0x3C00, kF3 = 0x3D00;
+constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kRight = 0x4D00, kDown = 0x5000, kF2 = 0x3C00,
+                   kF3 = 0x3D00;
 
 bool Exists(const std::string& host) {
   struct stat st {};

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "shelfwise/host_shelf_harness.h"
 #include "shelfwise/commands/file_ops_remove.h"
+#include "shelfwise/host_shelf_harness.h"
 #include "support/run_as.h"
 
 namespace shelfwise::testing {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "shelfwise/host_shelf_harness.h"
 #include "platform/dos/names.h"
 #include "shelfwise/commands/file_ops.h"
+#include "shelfwise/host_shelf_harness.h"
 #include "shelfwise/services/services.h"
 #include "support/run_as.h"
 #include "support/tree_snapshot.h"

@@ -100,8 +100,7 @@ TEST(FileOpsRace, ADirectorySwappedForALinkDuringACopyIsNotRead) {
   f.h.console.Snap().Key(kSpace).Key(kSpace);
   f.h.Run();
   EXPECT_EQ(test_support::Snapshot(f.outside.path()), f.before);
-  EXPECT_NE(f.Message().find("BSUB changed while it was copied"), std::string::npos)
-      << f.Message();
+  EXPECT_NE(f.Message().find("BSUB changed while it was copied"), std::string::npos) << f.Message();
   EXPECT_EQ(f.h.Read("ADEST/BOX/ASUB/1.TXT"), "inside one");
   EXPECT_EQ(f.h.Read("ADEST/BOX/Z.TXT"), "zed");
   EXPECT_FALSE(Exists(f.h.Host("ADEST/BOX/BSUB/2.TXT")));
@@ -122,9 +121,7 @@ struct MovedAwayFixture {
     h.File("BOX/A/S2/G1.TXT", "g1");
     h.File("BOX/A/S2/G2.TXT", "g2");
   }
-  void MoveAway() const {
-    ASSERT_EQ(rename(h.Host("BOX/A").c_str(), h.Host("AWAY").c_str()), 0);
-  }
+  void MoveAway() const { ASSERT_EQ(rename(h.Host("BOX/A").c_str(), h.Host("AWAY").c_str()), 0); }
   // The message boxes shown, a snap each.
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;

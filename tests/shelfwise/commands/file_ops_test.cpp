@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shelfwise/host_shelf_harness.h"
 #include "platform/dos/names.h"
+#include "shelfwise/host_shelf_harness.h"
 #include "shelfwise/services/services.h"
 
 namespace shelfwise::testing {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "shelfwise/host_shelf_harness.h"
 #include "platform/cp437.h"
 #include "platform/dos/exec.h"
+#include "shelfwise/host_shelf_harness.h"
 #include "shelfwise/services/services.h"
 
 namespace shelfwise::testing {

@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "shelfwise/host_calls.h"
-#include "shelfwise/host_shelf_harness.h"
 #include "platform/dos/find.h"
 #include "platform/dos/host_dos.h"
 #include "platform/settings.h"
 #include "shelfwise/commands/locate_search.h"
+#include "shelfwise/host_calls.h"
+#include "shelfwise/host_shelf_harness.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "shelfwise/panes/tree_walk.h"

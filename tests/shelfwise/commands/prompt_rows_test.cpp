@@ -41,7 +41,9 @@ TEST(PromptRows, AfterEachCommandTheRowsBelowThePanesAreWholeAgain) {
   // Tree: C:\, DEST, MENU, SRC (with SUB); SRC lists A.TXT, B.TXT.
   const Case cases[] = {
       {"move a directory", false, {kDown, kDown, kDown, 'm', kUp, kUp, kEnter, 'y'}},
-      {"move a directory, N at the question", false, {kDown, kDown, kDown, 'm', kUp, kUp, kEnter, 'n'}},
+      {"move a directory, N at the question",
+       false,
+       {kDown, kDown, kDown, 'm', kUp, kUp, kEnter, 'n'}},
       {"move a directory, Esc at the destination", false, {kDown, kDown, kDown, 'm', kEsc}},
       {"copy a directory", false, {kDown, kDown, kDown, 'c', 'c', kUp, kUp, kEnter, 'y'}},
       {"delete a directory, N", false, {kDown, kDown, kDown, 'd', 'n'}},

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "shelfwise/fake_dos.h"
 #include "platform/bios/speaker.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
 #include "screenkit/core/headless_console.h"
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/fake_dos.h"
 #include "shelfwise/state/state.h"
 
 namespace shelfwise {

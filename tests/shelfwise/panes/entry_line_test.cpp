@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shelfwise/shelf_harness.h"
 #include "shelfwise/panes/file_list.h"
+#include "shelfwise/shelf_harness.h"
 
 namespace shelfwise {
 namespace {

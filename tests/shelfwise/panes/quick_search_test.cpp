@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "shelfwise/services_fixture.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/tree_lines.h"
+#include "shelfwise/services_fixture.h"
 
 namespace shelfwise::fakes {
 namespace {

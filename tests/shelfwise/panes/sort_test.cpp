@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "shelfwise/services_fixture.h"
 #include "shelfwise/panes/file_list.h"
+#include "shelfwise/services_fixture.h"
 
 namespace shelfwise::fakes {
 namespace {

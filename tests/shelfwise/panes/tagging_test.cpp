@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "shelfwise/host_shelf_harness.h"
-#include "shelfwise/services_fixture.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
+#include "shelfwise/services_fixture.h"
 
 namespace shelfwise {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "shelfwise/host_shelf_harness.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/host_dos.h"
+#include "shelfwise/host_shelf_harness.h"
 #include "shelfwise/panes/tree_cache.h"
 #include "shelfwise/panes/tree_lines.h"
 

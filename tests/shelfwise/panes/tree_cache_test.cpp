@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "shelfwise/fake_dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_dos.h"
+#include "shelfwise/fake_dos.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "support/scratch_drive.h"
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shelfwise/host_calls.h"
 #include "platform/dos/host_dos.h"
+#include "shelfwise/host_calls.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "support/run_as.h"
 #include "support/scratch_drive.h"

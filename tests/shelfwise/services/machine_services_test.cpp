@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "shelfwise/services_fixture.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/services_fixture.h"
 #include "shelfwise/shell/menu_settings.h"
 
 namespace shelfwise::fakes {

@@ -163,14 +163,17 @@ TEST(MessageText, EveryRowOfTheTable) {
     for (const Row& row : rows) {
       std::string want = row.text;
       for (size_t at; (at = want.find("<S>")) != std::string::npos;) want.replace(at, 3, subject);
-      EXPECT_EQ(MessageText(MessageCode(row.code), subject), want) << row.code << " with \"" << subject << "\"";
+      EXPECT_EQ(MessageText(MessageCode(row.code), subject), want)
+          << row.code << " with \"" << subject << "\"";
     }
   }
   // The examples of composition, as the callers pass their subjects.
   EXPECT_EQ(MessageText(MessageCode(19), "LUMAPG20.EXE"),
             "The LUMAPG20.EXE file is missing from the GATEROOM directory");
-  EXPECT_EQ(MessageText(MessageCode(24), "view"), "Hilight the file you want to view and then select view");
-  EXPECT_EQ(MessageText(MessageCode(24), "edit"), "Hilight the file you want to edit and then select edit");
+  EXPECT_EQ(MessageText(MessageCode(24), "view"),
+            "Hilight the file you want to view and then select view");
+  EXPECT_EQ(MessageText(MessageCode(24), "edit"),
+            "Hilight the file you want to edit and then select edit");
   EXPECT_EQ(MessageText(MessageCode(152), "\"A\""), "\"A\" Drive not ready");
   EXPECT_EQ(MessageText(MessageCode(0), "x"), "");
   EXPECT_EQ(MessageText(MessageCode(255), "x"), "");
