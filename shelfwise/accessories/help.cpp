@@ -102,10 +102,10 @@ void OnHelpKey(ShelfState& s, uint8_t k) {
   NoteInput(s);
   if (k == key::kEsc) return;
   const uint8_t capital = screenkit::CapitalKey(k);
-  int t = std::clamp(s.PaneCurrent, 1, kTopicCount);
+  int t = std::clamp(s.Pane.PaneCurrent, 1, kTopicCount);
   if (const int topic = TopicOfQuickKey(capital); topic != 0) {
-    s.PaneTop = TopAfterJump(topic);
-    s.PaneCurrent = t = topic;
+    s.Pane.PaneTop = TopAfterJump(topic);
+    s.Pane.PaneCurrent = t = topic;
   } else {
     switch (capital) {
       case key::kUp:
@@ -137,7 +137,7 @@ void OnHelpKey(ShelfState& s, uint8_t k) {
 }
 
 void SetUpTopicList(ShelfState& s) {
-  PaneSettings& p = s.PaneSetup;
+  PaneSettings& p = s.Pane.PaneSetup;
   p.frame_col = kListCol;
   p.frame_row = kListRow;
   p.rows = kListRows;
@@ -154,7 +154,7 @@ void SetUpTopicList(ShelfState& s) {
   p.item_bg = Colour(s, ColourRole::kScreenBg);
   p.high_fg = Colour(s, ColourRole::kHighlightFg);
   p.high_bg = Colour(s, ColourRole::kHighlightBg);
-  s.PaneRemembered = s.PaneCurrent = s.PaneTop = 1;
+  s.Pane.PaneRemembered = s.Pane.PaneCurrent = s.Pane.PaneTop = 1;
 }
 
 void DrawHelpFrame(ShelfState& s) {
@@ -188,7 +188,7 @@ void ShowHelp(ShelfState& s) {
   const TopicItems topics;
   do {
     RunPaneList(s, topics, PaneMode::kReadFresh);
-  } while (s.PaneLastKey != key::kEsc && s.PaneLastKey != key::kMouseRightButton);
+  } while (s.Pane.PaneLastKey != key::kEsc && s.Pane.PaneLastKey != key::kMouseRightButton);
   kit.SetKeyHook(previous);
 
   kit.RestoreScreen(kSlot);

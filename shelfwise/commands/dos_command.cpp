@@ -36,15 +36,15 @@ const std::string kTreeHints = "^F3^-Last command";
 // one the prompt names, also while the file pane has not followed it yet.
 std::string HighlightedDirectory(const ShelfState& s) {
   const DriveTreeRecord& tree = s.DriveTree;
-  const int entry = s.DirPaneActive ? s.PaneCurrent : tree.RememberedEntry;
+  const int entry = s.DirPaneActive ? s.Pane.PaneCurrent : tree.RememberedEntry;
   if (entry >= 1 && entry <= tree.TreeCount()) return WithBackslash(tree.TreePaths[entry - 1]);
   return WithBackslash(s.CurrentPath);
 }
 
 const FileEntry* HighlightedFile(const ShelfState& s) {
   if (s.DirPaneActive || FileListEmpty(s)) return nullptr;
-  if (s.PaneCurrent < 1 || s.PaneCurrent > s.FileCount) return nullptr;
-  return &s.FileEntries[static_cast<size_t>(s.PaneCurrent - 1)];
+  if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > s.FileCount) return nullptr;
+  return &s.FileEntries[static_cast<size_t>(s.Pane.PaneCurrent - 1)];
 }
 
 // True when the host file behind the entry may be run (an execute bit).
@@ -123,13 +123,13 @@ bool EditKey(ShelfState& s, uint8_t k, std::string& text, size_t field) {
 // Reads the tree from the disk again, keeping the highlight on `directory`
 // and, while the file pane has the focus, its own positions.
 void RescanTree(ShelfState& s, const std::string& directory) {
-  const int current = s.PaneCurrent, top = s.PaneTop, remembered = s.PaneRemembered;
+  const int current = s.Pane.PaneCurrent, top = s.Pane.PaneTop, remembered = s.Pane.PaneRemembered;
   ScanDrive(s);
   FindTreeEntry(s, directory);
   if (!s.DirPaneActive) {
-    s.PaneCurrent = current;
-    s.PaneTop = top;
-    s.PaneRemembered = remembered;
+    s.Pane.PaneCurrent = current;
+    s.Pane.PaneTop = top;
+    s.Pane.PaneRemembered = remembered;
   }
 }
 

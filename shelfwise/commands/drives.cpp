@@ -134,7 +134,7 @@ void ShowDirectoryInfo(ShelfState& s) {
   auto& kit = s.machine.kit;
   const int fg = Colour(s, ColourRole::kHighlightFg), bg = Colour(s, ColourRole::kHighlightBg);
   const DriveTreeRecord& tree = s.DriveTree;
-  const int entry = std::clamp(s.PaneCurrent, 1, std::max(1, tree.TreeCount()));
+  const int entry = std::clamp(s.Pane.PaneCurrent, 1, std::max(1, tree.TreeCount()));
   std::string path = entry <= tree.TreeCount() ? tree.TreePaths[entry - 1] : tree.TreeDrive;
 
   OpenInfoWindow(s, "Directory Information");

@@ -72,14 +72,15 @@ bool ChooseDestination(ShelfState& s, std::string& dos_dir) {
   DriveTreeRecord& tree = s.DriveTree;
   if (tree.TreeCount() < 1) return false;
   const bool was_dir_pane = s.DirPaneActive;
-  const PaneSettings setup = s.PaneSetup;
-  const int current = s.PaneCurrent, top = s.PaneTop, remembered = s.PaneRemembered;
+  const PaneSettings setup = s.Pane.PaneSetup;
+  const int current = s.Pane.PaneCurrent, top = s.Pane.PaneTop, remembered = s.Pane.PaneRemembered;
   s.DirPaneActive = true;
   SetUpDirectoryPane(s);
   // The highlight starts where the tree's is: on the highlighted directory
   // in the directory pane, else on the remembered one.
-  s.PaneCurrent = std::clamp(was_dir_pane ? current : tree.RememberedEntry, 1, tree.TreeCount());
-  s.PaneTop = std::clamp(was_dir_pane ? top : tree.RememberedTop, 1, s.PaneCurrent);
+  s.Pane.PaneCurrent =
+      std::clamp(was_dir_pane ? current : tree.RememberedEntry, 1, tree.TreeCount());
+  s.Pane.PaneTop = std::clamp(was_dir_pane ? top : tree.RememberedTop, 1, s.Pane.PaneCurrent);
   const TreeItems items(s);
   RunPaneList(s, items, PaneMode::kDrawHighlight);
   PromptLine(s, "Highlight the destination directory and press Enter");
@@ -93,21 +94,21 @@ bool ChooseDestination(ShelfState& s, std::string& dos_dir) {
     if (c == key::kEsc || c == key::kMouseRightButton) break;
     MovePaneHighlight(s, items, c);
   }
-  dos_dir = WithBackslash(tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)]);
+  dos_dir = WithBackslash(tree.TreePaths[static_cast<size_t>(s.Pane.PaneCurrent - 1)]);
   RunPaneList(s, items, PaneMode::kDrawPlain);
   s.DirPaneActive = was_dir_pane;
   if (was_dir_pane) {
-    tree.RememberedEntry = s.PaneCurrent;
-    tree.RememberedTop = s.PaneTop;
+    tree.RememberedEntry = s.Pane.PaneCurrent;
+    tree.RememberedTop = s.Pane.PaneTop;
     return chosen;
   }
   // The file pane keeps the focus and its directory stays the remembered
   // one; the chooser's scroll arrows go from the frame beside it.
   DrawTreeFrameLine(s, false);
-  s.PaneSetup = setup;
-  s.PaneCurrent = current;
-  s.PaneTop = top;
-  s.PaneRemembered = remembered;
+  s.Pane.PaneSetup = setup;
+  s.Pane.PaneCurrent = current;
+  s.Pane.PaneTop = top;
+  s.Pane.PaneRemembered = remembered;
   return chosen;
 }
 
@@ -300,8 +301,8 @@ void AfterCopy(ShelfState& s, const std::string& dest_dos, bool directories) {
 
 void CopyDirectory(ShelfState& s) {
   const DriveTreeRecord& tree = s.DriveTree;
-  if (s.PaneCurrent < 1 || s.PaneCurrent > tree.TreeCount()) return;
-  const std::string source = tree.TreePaths[static_cast<size_t>(s.PaneCurrent - 1)];
+  if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > tree.TreeCount()) return;
+  const std::string source = tree.TreePaths[static_cast<size_t>(s.Pane.PaneCurrent - 1)];
   std::string host_source;
   OpenPromptFrame(s, "Copy Directory");
   if (!HostDirectory(s, WithoutBackslash(source), host_source)) return;
@@ -403,7 +404,8 @@ void CopyListed(ShelfState& s) {
       if (entry >= 1 && entry <= s.FileCount) tagged.push_back(source_of(entry));
     }
   }
-  const std::vector<Source> highlighted = {source_of(std::clamp(s.PaneCurrent, 1, s.FileCount))};
+  const std::vector<Source> highlighted = {
+      source_of(std::clamp(s.Pane.PaneCurrent, 1, s.FileCount))};
   OpenPromptFrame(s, "Copy Files");
   std::string dest;
   if (!ChooseDestination(s, dest)) return;

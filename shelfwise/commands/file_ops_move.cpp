@@ -41,8 +41,8 @@ bool ChooseDestination(ShelfState& s, std::string& destination) {
   SavePaneState(s);
   if (file_pane) {
     SetUpDirectoryPane(s);
-    s.PaneCurrent = s.PaneRemembered = tree.RememberedEntry;
-    s.PaneTop = tree.RememberedTop;
+    s.Pane.PaneCurrent = s.Pane.PaneRemembered = tree.RememberedEntry;
+    s.Pane.PaneTop = tree.RememberedTop;
   }
   PromptLine(s, "Highlight the destination directory and press Enter, Esc aborts");
   const TreeItems items(s);
@@ -51,8 +51,8 @@ bool ChooseDestination(ShelfState& s, std::string& destination) {
   for (;;) {
     const uint8_t k = s.machine.kit.ReadKey();
     if (k == key::kEnter) {
-      chosen = s.PaneCurrent >= 1 && s.PaneCurrent <= tree.TreeCount();
-      if (chosen) destination = WithBackslash(tree.TreePaths[s.PaneCurrent - 1]);
+      chosen = s.Pane.PaneCurrent >= 1 && s.Pane.PaneCurrent <= tree.TreeCount();
+      if (chosen) destination = WithBackslash(tree.TreePaths[s.Pane.PaneCurrent - 1]);
       break;
     }
     if (k == key::kEsc || k == key::kMouseRightButton) break;
@@ -242,8 +242,8 @@ bool TreeFitsAt(const DriveTreeRecord& tree, const std::string& from, const std:
 
 void MoveDirectory(ShelfState& s) {
   DriveTreeRecord& tree = s.DriveTree;
-  if (s.PaneCurrent < 1 || s.PaneCurrent > tree.TreeCount()) return;
-  const std::string from = tree.TreePaths[s.PaneCurrent - 1];
+  if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > tree.TreeCount()) return;
+  const std::string from = tree.TreePaths[s.Pane.PaneCurrent - 1];
   if (WithBackslash(from).size() <= 3) {
     ShowError(s, "", MessageCode::kRootNotMoved);
     return;

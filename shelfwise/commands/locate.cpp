@@ -108,8 +108,8 @@ bool SwitchToFile(ShelfState& s, const LocateMatch& m) {
       break;
     }
   }
-  s.PaneCurrent = s.PaneRemembered = std::max(1, index);
-  s.PaneTop = std::max(1, s.PaneCurrent - kPaneRows + 1);
+  s.Pane.PaneCurrent = s.Pane.PaneRemembered = std::max(1, index);
+  s.Pane.PaneTop = std::max(1, s.Pane.PaneCurrent - kPaneRows + 1);
   kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   DrawDirectoryHeading(s, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg), 31);
   DrawFileList(s, PaneMode::kDrawHighlight);

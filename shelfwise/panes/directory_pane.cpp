@@ -137,9 +137,9 @@ void FindTreeEntry(ShelfState& s, const std::string& path) {
     if (i > top + kFollowRow && top + rows - 1 < count) ++top;
     if (Comparable(tree.TreePaths[i - 1]) != wanted) continue;
     s.CurrentPath = WithBackslash(tree.TreePaths[i - 1]);
-    s.PaneCurrent = i;
-    s.PaneRemembered = i;
-    s.PaneTop = top;
+    s.Pane.PaneCurrent = i;
+    s.Pane.PaneRemembered = i;
+    s.Pane.PaneTop = top;
     tree.RememberedEntry = i;
     tree.RememberedTop = top;
     return;
@@ -163,8 +163,8 @@ void DrawDirectoryMarker(ShelfState& s) {
 void DrawFileMarker(ShelfState& s) {
   auto& kit = s.machine.kit;
   kit.ClearArea(34, 10, 34, 21, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
-  const int entry = s.PaneCurrent;
-  const int row = 10 + entry - s.PaneTop;
+  const int entry = s.Pane.PaneCurrent;
+  const int row = 10 + entry - s.Pane.PaneTop;
   if (entry < 1 || entry > static_cast<int>(s.FileEntries.size()) || row < 10 || row > 20) return;
   kit.PutText(34, row, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg),
               "  " + s.FileEntries[entry - 1].line + " ");
@@ -177,18 +177,18 @@ void DrawTreeFrameLine(ShelfState& s, bool focused) {
 }
 
 void DrawTreeAside(ShelfState& s) {
-  const PaneSettings kept = s.PaneSetup;
-  const int current = s.PaneCurrent, top = s.PaneTop;
+  const PaneSettings kept = s.Pane.PaneSetup;
+  const int current = s.Pane.PaneCurrent, top = s.Pane.PaneTop;
   SetUpDirectoryPane(s);
-  s.PaneCurrent = s.DriveTree.RememberedEntry;
-  s.PaneTop = s.DriveTree.RememberedTop;
+  s.Pane.PaneCurrent = s.DriveTree.RememberedEntry;
+  s.Pane.PaneTop = s.DriveTree.RememberedTop;
   s.machine.kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg),
                           Colour(s, ColourRole::kScreenBg));
   DrawTreeFrameLine(s, false);
   RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
-  s.PaneCurrent = current;
-  s.PaneTop = top;
-  s.PaneSetup = kept;
+  s.Pane.PaneCurrent = current;
+  s.Pane.PaneTop = top;
+  s.Pane.PaneSetup = kept;
   DrawDirectoryMarker(s);
 }
 
@@ -202,8 +202,8 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
 
   LoadTree(s, path);
   SetUpDirectoryPane(s);
-  s.PaneRemembered = tree.RememberedEntry;
-  s.PaneTop = tree.RememberedTop;
+  s.Pane.PaneRemembered = tree.RememberedEntry;
+  s.Pane.PaneTop = tree.RememberedTop;
   do {
     // A tree shorter than the one shown before (here, or after a directory
     // was deleted, moved or renamed at the last turn) leaves no lines behind.
@@ -216,24 +216,24 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
     if (ExitChosen(s)) return;
     s.TreeWaiting = false;
     kit.CloseWindowsTo(0);
-  } while (s.PaneLastKey != key::kRight && s.PaneLastKey != key::kMouseRightButton);
+  } while (s.Pane.PaneLastKey != key::kRight && s.Pane.PaneLastKey != key::kMouseRightButton);
 
   // The chosen directory becomes the current one; one that has gone since
   // the tree was read, or that cannot be entered (reported), hands over the
   // drive root instead.
-  int entry = std::clamp(s.PaneRemembered, 1, std::max(1, tree.TreeCount()));
+  int entry = std::clamp(s.Pane.PaneRemembered, 1, std::max(1, tree.TreeCount()));
   s.CurrentPath =
       WithBackslash(entry <= tree.TreeCount() ? tree.TreePaths[entry - 1] : tree.TreeDrive);
   if (entry != 1 && !(FileExists(s, s.CurrentPath + "*.*") && EnterDirectory(s, s.CurrentPath))) {
     s.CurrentPath = tree.TreeDrive;
     entry = 1;
-    s.PaneCurrent = s.PaneRemembered = 1;
-    s.PaneTop = 1;
+    s.Pane.PaneCurrent = s.Pane.PaneRemembered = 1;
+    s.Pane.PaneTop = 1;
     RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
   }
   if (entry == 1) EnterDirectory(s, s.CurrentPath);
   tree.RememberedEntry = entry;
-  tree.RememberedTop = s.PaneTop;
+  tree.RememberedTop = s.Pane.PaneTop;
   DrawDirectoryMarker(s);
   if (s.ListedPath != s.CurrentPath) RefreshFileList(s);
   s.DirPaneActive = false;

@@ -74,22 +74,22 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
   }
   RecountTags(s);
   if (reset) {
-    s.PaneRemembered = 1;
-    s.PaneTop = 1;
+    s.Pane.PaneRemembered = 1;
+    s.Pane.PaneTop = 1;
   }
 }
 
 void DrawFileList(ShelfState& s, PaneMode mode) {
-  const PaneSettings kept = s.PaneSetup;
+  const PaneSettings kept = s.Pane.PaneSetup;
   SetUpFilePane(s);
   RunPaneList(s, FileItems(s), mode);
-  s.PaneSetup = kept;
+  s.Pane.PaneSetup = kept;
 }
 
 void RefreshFileList(ShelfState& s) {
   auto& kit = s.machine.kit;
   const DriveTreeRecord& tree = s.DriveTree;
-  const int entry = s.DirPaneActive ? s.PaneCurrent : tree.RememberedEntry;
+  const int entry = s.DirPaneActive ? s.Pane.PaneCurrent : tree.RememberedEntry;
   if (entry >= 1 && entry <= tree.TreeCount()) {
     s.ListedPath = WithBackslash(tree.TreePaths[entry - 1]);
   } else {

@@ -26,12 +26,12 @@ struct Geometry {
   int LastTop() const { return std::max(1, count - rows + 1); }
 };
 
-Geometry Measure(const ShelfState& s, const PaneItems& items) {
+Geometry Measure(const PaneCursor& c, const PaneItems& items) {
   Geometry g;
   g.count = std::max(0, items.Count());
-  g.rows = std::min(s.PaneSetup.rows, g.count);
-  if (s.PaneSetup.frame_row + g.rows + 1 > kLastScreenRow) {
-    g.rows = std::max(0, kLastScreenRow - 1 - s.PaneSetup.frame_row);
+  g.rows = std::min(c.PaneSetup.rows, g.count);
+  if (c.PaneSetup.frame_row + g.rows + 1 > kLastScreenRow) {
+    g.rows = std::max(0, kLastScreenRow - 1 - c.PaneSetup.frame_row);
   }
   g.width = std::max(0, items.Longest()) + 3;
   g.scrolls = g.rows < g.count;
@@ -40,17 +40,18 @@ Geometry Measure(const ShelfState& s, const PaneItems& items) {
 
 // Keeps the top inside the list and, when asked, the highlight on an item
 // and on the page (a list read again may have become shorter).
-void KeepInRange(ShelfState& s, const Geometry& g, bool follow_current) {
-  s.PaneTop = std::clamp(s.PaneTop, 1, g.LastTop());
+void KeepInRange(PaneCursor& c, const Geometry& g, bool follow_current) {
+  c.PaneTop = std::clamp(c.PaneTop, 1, g.LastTop());
   if (!follow_current) return;
-  s.PaneCurrent = std::clamp(s.PaneCurrent, 1, std::max(1, g.count));
-  if (s.PaneCurrent < s.PaneTop) s.PaneTop = s.PaneCurrent;
-  if (g.rows > 0 && s.PaneCurrent > s.PaneTop + g.rows - 1) s.PaneTop = s.PaneCurrent - g.rows + 1;
+  c.PaneCurrent = std::clamp(c.PaneCurrent, 1, std::max(1, g.count));
+  if (c.PaneCurrent < c.PaneTop) c.PaneTop = c.PaneCurrent;
+  if (g.rows > 0 && c.PaneCurrent > c.PaneTop + g.rows - 1) c.PaneTop = c.PaneCurrent - g.rows + 1;
 }
 
-void DrawItem(ShelfState& s, const PaneItems& items, const Geometry& g, int i, bool highlight) {
-  if (i < s.PaneTop || i > s.PaneTop + g.rows - 1 || i > g.count) return;
-  const PaneSettings& p = s.PaneSetup;
+void DrawItem(ShelfState& s, const PaneCursor& c, const PaneItems& items, const Geometry& g, int i,
+              bool highlight) {
+  if (i < c.PaneTop || i > c.PaneTop + g.rows - 1 || i > g.count) return;
+  const PaneSettings& p = c.PaneSetup;
   std::string text;
   text.reserve(static_cast<size_t>(g.width));
   text += p.tagging && IsTagged(s, i) ? static_cast<char>(kTagMark) : ' ';
@@ -58,46 +59,47 @@ void DrawItem(ShelfState& s, const PaneItems& items, const Geometry& g, int i, b
   std::string_view item = items.Text(i);
   text += item.substr(0, static_cast<size_t>(g.width - 3));
   text.resize(static_cast<size_t>(g.width), ' ');
-  const bool high = highlight && i == s.PaneCurrent;
-  s.machine.kit.PutText(p.frame_col + 1, p.frame_row + 1 + (i - s.PaneTop),
+  const bool high = highlight && i == c.PaneCurrent;
+  s.machine.kit.PutText(p.frame_col + 1, p.frame_row + 1 + (i - c.PaneTop),
                         high ? p.high_fg : p.item_fg, high ? p.high_bg : p.item_bg, text);
 }
 
 // The arrows on the left frame line tell that more items lie above or below;
 // without them the frame line is drawn again.
-void DrawArrows(ShelfState& s, const Geometry& g) {
+void DrawArrows(ShelfState& s, const PaneCursor& c, const Geometry& g) {
   if (g.rows == 0) return;
-  const PaneSettings& p = s.PaneSetup;
+  const PaneSettings& p = c.PaneSetup;
   auto& kit = s.machine.kit;
   const int fg = Colour(s, ColourRole::kFrameFg), bg = Colour(s, ColourRole::kScreenBg);
-  const bool above = g.scrolls && s.PaneTop > 1;
-  const bool below = g.scrolls && s.PaneTop + g.rows - 1 < g.count;
+  const bool above = g.scrolls && c.PaneTop > 1;
+  const bool below = g.scrolls && c.PaneTop + g.rows - 1 < g.count;
   const uint8_t first = above ? kArrowUp : kDoubleVertical;
   const uint8_t last = below ? kArrowDown : kDoubleVertical;
   kit.PutText(p.frame_col, p.frame_row + 1, fg, bg, std::string(1, static_cast<char>(first)));
   kit.PutText(p.frame_col, p.frame_row + g.rows, fg, bg, std::string(1, static_cast<char>(last)));
 }
 
-void DrawPage(ShelfState& s, const PaneItems& items, const Geometry& g, bool highlight) {
-  for (int i = s.PaneTop; i <= s.PaneTop + g.rows - 1 && i <= g.count; ++i) {
-    DrawItem(s, items, g, i, highlight);
+void DrawPage(ShelfState& s, const PaneCursor& c, const PaneItems& items, const Geometry& g,
+              bool highlight) {
+  for (int i = c.PaneTop; i <= c.PaneTop + g.rows - 1 && i <= g.count; ++i) {
+    DrawItem(s, c, items, g, i, highlight);
   }
-  if (highlight) DrawArrows(s, g);
+  if (highlight) DrawArrows(s, c, g);
 }
 
-bool IsEndKey(const ShelfState& s, uint8_t k) {
+bool IsEndKey(const PaneCursor& c, uint8_t k) {
   if (k == key::kEsc || k == key::kMouseRightButton) return true;
-  const auto& keys = s.PaneSetup.end_keys;
+  const auto& keys = c.PaneSetup.end_keys;
   return std::find(keys.begin(), keys.end(), k) != keys.end();
 }
 
 // Moves the highlight for one key; true when the page has to be drawn again,
 // otherwise the old and the new highlighted item are drawn.
-bool Move(ShelfState& s, const Geometry& g, uint8_t k) {
+bool Move(PaneCursor& c, const Geometry& g, uint8_t k) {
   const int count = g.count;
   const int r = g.rows;
-  int& cur = s.PaneCurrent;
-  int& top = s.PaneTop;
+  int& cur = c.PaneCurrent;
+  int& top = c.PaneTop;
   switch (k) {
     case key::kDown:
     case key::kMouseDown:
@@ -164,13 +166,14 @@ bool Move(ShelfState& s, const Geometry& g, uint8_t k) {
 
 // Moves the highlight for a key and draws the page, or the two items whose
 // highlight changed.
-void MoveAndDraw(ShelfState& s, const PaneItems& items, const Geometry& g, uint8_t k) {
-  const int before = s.PaneCurrent;
-  if (Move(s, g, k)) {
-    DrawPage(s, items, g, true);
-  } else if (s.PaneCurrent != before) {
-    DrawItem(s, items, g, before, true);
-    DrawItem(s, items, g, s.PaneCurrent, true);
+void MoveAndDraw(ShelfState& s, PaneCursor& c, const PaneItems& items, const Geometry& g,
+                 uint8_t k) {
+  const int before = c.PaneCurrent;
+  if (Move(c, g, k)) {
+    DrawPage(s, c, items, g, true);
+  } else if (c.PaneCurrent != before) {
+    DrawItem(s, c, items, g, before, true);
+    DrawItem(s, c, items, g, c.PaneCurrent, true);
   }
 }
 
@@ -213,51 +216,59 @@ void ClearAllTags(ShelfState& s) { s.PaneTags.Clear(); }
 
 void RecountTags(ShelfState& s) { s.PaneTags.Recount(ListedFiles(s)); }
 
-void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode) {
+void RunPaneList(ShelfState& s, PaneCursor& c, const PaneItems& items, PaneMode mode) {
   if (mode == PaneMode::kReadFresh) {
     ClearAllTags(s);
-    s.PaneCurrent = s.PaneRemembered;
+    c.PaneCurrent = c.PaneRemembered;
   }
-  Geometry g = Measure(s, items);
+  Geometry g = Measure(c, items);
   const bool highlight = mode != PaneMode::kDrawPlain;
-  KeepInRange(s, g, highlight);
-  DrawPage(s, items, g, highlight);
+  KeepInRange(c, g, highlight);
+  DrawPage(s, c, items, g, highlight);
   if (mode == PaneMode::kDrawPlain || mode == PaneMode::kDrawHighlight) return;
 
   for (;;) {
     uint8_t k = s.machine.kit.ReadKey();
-    const bool end = IsEndKey(s, k);
+    const bool end = IsEndKey(c, k);
     // The key hook may have read the list again or moved the highlight.
-    g = Measure(s, items);
-    KeepInRange(s, g, true);
-    if (s.PaneSetup.tagging && (k == key::kSpace || k == key::kMouseMiddleButton)) {
-      SetTag(s, s.PaneCurrent, !IsTagged(s, s.PaneCurrent));
-      DrawItem(s, items, g, s.PaneCurrent, true);
+    g = Measure(c, items);
+    KeepInRange(c, g, true);
+    if (c.PaneSetup.tagging && (k == key::kSpace || k == key::kMouseMiddleButton)) {
+      SetTag(s, c.PaneCurrent, !IsTagged(s, c.PaneCurrent));
+      DrawItem(s, c, items, g, c.PaneCurrent, true);
       k = key::kDown;
     }
-    MoveAndDraw(s, items, g, k);
+    MoveAndDraw(s, c, items, g, k);
     if (end) {
-      s.PaneLastKey = k;
-      s.PaneRemembered = s.PaneCurrent;
+      c.PaneLastKey = k;
+      c.PaneRemembered = c.PaneCurrent;
       return;
     }
   }
 }
 
+void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode) {
+  RunPaneList(s, s.Pane, items, mode);
+}
+
+void MovePaneHighlight(ShelfState& s, PaneCursor& c, const PaneItems& items, uint8_t k) {
+  const Geometry g = Measure(c, items);
+  KeepInRange(c, g, true);
+  MoveAndDraw(s, c, items, g, k);
+}
+
 void MovePaneHighlight(ShelfState& s, const PaneItems& items, uint8_t k) {
-  const Geometry g = Measure(s, items);
-  KeepInRange(s, g, true);
-  MoveAndDraw(s, items, g, k);
+  MovePaneHighlight(s, s.Pane, items, k);
 }
 
 bool ExitChosen(const ShelfState& s) {
-  const uint8_t k = s.PaneLastKey;
+  const uint8_t k = s.Pane.PaneLastKey;
   return (k == key::kEnter || k == key::kEsc || k == key::kMouseLeftButton) &&
          s.OptionIndex == kExitOption;
 }
 
 void SetUpDirectoryPane(ShelfState& s) {
-  PaneSettings& p = s.PaneSetup;
+  PaneSettings& p = s.Pane.PaneSetup;
   p.frame_col = 3;
   p.frame_row = 9;
   p.rows = 11;
@@ -278,7 +289,7 @@ void SetUpDirectoryPane(ShelfState& s) {
 }
 
 void SetUpFilePane(ShelfState& s) {
-  PaneSettings& p = s.PaneSetup;
+  PaneSettings& p = s.Pane.PaneSetup;
   p.frame_col = 33;
   p.frame_row = 9;
   p.rows = 11;
@@ -293,18 +304,18 @@ void SetUpFilePane(ShelfState& s) {
 }
 
 void SavePaneState(ShelfState& s) {
-  s.SavedPane.remembered = s.PaneRemembered;
-  s.SavedPane.top = s.PaneTop;
-  s.SavedPane.current = s.PaneCurrent;
+  s.SavedPane.remembered = s.Pane.PaneRemembered;
+  s.SavedPane.top = s.Pane.PaneTop;
+  s.SavedPane.current = s.Pane.PaneCurrent;
   s.SavedPane.tree_remembered = s.DriveTree.RememberedEntry;
   s.SavedPane.tree_top = s.DriveTree.RememberedTop;
   s.SavedPane.tags = s.PaneTags.Flags();
 }
 
 void RestorePaneState(ShelfState& s) {
-  s.PaneRemembered = s.SavedPane.remembered;
-  s.PaneTop = s.SavedPane.top;
-  s.PaneCurrent = s.SavedPane.current;
+  s.Pane.PaneRemembered = s.SavedPane.remembered;
+  s.Pane.PaneTop = s.SavedPane.top;
+  s.Pane.PaneCurrent = s.SavedPane.current;
   s.DriveTree.RememberedEntry = s.SavedPane.tree_remembered;
   s.DriveTree.RememberedTop = s.SavedPane.tree_top;
   s.PaneTags.Restore(s.SavedPane.tags, ListedFiles(s));

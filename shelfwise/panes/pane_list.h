@@ -60,13 +60,17 @@ inline constexpr uint8_t kTagMark = 0x10;
 // directory) keeps the highlight before the list scrolls.
 inline constexpr int kFollowRow = 5;
 
-// Draws the list (and in kReadKeys and kReadFresh reads keys). On the end of
-// a key loop PaneLastKey and PaneRemembered are set.
+// Draws the list at the position of the pane that has the focus (and in
+// kReadKeys and kReadFresh reads keys). On the end of a key loop PaneLastKey
+// and PaneRemembered are set.
 void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode);
+// The same for a list of its own position (a chooser's), not the pane's.
+void RunPaneList(ShelfState& s, PaneCursor& cursor, const PaneItems& items, PaneMode mode);
 // Moves the highlight for one key of the list (Up, Down, PgUp, PgDn, Home,
 // End, the mouse up or down) and draws it, as the key loop does: for a
 // command that reads keys of its own while the list stays on the screen.
 void MovePaneHighlight(ShelfState& s, const PaneItems& items, uint8_t k);
+void MovePaneHighlight(ShelfState& s, PaneCursor& cursor, const PaneItems& items, uint8_t k);
 // True when the key that ended the list (PaneLastKey) ran the exit option:
 // Enter, Esc or the left button with OptionIndex on kExitOption.
 bool ExitChosen(const ShelfState& s);

@@ -64,8 +64,8 @@ char SearchStartChar(const ShelfState& s, uint8_t k) {
   if (k == 135) return '0';
   if (k == 'L' || k == 'l' || k == key::kF2) {
     const auto& lines = s.DriveTree.TreeLines;
-    if (s.PaneCurrent < 1 || s.PaneCurrent > static_cast<int>(lines.size())) return 0;
-    for (char c : lines[s.PaneCurrent - 1]) {
+    if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > static_cast<int>(lines.size())) return 0;
+    for (char c : lines[s.Pane.PaneCurrent - 1]) {
       if (c >= 'A' && c <= 'Z') return c;
     }
   }
@@ -87,9 +87,10 @@ bool FileEntryMatches(const ShelfState& s, int i, std::string_view text) {
 bool SearchFrom(ShelfState& s, int start, std::string_view text) {
   const int count = Count(s);
   if (count <= 0) return false;
-  const int rows = std::max(1, std::min(s.PaneSetup.rows, count));
-  const int stop = s.PaneCurrent > 1 && s.PaneCurrent <= count ? s.PaneCurrent - 1 : count;
-  int top = s.PaneTop;
+  const int rows = std::max(1, std::min(s.Pane.PaneSetup.rows, count));
+  const int stop =
+      s.Pane.PaneCurrent > 1 && s.Pane.PaneCurrent <= count ? s.Pane.PaneCurrent - 1 : count;
+  int top = s.Pane.PaneTop;
   int i = start < 1 ? 1 : start;
   for (int tried = 0; tried <= count; ++tried) {
     if (i > count) {
@@ -98,8 +99,8 @@ bool SearchFrom(ShelfState& s, int start, std::string_view text) {
     }
     if (i > top + kFollowRow && top + rows - 1 < count) ++top;
     if (Matches(s, i, text)) {
-      s.PaneCurrent = i;
-      s.PaneTop = top;
+      s.Pane.PaneCurrent = i;
+      s.Pane.PaneTop = top;
       DrawFocusedPane(s);
       return true;
     }
@@ -123,10 +124,10 @@ void QuickSearch(ShelfState& s, uint8_t k) {
     end_keys.push_back(c);
     end_keys.push_back(static_cast<uint8_t>(c + 32));
   }
-  int from = s.PaneCurrent;
+  int from = s.Pane.PaneCurrent;
   for (;;) {
     SearchFrom(s, from, text);
-    from = s.PaneCurrent;
+    from = s.Pane.PaneCurrent;
     kit.SetReadLineEndKeys(end_keys);
     std::string field = text;
     uint8_t typed = kit.ReadLine(25, 23, static_cast<int>(kSearchWidth), "Enter search string >   ",

@@ -118,7 +118,7 @@ int CountTagged(ShelfState& s) {
     ++s.TaggedCount;
     s.TaggedBytes += listed[i - 1].size;
   }
-  if (s.TaggedCount == 0) s.TaggedList.push_back(s.PaneCurrent);
+  if (s.TaggedCount == 0) s.TaggedList.push_back(s.Pane.PaneCurrent);
   return s.TaggedCount;
 }
 

@@ -185,7 +185,7 @@ void RunOption(ShelfState& s, uint8_t& k) {
 
 void RunOptionBar(ShelfState& s, uint8_t& k) {
   // A command run from the directory pane works on the highlighted directory.
-  if (s.DirPaneActive) s.PaneRemembered = s.PaneCurrent;
+  if (s.DirPaneActive) s.Pane.PaneRemembered = s.Pane.PaneCurrent;
   bool moved = true;
   bool run = false;
   if (k == key::kTab || k == key::kMouseRight) {

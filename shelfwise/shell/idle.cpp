@@ -44,8 +44,8 @@ void FollowTree(ShelfState& s) {
   if (!s.TreeWaiting || s.CommandBusy || s.machine.kit.WindowCount() > 0) return;
   if (IdleMs(s) <= kFollowMs) return;
   const DriveTreeRecord& tree = s.DriveTree;
-  if (s.PaneCurrent < 1 || s.PaneCurrent > tree.TreeCount()) return;
-  if (WithBackslash(tree.TreePaths[s.PaneCurrent - 1]) != s.ListedPath) RefreshFileList(s);
+  if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > tree.TreeCount()) return;
+  if (WithBackslash(tree.TreePaths[s.Pane.PaneCurrent - 1]) != s.ListedPath) RefreshFileList(s);
 }
 
 }  // namespace

@@ -33,6 +33,17 @@ struct PaneSettings {
   int high_fg = 0, high_bg = 0;
 };
 
+// Where one list is: its highlighted item, the item on its top row, the
+// item it comes back to, the key that ended it last, and how it is drawn.
+// Entry numbers count from 1.
+struct PaneCursor {
+  int PaneCurrent = 1;
+  int PaneTop = 1;
+  int PaneRemembered = 1;
+  uint8_t PaneLastKey = 0;
+  PaneSettings PaneSetup;
+};
+
 // A copy of the pane list's positions, the directory pane's remembered
 // entry and top, and the tags.
 struct SavedPaneState {

@@ -136,11 +136,8 @@ struct ShelfState {
   // Changed through SetTag and ClearAllTags (pane_list.h), which hand it the
   // list the tags belong to.
   TagSet PaneTags;
-  int PaneCurrent = 1;
-  int PaneTop = 1;
-  int PaneRemembered = 1;
-  uint8_t PaneLastKey = 0;
-  PaneSettings PaneSetup;
+  // The position of the pane that has the focus.
+  PaneCursor Pane;
   SavedPaneState SavedPane;
   // The files the last CountTagged took for a command (tagging.h): the
   // tagged entries in list order (the highlighted one alone when none is

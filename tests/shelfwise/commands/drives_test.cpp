@@ -640,7 +640,7 @@ TEST(DirectoryInfoStop, EscStopsTheCountAndMarksTheFiguresPartial) {
   InitDefaults(state);
   state.DriveTree.TreePaths = {"C:\\"};
   state.DriveTree.TreeLines = {std::string("C:\\").append(23, ' ')};
-  state.PaneCurrent = 1;
+  state.Pane.PaneCurrent = 1;
   console.Wait(1).Key(kEsc).Snap().Key(kEsc);
   ShowDirectoryInfo(state);
   ASSERT_EQ(console.snaps().size(), 1u);
