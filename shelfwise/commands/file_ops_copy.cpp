@@ -26,6 +26,7 @@
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/tagging.h"
+#include "shelfwise/panes/tree_chooser.h"
 #include "shelfwise/services/services.h"
 
 namespace shelfwise {
@@ -69,47 +70,8 @@ bool AskSubdirectories(ShelfState& s, bool& with_subdirectories) {
 bool ChooseDestination(ShelfState& s, std::string& dos_dir) {
   const uint8_t k = SelectDrive(s, kDestinationDrive);
   if (k == key::kEsc || k == key::kMouseRightButton) return false;
-  DriveTreeRecord& tree = s.DriveTree;
-  if (tree.TreeCount() < 1) return false;
-  const bool was_dir_pane = s.DirPaneActive;
-  const PaneSettings setup = s.Pane.PaneSetup;
-  const int current = s.Pane.PaneCurrent, top = s.Pane.PaneTop, remembered = s.Pane.PaneRemembered;
-  s.DirPaneActive = true;
-  SetUpDirectoryPane(s);
-  // The highlight starts where the tree's is: on the highlighted directory
-  // in the directory pane, else on the remembered one.
-  s.Pane.PaneCurrent =
-      std::clamp(was_dir_pane ? current : tree.RememberedEntry, 1, tree.TreeCount());
-  s.Pane.PaneTop = std::clamp(was_dir_pane ? top : tree.RememberedTop, 1, s.Pane.PaneCurrent);
-  const TreeItems items(s);
-  RunPaneList(s, items, PaneMode::kDrawHighlight);
   PromptLine(s, "Highlight the destination directory and press Enter");
-  bool chosen = false;
-  for (;;) {
-    const uint8_t c = s.machine.kit.ReadKey();
-    if (c == key::kEnter || c == key::kMouseLeftButton) {
-      chosen = true;
-      break;
-    }
-    if (c == key::kEsc || c == key::kMouseRightButton) break;
-    MovePaneHighlight(s, items, c);
-  }
-  dos_dir = WithBackslash(tree.TreePaths[static_cast<size_t>(s.Pane.PaneCurrent - 1)]);
-  RunPaneList(s, items, PaneMode::kDrawPlain);
-  s.DirPaneActive = was_dir_pane;
-  if (was_dir_pane) {
-    tree.RememberedEntry = s.Pane.PaneCurrent;
-    tree.RememberedTop = s.Pane.PaneTop;
-    return chosen;
-  }
-  // The file pane keeps the focus and its directory stays the remembered
-  // one; the chooser's scroll arrows go from the frame beside it.
-  DrawTreeFrameLine(s, false);
-  s.Pane.PaneSetup = setup;
-  s.Pane.PaneCurrent = current;
-  s.Pane.PaneTop = top;
-  s.Pane.PaneRemembered = remembered;
-  return chosen;
+  return ChooseTreeDirectory(s, dos_dir);
 }
 
 // Walks a source directory into the plan: every entry below it (only its
@@ -299,12 +261,84 @@ void AfterCopy(ShelfState& s, const std::string& dest_dos, bool directories) {
   FindTreeEntry(s, dest_dos);
 }
 
+// A copy to another drive makes that drive current and shows its tree while
+// the destination is chosen; afterwards the panes show the source's drive
+// again: the file pane lists its own directory (the list read after the
+// option would otherwise show the destination's files under the heading of
+// the source directory, for the next option to act on), and the directory
+// pane's highlight is on the directory copied.
+class SourceDirectoryBack {
+ public:
+  explicit SourceDirectoryBack(ShelfState& s)
+      : s_(s),
+        path_(s.CurrentPath),
+        source_(SourceOf(s)),
+        tree_drive_(s.DriveTree.TreeDrive),
+        entry_(s.DriveTree.RememberedEntry),
+        top_(s.DriveTree.RememberedTop) {}
+  ~SourceDirectoryBack() {
+    const bool back = Restore();
+    if (!s_.DirPaneActive) {
+      // The tree beside the file pane is the source's again.
+      DrawTreeAside(s_);
+    } else if (back) {
+      ClearTreeArea(s_);
+      DrawTreeFrameLine(s_, true);
+      RunPaneList(s_, s_.Pane, TreeItems(s_), PaneMode::kDrawHighlight);
+    }
+  }
+  SourceDirectoryBack(const SourceDirectoryBack&) = delete;
+  SourceDirectoryBack& operator=(const SourceDirectoryBack&) = delete;
+
+ private:
+  // The directory the option works on: the tree's highlighted one, or the listed one.
+  static std::string SourceOf(const ShelfState& s) {
+    const DriveTreeRecord& tree = s.DriveTree;
+    const int entry = s.Pane.PaneCurrent;
+    if (!s.DirPaneActive || entry < 1 || entry > tree.TreeCount()) return s.CurrentPath;
+    return WithBackslash(tree.TreePaths[static_cast<size_t>(entry - 1)]);
+  }
+
+  // True when the source's drive had to be put back.
+  bool Restore() {
+    DriveTreeRecord& tree = s_.DriveTree;
+    if (tree.TreeDrive == tree_drive_ || path_.size() < 3) return false;
+    platform::Dos& dos = s_.machine.dos;
+    // Both were current a moment ago; one that failed leaves the list to
+    // report it, as any directory that cannot be entered.
+    if (!Failed(dos.SetCurrentDrive(path_[0]))) (void)dos.ChangeDirectory(WithoutBackslash(path_));
+    LoadTree(s_, tree_drive_);
+    if (s_.DirPaneActive) {
+      FindTreeEntry(s_, source_);
+      s_.CurrentPath = path_;
+      return true;
+    }
+    s_.CurrentPath = path_;
+    tree.RememberedEntry = 1;
+    tree.RememberedTop = 1;
+    for (int i = 1; i <= tree.TreeCount(); ++i) {
+      if (WithBackslash(tree.TreePaths[static_cast<size_t>(i - 1)]) != WithBackslash(path_)) {
+        continue;
+      }
+      tree.RememberedEntry = i;
+      tree.RememberedTop = i == entry_ ? top_ : std::max(1, i - 5);
+      break;
+    }
+    return true;
+  }
+
+  ShelfState& s_;
+  const std::string path_, source_, tree_drive_;
+  const int entry_, top_;
+};
+
 void CopyDirectory(ShelfState& s) {
   const DriveTreeRecord& tree = s.DriveTree;
   if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > tree.TreeCount()) return;
   const std::string source = tree.TreePaths[static_cast<size_t>(s.Pane.PaneCurrent - 1)];
   std::string host_source;
   OpenPromptFrame(s, "Copy Directory");
+  const SourceDirectoryBack back(s);
   if (!HostDirectory(s, WithoutBackslash(source), host_source)) return;
   host_source.pop_back();
   std::string dest;
@@ -335,54 +369,6 @@ void CopyDirectory(ShelfState& s) {
   if (!CopyDirectoryInto(s, host_source, NameAndExt(source), host_dest, dest, deep)) return;
   AfterCopy(s, dest, true);
 }
-
-// Files are copied from the file pane, which afterwards lists their own
-// directory again: the destination chooser made the other drive current and
-// loaded its tree, and the list read after the option would otherwise show
-// the destination's files under the heading of the source directory, for the
-// next option to act on.
-class SourceDirectoryBack {
- public:
-  explicit SourceDirectoryBack(ShelfState& s)
-      : s_(s),
-        path_(s.CurrentPath),
-        tree_drive_(s.DriveTree.TreeDrive),
-        entry_(s.DriveTree.RememberedEntry),
-        top_(s.DriveTree.RememberedTop) {}
-  ~SourceDirectoryBack() {
-    Restore();
-    // The tree beside the file pane is the source's again.
-    DrawTreeAside(s_);
-  }
-  SourceDirectoryBack(const SourceDirectoryBack&) = delete;
-  SourceDirectoryBack& operator=(const SourceDirectoryBack&) = delete;
-
- private:
-  void Restore() {
-    DriveTreeRecord& tree = s_.DriveTree;
-    if (tree.TreeDrive == tree_drive_ || path_.size() < 3) return;
-    platform::Dos& dos = s_.machine.dos;
-    // Both were current a moment ago; one that failed leaves the list to
-    // report it, as any directory that cannot be entered.
-    if (!Failed(dos.SetCurrentDrive(path_[0]))) (void)dos.ChangeDirectory(WithoutBackslash(path_));
-    LoadTree(s_, tree_drive_);
-    s_.CurrentPath = path_;
-    tree.RememberedEntry = 1;
-    tree.RememberedTop = 1;
-    for (int i = 1; i <= tree.TreeCount(); ++i) {
-      if (WithBackslash(tree.TreePaths[static_cast<size_t>(i - 1)]) != WithBackslash(path_)) {
-        continue;
-      }
-      tree.RememberedEntry = i;
-      tree.RememberedTop = i == entry_ ? top_ : std::max(1, i - 5);
-      break;
-    }
-  }
-
-  ShelfState& s_;
-  const std::string path_, tree_drive_;
-  const int entry_, top_;
-};
 
 void CopyListed(ShelfState& s) {
   if (FileListEmpty(s)) return;

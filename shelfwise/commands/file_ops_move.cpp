@@ -26,6 +26,7 @@
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/tagging.h"
+#include "shelfwise/panes/tree_chooser.h"
 #include "shelfwise/services/services.h"
 
 namespace shelfwise {
@@ -34,37 +35,10 @@ namespace {
 namespace key = screenkit::key;
 
 // The user highlights a directory of the drive's tree and presses Enter;
-// false on Esc or the right button. The panes are left as they were.
+// false on Esc or the right button.
 bool ChooseDestination(ShelfState& s, std::string& destination) {
-  DriveTreeRecord& tree = s.DriveTree;
-  const bool file_pane = !s.DirPaneActive;
-  SavePaneState(s);
-  if (file_pane) {
-    SetUpDirectoryPane(s);
-    s.Pane.PaneCurrent = s.Pane.PaneRemembered = tree.RememberedEntry;
-    s.Pane.PaneTop = tree.RememberedTop;
-  }
   PromptLine(s, "Highlight the destination directory and press Enter, Esc aborts");
-  const TreeItems items(s);
-  RunPaneList(s, items, PaneMode::kDrawHighlight);
-  bool chosen = false;
-  for (;;) {
-    const uint8_t k = s.machine.kit.ReadKey();
-    if (k == key::kEnter) {
-      chosen = s.Pane.PaneCurrent >= 1 && s.Pane.PaneCurrent <= tree.TreeCount();
-      if (chosen) destination = WithBackslash(tree.TreePaths[s.Pane.PaneCurrent - 1]);
-      break;
-    }
-    if (k == key::kEsc || k == key::kMouseRightButton) break;
-    MovePaneHighlight(s, items, k);
-  }
-  RestorePaneState(s);
-  if (file_pane) {
-    // Beside the file pane the tree shows no highlight or scroll arrows.
-    DrawTreeAside(s);
-    SetUpFilePane(s);
-  }
-  return chosen;
+  return ChooseTreeDirectory(s, destination);
 }
 
 // kNone when the directory `from` may be moved into `destination`, else

@@ -137,9 +137,13 @@ void FindTreeEntry(ShelfState& s, const std::string& path) {
     if (i > top + kFollowRow && top + rows - 1 < count) ++top;
     if (Comparable(tree.TreePaths[i - 1]) != wanted) continue;
     s.CurrentPath = WithBackslash(tree.TreePaths[i - 1]);
-    s.Pane.PaneCurrent = i;
-    s.Pane.PaneRemembered = i;
-    s.Pane.PaneTop = top;
+    // The tree's position: the focused pane's while the directory pane has
+    // the focus; the file pane keeps its own.
+    if (s.DirPaneActive) {
+      s.Pane.PaneCurrent = i;
+      s.Pane.PaneRemembered = i;
+      s.Pane.PaneTop = top;
+    }
     tree.RememberedEntry = i;
     tree.RememberedTop = top;
     return;
@@ -176,19 +180,19 @@ void DrawTreeFrameLine(ShelfState& s, bool focused) {
                          Colour(s, ColourRole::kScreenBg));
 }
 
-void DrawTreeAside(ShelfState& s) {
-  const PaneSettings kept = s.Pane.PaneSetup;
-  const int current = s.Pane.PaneCurrent, top = s.Pane.PaneTop;
-  SetUpDirectoryPane(s);
-  s.Pane.PaneCurrent = s.DriveTree.RememberedEntry;
-  s.Pane.PaneTop = s.DriveTree.RememberedTop;
+void ClearTreeArea(ShelfState& s) {
   s.machine.kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg),
                           Colour(s, ColourRole::kScreenBg));
+}
+
+void DrawTreeAside(ShelfState& s) {
+  PaneCursor aside;
+  aside.PaneSetup = DirectoryPaneSettings(s);
+  aside.PaneCurrent = aside.PaneRemembered = s.DriveTree.RememberedEntry;
+  aside.PaneTop = s.DriveTree.RememberedTop;
+  ClearTreeArea(s);
   DrawTreeFrameLine(s, false);
-  RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
-  s.Pane.PaneCurrent = current;
-  s.Pane.PaneTop = top;
-  s.Pane.PaneSetup = kept;
+  RunPaneList(s, aside, TreeItems(s), PaneMode::kDrawPlain);
   DrawDirectoryMarker(s);
 }
 
@@ -207,7 +211,7 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
   do {
     // A tree shorter than the one shown before (here, or after a directory
     // was deleted, moved or renamed at the last turn) leaves no lines behind.
-    kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
+    ClearTreeArea(s);
     DrawTreeFrameLine(s, true);
     s.RescanWanted = false;
     s.TreeWaiting = true;

@@ -27,9 +27,9 @@ void ScanDrive(ShelfState& s);
 void ReadTreeCache(ShelfState& s);
 
 // Puts the tree highlight on the entry of `path` (a trailing backslash is
-// ignored; case is not significant): CurrentPath, the highlighted and
-// remembered entry and the top row follow. A path not in the tree changes
-// nothing.
+// ignored; case is not significant): CurrentPath, the tree's remembered
+// entry and top row, and while the directory pane has the focus its
+// highlight, follow. A path not in the tree changes nothing.
 void FindTreeEntry(ShelfState& s, const std::string& path);
 
 // The directory pane's loop: loads the tree of `path` and reads keys until
@@ -50,9 +50,13 @@ void DrawFileMarker(ShelfState& s);
 // text colour. Scroll arrows drawn for a tree no longer shown stay otherwise.
 void DrawTreeFrameLine(ShelfState& s, bool focused);
 
+// Blanks the directory pane's items (columns 4 to 32 of rows 10 to 20), so
+// that a tree shorter than the one shown before leaves no lines behind.
+void ClearTreeArea(ShelfState& s);
+
 // The directory pane as it stands while the file pane has the focus: the
 // tree from its remembered top, its frame line and the marker line on the
-// remembered entry. The pane list's settings and positions are kept.
+// remembered entry. Neither pane's position moves.
 void DrawTreeAside(ShelfState& s);
 
 }  // namespace shelfwise

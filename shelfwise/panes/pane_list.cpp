@@ -267,8 +267,10 @@ bool ExitChosen(const ShelfState& s) {
          s.OptionIndex == kExitOption;
 }
 
-void SetUpDirectoryPane(ShelfState& s) {
-  PaneSettings& p = s.Pane.PaneSetup;
+void SetUpDirectoryPane(ShelfState& s) { s.Pane.PaneSetup = DirectoryPaneSettings(s); }
+
+PaneSettings DirectoryPaneSettings(const ShelfState& s) {
+  PaneSettings p;
   p.frame_col = 3;
   p.frame_row = 9;
   p.rows = 11;
@@ -286,6 +288,7 @@ void SetUpDirectoryPane(ShelfState& s) {
   p.item_bg = Colour(s, ColourRole::kScreenBg);
   p.high_fg = Colour(s, ColourRole::kHighlightFg);
   p.high_bg = Colour(s, ColourRole::kHighlightBg);
+  return p;
 }
 
 void SetUpFilePane(ShelfState& s) {

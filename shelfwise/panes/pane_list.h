@@ -78,6 +78,7 @@ bool ExitChosen(const ShelfState& s);
 // The settings of the directory pane (frame at column 3, no tagging) and
 // the file pane (frame at column 33, tagging on).
 void SetUpDirectoryPane(ShelfState& s);
+PaneSettings DirectoryPaneSettings(const ShelfState& s);
 void SetUpFilePane(ShelfState& s);
 
 void SavePaneState(ShelfState& s);

@@ -1,0 +1,76 @@
+// After a command, the panes show the source's drive and directory with the
+// highlight on the entry the command acted on (or was asked to act on),
+// whether the command ran, was refused or was left with Esc or N.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shelfwise/host_shelf_harness.h"
+
+namespace shelfwise::testing {
+namespace {
+
+constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kRight = 0x4D00, kDown = 0x5000, kUp = 0x4800,
+                   kF2 = 0x3C00;
+
+void Press(HostShelfHarness& h, const std::vector<uint16_t>& keys) {
+  for (uint16_t k : keys) {
+    if (k < 0x100) {
+      h.console.Type(std::string(1, static_cast<char>(k)));
+    } else {
+      h.console.Key(k);
+    }
+  }
+}
+
+TEST(AfterCommand, TheHighlightStaysOnWhatTheCommandWasAskedToActOn) {
+  struct Case {
+    const char* what;
+    bool file_pane;
+    std::vector<uint16_t> keys;  // from SRC highlighted (and B.TXT in the file pane)
+  };
+  // Tree: C:\, DEST, MENU, SRC, SUB; SRC lists A.TXT, B.TXT, C.TXT. D holds E1, E2.
+  const Case cases[] = {
+      {"copy a file, Esc at F2", true, {'c', 'c', kUp, kUp, kEnter, 'h', kEsc}},
+      {"copy a file, refused: the same directory", true, {'c', 'c', kEnter, 'h', kF2}},
+      {"copy a file to D", true, {'c', 'd', kEnter, 'h', kF2}},
+      {"move a file, Esc at F2", true, {'m', kUp, kUp, kEnter, 'h', kEsc}},
+      {"copy a directory to D", false, {'c', 'd', kEnter, 'y'}},
+      {"copy a directory, Esc at the destination on D", false, {'c', 'd', kEsc}},
+      {"move a directory, N", false, {'m', kUp, kUp, kEnter, 'n'}},
+      {"move a directory, Esc at the destination", false, {'m', kUp, kEsc}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostShelfHarness h;
+    test_support::ScratchDir other;
+    other.Dir("E1");
+    other.Dir("E2");
+    h.more_drives = ";D=" + other.path();
+    h.Dir("DEST");
+    h.Dir("SRC");
+    h.Dir("SRC/SUB");
+    h.File("SRC/A.TXT", "a");
+    h.File("SRC/B.TXT", "b");
+    h.File("SRC/C.TXT", "c");
+    Press(h, {kDown, kDown, kDown});
+    if (c.file_pane) Press(h, {kRight, kDown});
+    Press(h, c.keys);
+    h.console.Snap();
+    h.Run();
+    const ShelfState& s = *h.state;
+    EXPECT_EQ(s.DriveTree.TreeDrive.substr(0, 1), "C");
+    if (c.file_pane) {
+      EXPECT_EQ(s.CurrentPath, "C:\\SRC\\");
+      EXPECT_EQ(s.Pane.PaneCurrent, 2) << "the highlight left B.TXT";
+    } else {
+      ASSERT_GE(s.Pane.PaneCurrent, 1);
+      ASSERT_LE(s.Pane.PaneCurrent, s.DriveTree.TreeCount());
+      EXPECT_EQ(s.DriveTree.TreePaths[static_cast<size_t>(s.Pane.PaneCurrent - 1)], "C:\\SRC");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace shelfwise::testing
