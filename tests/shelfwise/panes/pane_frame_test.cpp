@@ -150,5 +150,42 @@ TEST(PaneFrame, AShorterTreeInTheFocusedPaneLeavesNoScrollArrowBelowIt) {
   }
 }
 
+TEST(PaneFrame, TheDestinationChooserDrawsAShorterTreeWhole) {
+  // C:\\ shows 14 directories and scrolls; D: holds two. While the
+  // destination on D is chosen, nothing of C's tree stays beside D's.
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+  };
+  const Case cases[] = {
+      {"copy a file", {kRight, 'c', 'd'}},
+      {"copy a directory", {kDown, 'c', 'd'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostShelfHarness h;
+    test_support::ScratchDir other;
+    h.more_drives = ";D=" + other.path();
+    other.Dir("E10");
+    other.Dir("E11");
+    for (int i = 0; i < 14; ++i) h.Dir("D" + std::to_string(10 + i));
+    h.File("A.TXT", "a");
+    Press(h, c.keys);
+    h.console.Snap().Key(kEsc);
+    h.Run();
+    ASSERT_FALSE(h.console.snaps().empty());
+    const Screen& choosing = h.console.snaps()[0];
+    EXPECT_EQ(choosing.RowText(10, 4, 8), "  D:\\");
+    EXPECT_EQ(choosing.RowText(12, 4, 10),
+              "  \xC0\xC4"
+              "E11");
+    for (int row = 13; row <= 20; ++row) {
+      EXPECT_EQ(choosing.RowText(row, 4, 32), std::string(29, ' ')) << "row " << row;
+    }
+    // The frame line whole beside the chooser's tree, which does not scroll.
+    ExpectFrameLine(choosing, kDouble, kFrame);
+  }
+}
+
 }  // namespace
 }  // namespace shelfwise::testing
