@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/bios/speaker.h"
 #include "platform/clock.h"
@@ -77,6 +78,18 @@ struct HostShelfHarness {
   }
   // Runs the whole program.
   int Run() { return StartUp(Make()); }
+
+  // Keys for the script: letters (codes below 100h) typed, the rest pressed
+  // as BIOS key words.
+  void Press(const std::vector<uint16_t>& keys) {
+    for (const uint16_t k : keys) {
+      if (k < 0x100) {
+        console.Type(std::string(1, static_cast<char>(k)));
+      } else {
+        console.Key(k);
+      }
+    }
+  }
 
   // Drives besides C (";D=/host/dir"); set before Make.
   std::string more_drives;

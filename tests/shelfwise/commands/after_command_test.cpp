@@ -14,16 +14,6 @@ namespace {
 constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kRight = 0x4D00, kDown = 0x5000, kUp = 0x4800,
                    kF2 = 0x3C00;
 
-void Press(HostShelfHarness& h, const std::vector<uint16_t>& keys) {
-  for (uint16_t k : keys) {
-    if (k < 0x100) {
-      h.console.Type(std::string(1, static_cast<char>(k)));
-    } else {
-      h.console.Key(k);
-    }
-  }
-}
-
 TEST(AfterCommand, TheHighlightStaysOnWhatTheCommandWasAskedToActOn) {
   struct Case {
     const char* what;
@@ -54,9 +44,9 @@ TEST(AfterCommand, TheHighlightStaysOnWhatTheCommandWasAskedToActOn) {
     h.File("SRC/A.TXT", "a");
     h.File("SRC/B.TXT", "b");
     h.File("SRC/C.TXT", "c");
-    Press(h, {kDown, kDown, kDown});
-    if (c.file_pane) Press(h, {kRight, kDown});
-    Press(h, c.keys);
+    h.Press({kDown, kDown, kDown});
+    if (c.file_pane) h.Press({kRight, kDown});
+    h.Press(c.keys);
     h.console.Snap();
     h.Run();
     const ShelfState& s = *h.state;

@@ -16,16 +16,6 @@ using screenkit::Screen;
 constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kRight = 0x4D00, kDown = 0x5000, kUp = 0x4800,
                    kF2 = 0x3C00;
 
-void Press(HostShelfHarness& h, const std::vector<uint16_t>& keys) {
-  for (uint16_t k : keys) {
-    if (k < 0x100) {
-      h.console.Type(std::string(1, static_cast<char>(k)));
-    } else {
-      h.console.Key(k);
-    }
-  }
-}
-
 std::string RowAttrs(const Screen& s, int row) {
   std::string attrs;
   for (int col = 1; col <= 80; ++col) attrs += static_cast<char>(s.AttrAt(col, row));
@@ -62,10 +52,10 @@ TEST(PromptRows, AfterEachCommandTheRowsBelowThePanesAreWholeAgain) {
     h.File("SRC/B.TXT", "b");
     h.File("SRC/SUB/C.TXT", "c");
     if (c.file_pane) {
-      Press(h, {kDown, kDown, kDown, kRight});
+      h.Press({kDown, kDown, kDown, kRight});
     }
     h.console.Snap();
-    Press(h, c.keys);
+    h.Press(c.keys);
     h.console.Snap();
     h.Run();
     ASSERT_EQ(h.console.snaps().size(), 2u);

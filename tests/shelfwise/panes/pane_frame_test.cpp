@@ -27,17 +27,6 @@ std::string Twice(const std::string& text, int n) {
   return out;
 }
 
-// Letters are typed, the other codes pressed as keys.
-void Press(HostShelfHarness& h, const std::vector<uint16_t>& keys) {
-  for (uint16_t k : keys) {
-    if (k < 0x100) {
-      h.console.Type(std::string(1, static_cast<char>(k)));
-    } else {
-      h.console.Key(k);
-    }
-  }
-}
-
 // Column 3 of rows 10 to 20 holds `ch` in `attr` on every row.
 void ExpectFrameLine(const Screen& s, const std::string& ch, uint8_t attr) {
   for (int row = 10; row <= 20; ++row) {
@@ -99,7 +88,7 @@ TEST(PaneFrame, BesideTheFilePaneTheTreeIsAsBeforeAfterEachFileCommand) {
     h.File("MENU/QUILLW20.EXE", "#!/bin/sh\nexit 0\n");
     chmod(h.Host("MENU/QUILLW20.EXE").c_str(), 0755);
     h.console.Key(kRight).Snap();
-    Press(h, c.keys);
+    h.Press(c.keys);
     h.console.Snap();
     h.Run();
     ASSERT_EQ(h.console.snaps().size(), 2u);
@@ -137,7 +126,7 @@ TEST(PaneFrame, AShorterTreeInTheFocusedPaneLeavesNoScrollArrowBelowIt) {
     h.Dir("BIG");
     for (int i = 0; i < 12; ++i) h.Dir("BIG/S" + std::to_string(10 + i));
     h.console.Snap();
-    Press(h, c.keys);
+    h.Press(c.keys);
     h.console.Snap();
     h.Run();
     ASSERT_EQ(h.console.snaps().size(), 2u);
@@ -170,7 +159,7 @@ TEST(PaneFrame, TheDestinationChooserDrawsAShorterTreeWhole) {
     other.Dir("E11");
     for (int i = 0; i < 14; ++i) h.Dir("D" + std::to_string(10 + i));
     h.File("A.TXT", "a");
-    Press(h, c.keys);
+    h.Press(c.keys);
     h.console.Snap().Key(kEsc);
     h.Run();
     ASSERT_FALSE(h.console.snaps().empty());
