@@ -112,7 +112,7 @@ double KeyMicros(const std::string& root, int entries, int keys) {
   for (int i = 0; i < keys; ++i) m.console.Key(kMix[i % (sizeof kMix / sizeof kMix[0])]);
   m.console.Key(0x1C0D);  // Enter ends the list
   const auto start = Clock::now();
-  shelfwise::RunPaneList(s, shelfwise::FileItems(s), shelfwise::PaneMode::kReadKeys);
+  shelfwise::RunPaneList(s, s.FilePane, shelfwise::FileItems(s), shelfwise::PaneMode::kReadKeys);
   return Seconds(start) * 1e6 / (keys + 1);
 }
 

@@ -98,14 +98,14 @@ void ShowPage(ShelfState& s, int page) {
 // Called by the list with every key before it acts on the key, so that the
 // page shown always belongs to the topic the list highlights after it. The
 // key itself is left as it is for the list.
-void OnHelpKey(ShelfState& s, uint8_t k) {
+void OnHelpKey(ShelfState& s, PaneCursor& list, uint8_t k) {
   NoteInput(s);
   if (k == key::kEsc) return;
   const uint8_t capital = screenkit::CapitalKey(k);
-  int t = std::clamp(s.Pane.PaneCurrent, 1, kTopicCount);
+  int t = std::clamp(list.PaneCurrent, 1, kTopicCount);
   if (const int topic = TopicOfQuickKey(capital); topic != 0) {
-    s.Pane.PaneTop = TopAfterJump(topic);
-    s.Pane.PaneCurrent = t = topic;
+    list.PaneTop = TopAfterJump(topic);
+    list.PaneCurrent = t = topic;
   } else {
     switch (capital) {
       case key::kUp:
@@ -136,8 +136,11 @@ void OnHelpKey(ShelfState& s, uint8_t k) {
   ShowPage(s, Topic(t).page);
 }
 
-void SetUpTopicList(ShelfState& s) {
-  PaneSettings& p = s.Pane.PaneSetup;
+// The topic list has a position of its own: the panes' stay as they are
+// under the help screen.
+PaneCursor TopicList(const ShelfState& s) {
+  PaneCursor list;
+  PaneSettings& p = list.PaneSetup;
   p.frame_col = kListCol;
   p.frame_row = kListRow;
   p.rows = kListRows;
@@ -154,7 +157,7 @@ void SetUpTopicList(ShelfState& s) {
   p.item_bg = Colour(s, ColourRole::kScreenBg);
   p.high_fg = Colour(s, ColourRole::kHighlightFg);
   p.high_bg = Colour(s, ColourRole::kHighlightBg);
-  s.Pane.PaneRemembered = s.Pane.PaneCurrent = s.Pane.PaneTop = 1;
+  return list;
 }
 
 void DrawHelpFrame(ShelfState& s) {
@@ -178,17 +181,17 @@ void ShowHelp(ShelfState& s) {
   constexpr int kSlot = 1;
   kit.SaveScreen(kSlot);
   DrawHelpFrame(s);
-  SetUpTopicList(s);
+  PaneCursor list = TopicList(s);
   ShowPage(s, Topic(1).page);
 
   const screenkit::ShelfKit::KeyHook previous = kit.key_hook();
-  kit.SetKeyHook([&s](uint8_t& k) { OnHelpKey(s, k); });
+  kit.SetKeyHook([&s, &list](uint8_t& k) { OnHelpKey(s, list, k); });
   // A quick key ends the list with the highlight moved by the key handler;
   // the list runs again from there.
   const TopicItems topics;
   do {
-    RunPaneList(s, topics, PaneMode::kReadFresh);
-  } while (s.Pane.PaneLastKey != key::kEsc && s.Pane.PaneLastKey != key::kMouseRightButton);
+    RunPaneList(s, list, topics, PaneMode::kReadKeys);
+  } while (list.PaneLastKey != key::kEsc && list.PaneLastKey != key::kMouseRightButton);
   kit.SetKeyHook(previous);
 
   kit.RestoreScreen(kSlot);

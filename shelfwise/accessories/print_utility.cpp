@@ -33,7 +33,8 @@ uint8_t Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k 
 // from the file pane.
 std::string ChooserBar(const ShelfState& s) {
   std::string bar(kListingItems);
-  if (!s.DirPaneActive) bar += std::string(kFileItem) + EntryFileName(s, s.Pane.PaneCurrent) + "__";
+  if (!s.DirPaneActive)
+    bar += std::string(kFileItem) + EntryFileName(s, s.FilePane.PaneCurrent) + "__";
   return bar;
 }
 
@@ -158,9 +159,10 @@ void PrintTree(ShelfState& s, Printout& out) {
 // The highlighted file, its bytes as they are. A file that cannot be opened
 // or read is reported with its DOS error.
 void PrintFile(ShelfState& s, Printout& out) {
-  if (FileListEmpty(s) || s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > s.FileCount) return;
+  if (FileListEmpty(s) || s.FilePane.PaneCurrent < 1 || s.FilePane.PaneCurrent > s.FileCount)
+    return;
   platform::Dos& dos = s.machine.dos;
-  const std::string name = EntryFileName(s, s.Pane.PaneCurrent);
+  const std::string name = EntryFileName(s, s.FilePane.PaneCurrent);
   int handle = -1;
   if (const platform::DosError err =
           dos.Open(WithBackslash(s.ListedPath) + name, platform::OpenMode::kRead, handle);

@@ -166,8 +166,9 @@ void ChangeAttributes(ShelfState& s) {
   std::string path;
   if (s.DirPaneActive) {
     const DriveTreeRecord& tree = s.DriveTree;
-    if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > tree.TreeCount()) return;
-    s.CurrentPath = WithBackslash(tree.TreePaths[static_cast<size_t>(s.Pane.PaneCurrent - 1)]);
+    const int entry = s.TreePane.PaneCurrent;
+    if (entry < 1 || entry > tree.TreeCount()) return;
+    s.CurrentPath = WithBackslash(tree.TreePaths[static_cast<size_t>(entry - 1)]);
     if (s.CurrentPath.size() == 3) {
       OpenPromptFrame(s, "Change File Attributes");
       ShowError(s, "", MessageCode::kRootAttributes);
@@ -179,9 +180,8 @@ void ChangeAttributes(ShelfState& s) {
     OpenPromptFrame(s, "Change File Attributes");
     target = AskTaggedOrHighlighted(s, tagged > 0);
     kit.CloseWindow();
-    if (s.Pane.PaneCurrent >= 1 && s.Pane.PaneCurrent <= s.FileCount) {
-      path = WithBackslash(s.ListedPath) +
-             s.FileEntries[static_cast<size_t>(s.Pane.PaneCurrent - 1)].name;
+    if (const int entry = s.FilePane.PaneCurrent; entry >= 1 && entry <= s.FileCount) {
+      path = WithBackslash(s.ListedPath) + s.FileEntries[static_cast<size_t>(entry - 1)].name;
     }
   }
   // The list is read again after a change, a read error and Esc at the

@@ -36,15 +36,16 @@ const std::string kTreeHints = "^F3^-Last command";
 // one the prompt names, also while the file pane has not followed it yet.
 std::string HighlightedDirectory(const ShelfState& s) {
   const DriveTreeRecord& tree = s.DriveTree;
-  const int entry = s.DirPaneActive ? s.Pane.PaneCurrent : tree.RememberedEntry;
+  const int entry = s.TreePane.PaneCurrent;
   if (entry >= 1 && entry <= tree.TreeCount()) return WithBackslash(tree.TreePaths[entry - 1]);
   return WithBackslash(s.CurrentPath);
 }
 
 const FileEntry* HighlightedFile(const ShelfState& s) {
   if (s.DirPaneActive || FileListEmpty(s)) return nullptr;
-  if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > s.FileCount) return nullptr;
-  return &s.FileEntries[static_cast<size_t>(s.Pane.PaneCurrent - 1)];
+  const int entry = s.FilePane.PaneCurrent;
+  if (entry < 1 || entry > s.FileCount) return nullptr;
+  return &s.FileEntries[static_cast<size_t>(entry - 1)];
 }
 
 // True when the host file behind the entry may be run (an execute bit).
@@ -113,24 +114,17 @@ bool EditKey(ShelfState& s, uint8_t k, std::string& text, size_t field) {
     case key::kPgDn:
     case key::kMouseUp:
     case key::kMouseDown:
-      MovePaneHighlight(s, FileItems(s), k);
+      MovePaneHighlight(s, s.FilePane, FileItems(s), k);
       return true;
     default:
       return false;
   }
 }
 
-// Reads the tree from the disk again, keeping the highlight on `directory`
-// and, while the file pane has the focus, its own positions.
+// Reads the tree from the disk again, keeping the highlight on `directory`.
 void RescanTree(ShelfState& s, const std::string& directory) {
-  const int current = s.Pane.PaneCurrent, top = s.Pane.PaneTop, remembered = s.Pane.PaneRemembered;
   ScanDrive(s);
   FindTreeEntry(s, directory);
-  if (!s.DirPaneActive) {
-    s.Pane.PaneCurrent = current;
-    s.Pane.PaneTop = top;
-    s.Pane.PaneRemembered = remembered;
-  }
 }
 
 // Draws a tree read again over the one the saved screen shows; with the

@@ -89,6 +89,12 @@ uint8_t SelectDrive(ShelfState& s, char purpose) {
     kit.CloseWindowsTo(0);
     return key::kEsc;
   }
+  // A destination drive, entered at its root, is the chooser's to show: the
+  // panes stay on the tree's drive.
+  if (purpose != kChangeToDrive) {
+    (void)dos.SetCurrentDrive(old_drive);  // entered a moment ago
+    return k;
+  }
   s.CurrentPath = dos.CurrentDirectory(choice);
   if (s.CurrentPath.empty() || s.CurrentPath.back() != '\\') s.CurrentPath += '\\';
   // Choosing the tree's drive again is how the user rescans it; floppy
@@ -134,7 +140,7 @@ void ShowDirectoryInfo(ShelfState& s) {
   auto& kit = s.machine.kit;
   const int fg = Colour(s, ColourRole::kHighlightFg), bg = Colour(s, ColourRole::kHighlightBg);
   const DriveTreeRecord& tree = s.DriveTree;
-  const int entry = std::clamp(s.Pane.PaneCurrent, 1, std::max(1, tree.TreeCount()));
+  const int entry = std::clamp(s.TreePane.PaneCurrent, 1, std::max(1, tree.TreeCount()));
   std::string path = entry <= tree.TreeCount() ? tree.TreePaths[entry - 1] : tree.TreeDrive;
 
   OpenInfoWindow(s, "Directory Information");

@@ -16,12 +16,14 @@ inline constexpr char kDestinationDrive = 'D';
 
 // Asks for a drive in the prompt frame ("Select The Drive To Change To" or
 // "Select The Destination Drive"). The chosen letter is left in
-// SelectedDrive. A drive other than the tree's (or the tree's own again when
-// changing to it) becomes the current drive at its root and its tree is
-// loaded: read from disk when it is chosen again or is A or B. Returns the
-// chooser's last key: Esc or the right button when cancelled; Esc as well
-// when the drive could not be entered (reported with "X:\", the old
-// directory back and every window closed). The caller closes the frame.
+// SelectedDrive. Changing to a drive other than the tree's (or to the tree's
+// own again) makes it the current drive at its root and loads its tree: read
+// from disk when it is chosen again or is A or B. A destination drive other
+// than the tree's is entered at its root and the current drive stays; the
+// tree chooser shows its tree. Returns the chooser's last key: Esc or the
+// right button when cancelled; Esc as well when the drive could not be
+// entered (reported with "X:\", the old directory back and every window
+// closed). The caller closes the frame.
 uint8_t SelectDrive(ShelfState& s, char purpose);
 
 // Total, used and free bytes of a chosen drive in an information window.

@@ -71,7 +71,7 @@ bool ChooseDestination(ShelfState& s, std::string& dos_dir) {
   const uint8_t k = SelectDrive(s, kDestinationDrive);
   if (k == key::kEsc || k == key::kMouseRightButton) return false;
   PromptLine(s, "Highlight the destination directory and press Enter");
-  return ChooseTreeDirectory(s, dos_dir);
+  return ChooseTreeDirectory(s, s.SelectedDrive, dos_dir);
 }
 
 // Walks a source directory into the plan: every entry below it (only its
@@ -253,92 +253,30 @@ void Execute(ShelfState& s, const Plan& plan) {
   }
 }
 
-void AfterCopy(ShelfState& s, const std::string& dest_dos, bool directories) {
+// New directories are in the tree of the destination's drive and its cache
+// file: that tree is read again (the panes' own, or another drive's, whose
+// cache alone is written). The panes stay on the source with the highlight
+// on the directory copied.
+void AfterCopy(ShelfState& s, const std::string& source_dos, const std::string& dest_dos,
+               bool directories) {
   s.machine.kit.CloseWindowsTo(0);
   if (!directories) return;
-  s.RescanWanted = true;
-  LoadTree(s, WithBackslash(s.DriveTree.TreeDrive));
-  FindTreeEntry(s, dest_dos);
+  if (platform::DosUpper(dest_dos[0]) != s.DriveTree.TreeDrive[0]) {
+    DriveTreeRecord destination;
+    LoadTree(s, destination, dest_dos.substr(0, 3), true);
+    return;
+  }
+  ScanDrive(s);
+  FindTreeEntry(s, source_dos);
 }
-
-// A copy to another drive makes that drive current and shows its tree while
-// the destination is chosen; afterwards the panes show the source's drive
-// again: the file pane lists its own directory (the list read after the
-// option would otherwise show the destination's files under the heading of
-// the source directory, for the next option to act on), and the directory
-// pane's highlight is on the directory copied.
-class SourceDirectoryBack {
- public:
-  explicit SourceDirectoryBack(ShelfState& s)
-      : s_(s),
-        path_(s.CurrentPath),
-        source_(SourceOf(s)),
-        tree_drive_(s.DriveTree.TreeDrive),
-        entry_(s.DriveTree.RememberedEntry),
-        top_(s.DriveTree.RememberedTop) {}
-  ~SourceDirectoryBack() {
-    const bool back = Restore();
-    if (!s_.DirPaneActive) {
-      // The tree beside the file pane is the source's again.
-      DrawTreeAside(s_);
-    } else if (back) {
-      ClearTreeArea(s_);
-      DrawTreeFrameLine(s_, true);
-      RunPaneList(s_, s_.Pane, TreeItems(s_), PaneMode::kDrawHighlight);
-    }
-  }
-  SourceDirectoryBack(const SourceDirectoryBack&) = delete;
-  SourceDirectoryBack& operator=(const SourceDirectoryBack&) = delete;
-
- private:
-  // The directory the option works on: the tree's highlighted one, or the listed one.
-  static std::string SourceOf(const ShelfState& s) {
-    const DriveTreeRecord& tree = s.DriveTree;
-    const int entry = s.Pane.PaneCurrent;
-    if (!s.DirPaneActive || entry < 1 || entry > tree.TreeCount()) return s.CurrentPath;
-    return WithBackslash(tree.TreePaths[static_cast<size_t>(entry - 1)]);
-  }
-
-  // True when the source's drive had to be put back.
-  bool Restore() {
-    DriveTreeRecord& tree = s_.DriveTree;
-    if (tree.TreeDrive == tree_drive_ || path_.size() < 3) return false;
-    platform::Dos& dos = s_.machine.dos;
-    // Both were current a moment ago; one that failed leaves the list to
-    // report it, as any directory that cannot be entered.
-    if (!Failed(dos.SetCurrentDrive(path_[0]))) (void)dos.ChangeDirectory(WithoutBackslash(path_));
-    LoadTree(s_, tree_drive_);
-    if (s_.DirPaneActive) {
-      FindTreeEntry(s_, source_);
-      s_.CurrentPath = path_;
-      return true;
-    }
-    s_.CurrentPath = path_;
-    tree.RememberedEntry = 1;
-    tree.RememberedTop = 1;
-    for (int i = 1; i <= tree.TreeCount(); ++i) {
-      if (WithBackslash(tree.TreePaths[static_cast<size_t>(i - 1)]) != WithBackslash(path_)) {
-        continue;
-      }
-      tree.RememberedEntry = i;
-      tree.RememberedTop = i == entry_ ? top_ : std::max(1, i - 5);
-      break;
-    }
-    return true;
-  }
-
-  ShelfState& s_;
-  const std::string path_, source_, tree_drive_;
-  const int entry_, top_;
-};
 
 void CopyDirectory(ShelfState& s) {
   const DriveTreeRecord& tree = s.DriveTree;
-  if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > tree.TreeCount()) return;
-  const std::string source = tree.TreePaths[static_cast<size_t>(s.Pane.PaneCurrent - 1)];
+  const int entry = s.TreePane.PaneCurrent;
+  if (entry < 1 || entry > tree.TreeCount()) return;
+  const std::string source = tree.TreePaths[static_cast<size_t>(entry - 1)];
   std::string host_source;
   OpenPromptFrame(s, "Copy Directory");
-  const SourceDirectoryBack back(s);
   if (!HostDirectory(s, WithoutBackslash(source), host_source)) return;
   host_source.pop_back();
   std::string dest;
@@ -367,12 +305,11 @@ void CopyDirectory(ShelfState& s) {
   bool deep = false;
   if (has_subdirectories && !AskSubdirectories(s, deep)) return;
   if (!CopyDirectoryInto(s, host_source, NameAndExt(source), host_dest, dest, deep)) return;
-  AfterCopy(s, dest, true);
+  AfterCopy(s, source, dest, true);
 }
 
 void CopyListed(ShelfState& s) {
   if (FileListEmpty(s)) return;
-  const SourceDirectoryBack back(s);
   std::string host_dir;
   if (!HostDirectory(s, WithoutBackslash(s.ListedPath), host_dir)) return;
   // The files the user saw, fixed now by their host names: the DOS names of
@@ -391,7 +328,7 @@ void CopyListed(ShelfState& s) {
     }
   }
   const std::vector<Source> highlighted = {
-      source_of(std::clamp(s.Pane.PaneCurrent, 1, s.FileCount))};
+      source_of(std::clamp(s.FilePane.PaneCurrent, 1, s.FileCount))};
   OpenPromptFrame(s, "Copy Files");
   std::string dest;
   if (!ChooseDestination(s, dest)) return;
@@ -435,7 +372,7 @@ void CopyListed(ShelfState& s) {
   }
   if (!CheckSpace(s, host_dest, plan.bytes)) return;
   Execute(s, plan);
-  AfterCopy(s, dest, false);
+  AfterCopy(s, s.ListedPath, dest, false);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ bool HoldsAnything(const std::string& host_dir) {
 void DeleteDirectory(ShelfState& s, const RemoveFault& fault) {
   auto& kit = s.machine.kit;
   const DriveTreeRecord& tree = s.DriveTree;
-  if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > tree.TreeCount()) return;
-  const std::string path = tree.TreePaths[static_cast<size_t>(s.Pane.PaneCurrent - 1)];
+  if (s.TreePane.PaneCurrent < 1 || s.TreePane.PaneCurrent > tree.TreeCount()) return;
+  const std::string path = tree.TreePaths[static_cast<size_t>(s.TreePane.PaneCurrent - 1)];
   OpenPromptFrame(s, "Delete Directory");
   if (WithBackslash(path).size() <= 3) {
     ShowError(s, "", MessageCode::kRootNotDeleted);

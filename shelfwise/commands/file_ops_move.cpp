@@ -38,7 +38,7 @@ namespace key = screenkit::key;
 // false on Esc or the right button.
 bool ChooseDestination(ShelfState& s, std::string& destination) {
   PromptLine(s, "Highlight the destination directory and press Enter, Esc aborts");
-  return ChooseTreeDirectory(s, destination);
+  return ChooseTreeDirectory(s, 0, destination);
 }
 
 // kNone when the directory `from` may be moved into `destination`, else
@@ -216,8 +216,8 @@ bool TreeFitsAt(const DriveTreeRecord& tree, const std::string& from, const std:
 
 void MoveDirectory(ShelfState& s) {
   DriveTreeRecord& tree = s.DriveTree;
-  if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > tree.TreeCount()) return;
-  const std::string from = tree.TreePaths[s.Pane.PaneCurrent - 1];
+  if (s.TreePane.PaneCurrent < 1 || s.TreePane.PaneCurrent > tree.TreeCount()) return;
+  const std::string from = tree.TreePaths[s.TreePane.PaneCurrent - 1];
   if (WithBackslash(from).size() <= 3) {
     ShowError(s, "", MessageCode::kRootNotMoved);
     return;

@@ -60,7 +60,7 @@ void NewFile(ShelfState& s) {
 
 std::string TreeDirectory(const ShelfState& s) {
   const DriveTreeRecord& tree = s.DriveTree;
-  const int entry = s.DirPaneActive ? s.Pane.PaneCurrent : tree.RememberedEntry;
+  const int entry = s.TreePane.PaneCurrent;
   if (entry >= 1 && entry <= tree.TreeCount()) return WithBackslash(tree.TreePaths[entry - 1]);
   return WithBackslash(s.CurrentPath);
 }

@@ -42,11 +42,11 @@ bool RenameEntry(ShelfState& s, const std::string& directory, const std::string&
 
 void RenameDirectory(ShelfState& s) {
   const DriveTreeRecord& tree = s.DriveTree;
-  if (s.Pane.PaneCurrent <= 1 || s.Pane.PaneCurrent > tree.TreeCount()) {
+  if (s.TreePane.PaneCurrent <= 1 || s.TreePane.PaneCurrent > tree.TreeCount()) {
     ShowError(s, "", MessageCode::kRootNotRenamed);
     return;
   }
-  const std::string from = tree.TreePaths[s.Pane.PaneCurrent - 1];
+  const std::string from = tree.TreePaths[s.TreePane.PaneCurrent - 1];
   std::string name, to;
   if (!AskName(s, "Rename Directory", "Rename " + NameAndExt(from) + " to   ", name)) return;
   if (!RenameEntry(s, DirPart(from), from, name, to)) return;

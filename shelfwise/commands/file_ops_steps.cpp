@@ -111,7 +111,7 @@ std::string HostMenuDirectory(ShelfState& s) {
 }
 
 std::vector<int> ChosenEntries(const ShelfState& s, int answer) {
-  return answer == kTaggedFiles ? s.TaggedList : std::vector<int>{s.Pane.PaneCurrent};
+  return answer == kTaggedFiles ? s.TaggedList : std::vector<int>{s.FilePane.PaneCurrent};
 }
 
 bool PathWithin(const std::string& path, const std::string& dir) {

@@ -36,7 +36,7 @@ void LaunchProgram(ShelfState& s, char program_key, const std::string& file_name
       kit.FreeScreen(kChildSlot);
       return;
     }
-    name = WithBackslash(s.CurrentPath) + EntryFileName(s, s.Pane.PaneCurrent);
+    name = WithBackslash(s.CurrentPath) + EntryFileName(s, s.FilePane.PaneCurrent);
   }
   kit.ClearArea(1, 1, 80, 25, fixed_colour::kLightGrey, fixed_colour::kBlack);
   int exit_code = 0;  // the child's own result is not looked at

@@ -82,8 +82,8 @@ std::string WhyNotListed(ShelfState& s, const LocateMatch& m) {
 // The tree pane drawn with `entry` on its last line (or the top of the
 // tree), marked as the directory the file pane lists.
 void DrawTreeOn(ShelfState& s, int entry) {
-  s.DriveTree.RememberedEntry = entry;
-  s.DriveTree.RememberedTop = std::max(1, entry - kPaneRows + 1);
+  s.TreePane.PaneCurrent = s.TreePane.PaneRemembered = entry;
+  s.TreePane.PaneTop = std::max(1, entry - kPaneRows + 1);
   DrawTreeAside(s);
 }
 
@@ -108,8 +108,9 @@ bool SwitchToFile(ShelfState& s, const LocateMatch& m) {
       break;
     }
   }
-  s.Pane.PaneCurrent = s.Pane.PaneRemembered = std::max(1, index);
-  s.Pane.PaneTop = std::max(1, s.Pane.PaneCurrent - kPaneRows + 1);
+  FilePaneRecord& pane = s.FilePane;
+  pane.PaneCurrent = pane.PaneRemembered = std::max(1, index);
+  pane.PaneTop = std::max(1, pane.PaneCurrent - kPaneRows + 1);
   kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   DrawDirectoryHeading(s, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg), 31);
   DrawFileList(s, PaneMode::kDrawHighlight);

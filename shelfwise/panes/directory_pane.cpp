@@ -35,8 +35,7 @@ std::string Comparable(std::string_view path) {
 
 // The host directory the tree's drive maps now, which its cache file is
 // written for and must have been written for to be read.
-void NoteHostRoot(ShelfState& s) {
-  DriveTreeRecord& tree = s.DriveTree;
+void NoteHostRoot(ShelfState& s, DriveTreeRecord& tree) {
   const std::string root = std::string(1, tree.TreeDrive.empty() ? 'C' : tree.TreeDrive[0]) + ":\\";
   std::string host;
   // DOS services without host paths have no directory to record.
@@ -46,15 +45,17 @@ void NoteHostRoot(ShelfState& s) {
 
 }  // namespace
 
-std::string TreeCacheFile(const ShelfState& s) {
-  const std::string& drive = s.DriveTree.TreeDrive;
+std::string TreeCacheFile(const ShelfState& s, const DriveTreeRecord& tree) {
+  const std::string& drive = tree.TreeDrive;
   return TreeCacheName(s.MenuDirectory, drive.empty() ? 'C' : drive[0]);
 }
+std::string TreeCacheFile(const ShelfState& s) { return TreeCacheFile(s, s.DriveTree); }
 
-void ScanDrive(ShelfState& s) {
+void ScanDrive(ShelfState& s) { ScanDrive(s, s.DriveTree); }
+
+void ScanDrive(ShelfState& s, DriveTreeRecord& tree) {
   auto& kit = s.machine.kit;
-  DriveTreeRecord& tree = s.DriveTree;
-  NoteHostRoot(s);
+  NoteHostRoot(s, tree);
   const int fg = Colour(s, ColourRole::kHighlightFg), bg = Colour(s, ColourRole::kHighlightBg);
   kit.OpenWindow(20, 10, 60, 14, fg, bg, 7);
   kit.PutCentred(10, fg, bg, " Reading Disk... ");
@@ -86,10 +87,10 @@ void ScanDrive(ShelfState& s) {
     kit.CloseWindow();
     return;
   }
-  if (const platform::DosError err = WriteTreeCache(s.machine.dos, TreeCacheFile(s), tree);
+  if (const platform::DosError err = WriteTreeCache(s.machine.dos, TreeCacheFile(s, tree), tree);
       Failed(err)) {
     const MessageCode code = MessageOf(err);
-    ShowError(s, code == MessageCode::kAccessDenied ? TreeCacheFile(s) : "", code);
+    ShowError(s, code == MessageCode::kAccessDenied ? TreeCacheFile(s, tree) : "", code);
     // The old file no longer shows the drive: this walk stands in for it.
     DriveTreeRecord& kept = s.UnwrittenTrees[letter];
     kept.TreePaths = tree.TreePaths;
@@ -100,35 +101,38 @@ void ScanDrive(ShelfState& s) {
   kit.CloseWindow();
 }
 
-void ReadTreeCache(ShelfState& s) {
-  DriveTreeRecord& tree = s.DriveTree;
+void ReadTreeCache(ShelfState& s) { ReadTreeCache(s, s.DriveTree); }
+
+void ReadTreeCache(ShelfState& s, DriveTreeRecord& tree) {
   const char letter = tree.TreeDrive.empty() ? 'C' : tree.TreeDrive[0];
   if (const auto kept = s.UnwrittenTrees.find(letter); kept != s.UnwrittenTrees.end()) {
     tree.TreePaths = kept->second.TreePaths;
     tree.TreeLines = kept->second.TreeLines;
     return;
   }
-  NoteHostRoot(s);
-  if (ReadTreeCache(s.machine.dos, TreeCacheFile(s), tree) != TreeCacheRead::kLoaded) {
-    ScanDrive(s);
+  NoteHostRoot(s, tree);
+  if (ReadTreeCache(s.machine.dos, TreeCacheFile(s, tree), tree) != TreeCacheRead::kLoaded) {
+    ScanDrive(s, tree);
   }
 }
 
 void LoadTree(ShelfState& s, const std::string& path) {
-  DriveTreeRecord& tree = s.DriveTree;
-  std::string drive = platform::DosUpper(path.substr(0, 3));
-  if (drive.size() < 3) drive = std::string(1, drive.empty() ? 'C' : drive[0]) + ":\\";
-  tree.TreeDrive = drive;
-  if (!s.RescanWanted && (s.UnwrittenTrees.contains(drive[0]) || FileExists(s, TreeCacheFile(s)))) {
-    ReadTreeCache(s);
-  } else {
-    ScanDrive(s);
-  }
+  LoadTree(s, s.DriveTree, path, s.RescanWanted);
   s.RescanWanted = false;
 }
 
-void FindTreeEntry(ShelfState& s, const std::string& path) {
-  DriveTreeRecord& tree = s.DriveTree;
+void LoadTree(ShelfState& s, DriveTreeRecord& tree, const std::string& path, bool rescan) {
+  std::string drive = platform::DosUpper(path.substr(0, 3));
+  if (drive.size() < 3) drive = std::string(1, drive.empty() ? 'C' : drive[0]) + ":\\";
+  tree.TreeDrive = drive;
+  if (!rescan && (s.UnwrittenTrees.contains(drive[0]) || FileExists(s, TreeCacheFile(s, tree)))) {
+    ReadTreeCache(s, tree);
+  } else {
+    ScanDrive(s, tree);
+  }
+}
+
+bool FindInTree(const DriveTreeRecord& tree, const std::string& path, PaneCursor& at) {
   const int count = tree.TreeCount();
   const int rows = std::max(1, std::min(11, count));
   const std::string wanted = Comparable(path);
@@ -136,24 +140,22 @@ void FindTreeEntry(ShelfState& s, const std::string& path) {
   for (int i = 1; i <= count; ++i) {
     if (i > top + kFollowRow && top + rows - 1 < count) ++top;
     if (Comparable(tree.TreePaths[i - 1]) != wanted) continue;
-    s.CurrentPath = WithBackslash(tree.TreePaths[i - 1]);
-    // The tree's position: the focused pane's while the directory pane has
-    // the focus; the file pane keeps its own.
-    if (s.DirPaneActive) {
-      s.Pane.PaneCurrent = i;
-      s.Pane.PaneRemembered = i;
-      s.Pane.PaneTop = top;
-    }
-    tree.RememberedEntry = i;
-    tree.RememberedTop = top;
-    return;
+    at.PaneCurrent = at.PaneRemembered = i;
+    at.PaneTop = top;
+    return true;
   }
+  return false;
+}
+
+void FindTreeEntry(ShelfState& s, const std::string& path) {
+  if (!FindInTree(s.DriveTree, path, s.TreePane)) return;
+  s.CurrentPath = WithBackslash(s.DriveTree.TreePaths[s.TreePane.PaneCurrent - 1]);
 }
 
 void DrawDirectoryMarker(ShelfState& s) {
   const DriveTreeRecord& tree = s.DriveTree;
-  const int entry = tree.RememberedEntry;
-  const int row = 10 + entry - tree.RememberedTop;
+  const int entry = s.TreePane.PaneCurrent;
+  const int row = 10 + entry - s.TreePane.PaneTop;
   if (entry < 1 || entry > tree.TreeCount() || row < 10 || row > 20) return;
   std::string line = tree.TreeLines[entry - 1];
   line.erase(line.find_last_not_of(' ') + 1);
@@ -167,8 +169,8 @@ void DrawDirectoryMarker(ShelfState& s) {
 void DrawFileMarker(ShelfState& s) {
   auto& kit = s.machine.kit;
   kit.ClearArea(34, 10, 34, 21, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
-  const int entry = s.Pane.PaneCurrent;
-  const int row = 10 + entry - s.Pane.PaneTop;
+  const int entry = s.FilePane.PaneCurrent;
+  const int row = 10 + entry - s.FilePane.PaneTop;
   if (entry < 1 || entry > static_cast<int>(s.FileEntries.size()) || row < 10 || row > 20) return;
   kit.PutText(34, row, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg),
               "  " + s.FileEntries[entry - 1].line + " ");
@@ -186,13 +188,9 @@ void ClearTreeArea(ShelfState& s) {
 }
 
 void DrawTreeAside(ShelfState& s) {
-  PaneCursor aside;
-  aside.PaneSetup = DirectoryPaneSettings(s);
-  aside.PaneCurrent = aside.PaneRemembered = s.DriveTree.RememberedEntry;
-  aside.PaneTop = s.DriveTree.RememberedTop;
   ClearTreeArea(s);
   DrawTreeFrameLine(s, false);
-  RunPaneList(s, aside, TreeItems(s), PaneMode::kDrawPlain);
+  RunPaneList(s, s.TreePane, TreeItems(s), PaneMode::kDrawPlain);
   DrawDirectoryMarker(s);
 }
 
@@ -206,8 +204,8 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
 
   LoadTree(s, path);
   SetUpDirectoryPane(s);
-  s.Pane.PaneRemembered = tree.RememberedEntry;
-  s.Pane.PaneTop = tree.RememberedTop;
+  PaneCursor& pane = s.TreePane;
+  pane.PaneRemembered = pane.PaneCurrent;
   do {
     // A tree shorter than the one shown before (here, or after a directory
     // was deleted, moved or renamed at the last turn) leaves no lines behind.
@@ -215,29 +213,28 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
     DrawTreeFrameLine(s, true);
     s.RescanWanted = false;
     s.TreeWaiting = true;
-    RunPaneList(s, TreeItems(s), PaneMode::kReadFresh);
+    RunPaneList(s, pane, TreeItems(s), PaneMode::kReadFresh);
     if (s.shell.install_hooks) s.shell.install_hooks();
     if (ExitChosen(s)) return;
     s.TreeWaiting = false;
     kit.CloseWindowsTo(0);
-  } while (s.Pane.PaneLastKey != key::kRight && s.Pane.PaneLastKey != key::kMouseRightButton);
+  } while (pane.PaneLastKey != key::kRight && pane.PaneLastKey != key::kMouseRightButton);
 
   // The chosen directory becomes the current one; one that has gone since
   // the tree was read, or that cannot be entered (reported), hands over the
   // drive root instead.
-  int entry = std::clamp(s.Pane.PaneRemembered, 1, std::max(1, tree.TreeCount()));
+  int entry = std::clamp(pane.PaneRemembered, 1, std::max(1, tree.TreeCount()));
   s.CurrentPath =
       WithBackslash(entry <= tree.TreeCount() ? tree.TreePaths[entry - 1] : tree.TreeDrive);
   if (entry != 1 && !(FileExists(s, s.CurrentPath + "*.*") && EnterDirectory(s, s.CurrentPath))) {
     s.CurrentPath = tree.TreeDrive;
     entry = 1;
-    s.Pane.PaneCurrent = s.Pane.PaneRemembered = 1;
-    s.Pane.PaneTop = 1;
-    RunPaneList(s, TreeItems(s), PaneMode::kDrawPlain);
+    pane.PaneCurrent = pane.PaneRemembered = 1;
+    pane.PaneTop = 1;
+    RunPaneList(s, pane, TreeItems(s), PaneMode::kDrawPlain);
   }
   if (entry == 1) EnterDirectory(s, s.CurrentPath);
-  tree.RememberedEntry = entry;
-  tree.RememberedTop = s.Pane.PaneTop;
+  pane.PaneCurrent = pane.PaneRemembered = entry;
   DrawDirectoryMarker(s);
   if (s.ListedPath != s.CurrentPath) RefreshFileList(s);
   s.DirPaneActive = false;

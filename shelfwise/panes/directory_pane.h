@@ -8,29 +8,38 @@
 
 namespace shelfwise {
 
-// The cache file of the tree's drive in the menu directory.
+// The cache file of the tree's drive (or of another tree's) in the menu directory.
 std::string TreeCacheFile(const ShelfState& s);
+std::string TreeCacheFile(const ShelfState& s, const DriveTreeRecord& tree);
 
 // Sets TreeDrive from the path's first three characters; reads the drive's
 // cache (or the walk that could not be written to it) unless a rescan is
 // wanted or there is none, else walks the drive. Clears RescanWanted.
 void LoadTree(ShelfState& s, const std::string& path);
+// The same for a tree of its own (another drive's, for a destination
+// chooser), read again from the disk with `rescan`; RescanWanted stays.
+void LoadTree(ShelfState& s, DriveTreeRecord& tree, const std::string& path, bool rescan);
 
 // Walks TreeDrive with the "Reading Disk..." window and its live counts,
 // sorts and draws the tree and writes the cache file; a tree that cannot be
 // written is kept in UnwrittenTrees instead.
 void ScanDrive(ShelfState& s);
+void ScanDrive(ShelfState& s, DriveTreeRecord& tree);
 
 // Loads the tree from the cache file, or from UnwrittenTrees when the last
 // walk of the drive could not be written to it; walks the drive when the
 // file cannot be opened or holds no usable tree.
 void ReadTreeCache(ShelfState& s);
+void ReadTreeCache(ShelfState& s, DriveTreeRecord& tree);
 
-// Puts the tree highlight on the entry of `path` (a trailing backslash is
-// ignored; case is not significant): CurrentPath, the tree's remembered
-// entry and top row, and while the directory pane has the focus its
-// highlight, follow. A path not in the tree changes nothing.
+// Puts the tree pane's highlight on the entry of `path` (a trailing
+// backslash is ignored; case is not significant), with the top row a walk
+// down the list would give; CurrentPath follows. A path not in the tree
+// changes nothing.
 void FindTreeEntry(ShelfState& s, const std::string& path);
+// The same on any tree and position: false, and `at` unchanged, when the
+// path is not in it.
+bool FindInTree(const DriveTreeRecord& tree, const std::string& path, PaneCursor& at);
 
 // The directory pane's loop: loads the tree of `path` and reads keys until
 // Right or the right button hands the focus to the file pane (or the user
@@ -55,8 +64,8 @@ void DrawTreeFrameLine(ShelfState& s, bool focused);
 void ClearTreeArea(ShelfState& s);
 
 // The directory pane as it stands while the file pane has the focus: the
-// tree from its remembered top, its frame line and the marker line on the
-// remembered entry. Neither pane's position moves.
+// tree from its top, its frame line and the marker line on its highlighted
+// entry.
 void DrawTreeAside(ShelfState& s);
 
 }  // namespace shelfwise

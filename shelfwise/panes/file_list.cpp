@@ -73,43 +73,37 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
     s.FileLongestLine = std::max(s.FileLongestLine, static_cast<int>(e.line.size()));
   }
   RecountTags(s);
-  if (reset) {
-    s.Pane.PaneRemembered = 1;
-    s.Pane.PaneTop = 1;
-  }
+  if (reset) s.FilePane.PaneCurrent = s.FilePane.PaneRemembered = s.FilePane.PaneTop = 1;
 }
 
 void DrawFileList(ShelfState& s, PaneMode mode) {
-  const PaneSettings kept = s.Pane.PaneSetup;
   SetUpFilePane(s);
-  RunPaneList(s, FileItems(s), mode);
-  s.Pane.PaneSetup = kept;
+  RunPaneList(s, s.FilePane, FileItems(s), mode);
 }
 
 void RefreshFileList(ShelfState& s) {
   auto& kit = s.machine.kit;
   const DriveTreeRecord& tree = s.DriveTree;
-  const int entry = s.DirPaneActive ? s.Pane.PaneCurrent : tree.RememberedEntry;
+  const int entry = s.TreePane.PaneCurrent;
   if (entry >= 1 && entry <= tree.TreeCount()) {
     s.ListedPath = WithBackslash(tree.TreePaths[entry - 1]);
   } else {
     s.ListedPath = WithBackslash(s.CurrentPath);
   }
-  SavePaneState(s);
   // A directory that cannot be entered is reported, and still listed.
   if (s.ListedPath == tree.TreeDrive || s.ListedPath.size() <= 3 ||
       FileExists(s, s.ListedPath + "*.*")) {
     EnterDirectory(s, s.ListedPath);
   }
-  ReadFileList(s, s.ListedPath + s.FileFilter, true);
+  // The list beside the focused tree starts on its first entry, as the file
+  // pane does when the focus comes to it; the focused list keeps its place.
+  ReadFileList(s, s.ListedPath + s.FileFilter, s.DirPaneActive);
   kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   if (s.DirPaneActive) {
     DrawDirectoryHeading(s, Colour(s, ColourRole::kHighlightFg),
                          Colour(s, ColourRole::kHighlightBg), 31);
     DrawFileList(s, PaneMode::kDrawPlain);
-    RestorePaneState(s);
   } else {
-    RestorePaneState(s);
     DrawFileList(s, PaneMode::kDrawHighlight);
   }
   NoteInput(s);
@@ -133,8 +127,8 @@ std::string EntryFileName(const ShelfState& s, int i) {
 void SummaryLine(ShelfState& s) {
   auto& kit = s.machine.kit;
   if (kit.WindowCount() > 0) return;
-  const int tagged = s.DirPaneActive ? 0 : s.PaneTags.Count();
-  const uint64_t tagged_bytes = s.PaneTags.Bytes();
+  const int tagged = s.DirPaneActive ? 0 : s.FilePane.PaneTags.Count();
+  const uint64_t tagged_bytes = s.FilePane.PaneTags.Bytes();
   std::string text;
   uint64_t bytes = s.ListedBytes;
   if (tagged == 0) {

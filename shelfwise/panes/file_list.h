@@ -35,13 +35,13 @@ std::string AttributeColumn(uint8_t attr);
 std::string EntryLine(const platform::FindData& found, bool show_times);
 
 // Reads the list of a full pattern (directory + filter) into FileEntries,
-// sorted unless the order is "unsorted"; with reset the remembered entry
-// and the top go back to 1. A missing directory is reported (message 3).
+// sorted unless the order is "unsorted"; with reset the file pane's
+// highlight, remembered entry and top go back to 1. A missing directory is reported (message 3).
 void ReadFileList(ShelfState& s, const std::string& pattern, bool reset);
 
-// Reads the list of the highlighted (directory pane focused) or remembered
-// directory again and draws the file pane; positions and tags are kept by
-// entry number.
+// Reads the list of the tree's highlighted directory again and draws the
+// file pane: focused, it keeps its position; beside the focused tree it
+// starts on its first entry. Tags are kept by entry number.
 void RefreshFileList(ShelfState& s);
 
 // Option Filter: asks for a new filter and reads the list with it (tags

@@ -179,11 +179,11 @@ void MoveAndDraw(ShelfState& s, PaneCursor& c, const PaneItems& items, const Geo
 
 }  // namespace
 
-int TreeItems::Count() const { return s_.DriveTree.TreeCount(); }
+int TreeItems::Count() const { return tree_.TreeCount(); }
 // Tree lines are drawn 26 wide (the root padded), whoever loaded or edited the tree.
 int TreeItems::Longest() const { return static_cast<int>(kTreeLineWidth); }
 std::string_view TreeItems::Text(int i) const {
-  const auto& lines = s_.DriveTree.TreeLines;
+  const auto& lines = tree_.TreeLines;
   return i >= 1 && i <= static_cast<int>(lines.size()) ? std::string_view(lines[i - 1]) : "";
 }
 
@@ -200,7 +200,7 @@ std::span<const FileEntry> ListedFiles(const ShelfState& s) {
   return std::span<const FileEntry>(s.FileEntries).first(n);
 }
 
-bool IsTagged(const ShelfState& s, int entry) { return s.PaneTags.IsTagged(entry); }
+bool IsTagged(const ShelfState& s, int entry) { return s.FilePane.PaneTags.IsTagged(entry); }
 
 void SetTag(ShelfState& s, int entry, bool on) {
   const std::span<const FileEntry> listed = ListedFiles(s);
@@ -209,12 +209,12 @@ void SetTag(ShelfState& s, int entry, bool on) {
       listed[entry - 1].name.empty()) {
     return;
   }
-  s.PaneTags.Set(entry, on, listed);
+  s.FilePane.PaneTags.Set(entry, on, listed);
 }
 
-void ClearAllTags(ShelfState& s) { s.PaneTags.Clear(); }
+void ClearAllTags(ShelfState& s) { s.FilePane.PaneTags.Clear(); }
 
-void RecountTags(ShelfState& s) { s.PaneTags.Recount(ListedFiles(s)); }
+void RecountTags(ShelfState& s) { s.FilePane.PaneTags.Recount(ListedFiles(s)); }
 
 void RunPaneList(ShelfState& s, PaneCursor& c, const PaneItems& items, PaneMode mode) {
   if (mode == PaneMode::kReadFresh) {
@@ -247,27 +247,26 @@ void RunPaneList(ShelfState& s, PaneCursor& c, const PaneItems& items, PaneMode 
   }
 }
 
-void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode) {
-  RunPaneList(s, s.Pane, items, mode);
-}
-
 void MovePaneHighlight(ShelfState& s, PaneCursor& c, const PaneItems& items, uint8_t k) {
   const Geometry g = Measure(c, items);
   KeepInRange(c, g, true);
   MoveAndDraw(s, c, items, g, k);
 }
 
-void MovePaneHighlight(ShelfState& s, const PaneItems& items, uint8_t k) {
-  MovePaneHighlight(s, s.Pane, items, k);
+PaneCursor& FocusedPane(ShelfState& s) {
+  return s.DirPaneActive ? s.TreePane : static_cast<PaneCursor&>(s.FilePane);
+}
+const PaneCursor& FocusedPane(const ShelfState& s) {
+  return s.DirPaneActive ? s.TreePane : static_cast<const PaneCursor&>(s.FilePane);
 }
 
 bool ExitChosen(const ShelfState& s) {
-  const uint8_t k = s.Pane.PaneLastKey;
+  const uint8_t k = FocusedPane(s).PaneLastKey;
   return (k == key::kEnter || k == key::kEsc || k == key::kMouseLeftButton) &&
          s.OptionIndex == kExitOption;
 }
 
-void SetUpDirectoryPane(ShelfState& s) { s.Pane.PaneSetup = DirectoryPaneSettings(s); }
+void SetUpDirectoryPane(ShelfState& s) { s.TreePane.PaneSetup = DirectoryPaneSettings(s); }
 
 PaneSettings DirectoryPaneSettings(const ShelfState& s) {
   PaneSettings p;
@@ -292,7 +291,7 @@ PaneSettings DirectoryPaneSettings(const ShelfState& s) {
 }
 
 void SetUpFilePane(ShelfState& s) {
-  PaneSettings& p = s.Pane.PaneSetup;
+  PaneSettings& p = s.FilePane.PaneSetup;
   p.frame_col = 33;
   p.frame_row = 9;
   p.rows = 11;
@@ -304,24 +303,6 @@ void SetUpFilePane(ShelfState& s) {
   p.item_bg = Colour(s, ColourRole::kScreenBg);
   p.high_fg = Colour(s, ColourRole::kHighlightFg);
   p.high_bg = Colour(s, ColourRole::kHighlightBg);
-}
-
-void SavePaneState(ShelfState& s) {
-  s.SavedPane.remembered = s.Pane.PaneRemembered;
-  s.SavedPane.top = s.Pane.PaneTop;
-  s.SavedPane.current = s.Pane.PaneCurrent;
-  s.SavedPane.tree_remembered = s.DriveTree.RememberedEntry;
-  s.SavedPane.tree_top = s.DriveTree.RememberedTop;
-  s.SavedPane.tags = s.PaneTags.Flags();
-}
-
-void RestorePaneState(ShelfState& s) {
-  s.Pane.PaneRemembered = s.SavedPane.remembered;
-  s.Pane.PaneTop = s.SavedPane.top;
-  s.Pane.PaneCurrent = s.SavedPane.current;
-  s.DriveTree.RememberedEntry = s.SavedPane.tree_remembered;
-  s.DriveTree.RememberedTop = s.SavedPane.tree_top;
-  s.PaneTags.Restore(s.SavedPane.tags, ListedFiles(s));
 }
 
 }  // namespace shelfwise

@@ -27,13 +27,14 @@ class PaneItems {
 // The drive tree's lines, and the file list's entry lines.
 class TreeItems final : public PaneItems {
  public:
-  explicit TreeItems(const ShelfState& s) : s_(s) {}
+  explicit TreeItems(const ShelfState& s) : tree_(s.DriveTree) {}
+  explicit TreeItems(const DriveTreeRecord& tree) : tree_(tree) {}
   int Count() const override;
   int Longest() const override;
   std::string_view Text(int i) const override;
 
  private:
-  const ShelfState& s_;
+  const DriveTreeRecord& tree_;
 };
 
 class FileItems final : public PaneItems {
@@ -60,18 +61,20 @@ inline constexpr uint8_t kTagMark = 0x10;
 // directory) keeps the highlight before the list scrolls.
 inline constexpr int kFollowRow = 5;
 
-// Draws the list at the position of the pane that has the focus (and in
-// kReadKeys and kReadFresh reads keys). On the end of a key loop PaneLastKey
-// and PaneRemembered are set.
-void RunPaneList(ShelfState& s, const PaneItems& items, PaneMode mode);
-// The same for a list of its own position (a chooser's), not the pane's.
+// Draws the list at the position `cursor` holds, a pane's or a chooser's
+// own (and in kReadKeys and kReadFresh reads keys), and clamps only that
+// position to the list. On the end of a key loop PaneLastKey and
+// PaneRemembered are set.
 void RunPaneList(ShelfState& s, PaneCursor& cursor, const PaneItems& items, PaneMode mode);
 // Moves the highlight for one key of the list (Up, Down, PgUp, PgDn, Home,
 // End, the mouse up or down) and draws it, as the key loop does: for a
 // command that reads keys of its own while the list stays on the screen.
-void MovePaneHighlight(ShelfState& s, const PaneItems& items, uint8_t k);
 void MovePaneHighlight(ShelfState& s, PaneCursor& cursor, const PaneItems& items, uint8_t k);
-// True when the key that ended the list (PaneLastKey) ran the exit option:
+// The position of the pane that has the focus: the directory pane's or the
+// file pane's.
+PaneCursor& FocusedPane(ShelfState& s);
+const PaneCursor& FocusedPane(const ShelfState& s);
+// True when the key that ended the focused pane's list (PaneLastKey) ran the exit option:
 // Enter, Esc or the left button with OptionIndex on kExitOption.
 bool ExitChosen(const ShelfState& s);
 
@@ -81,13 +84,10 @@ void SetUpDirectoryPane(ShelfState& s);
 PaneSettings DirectoryPaneSettings(const ShelfState& s);
 void SetUpFilePane(ShelfState& s);
 
-void SavePaneState(ShelfState& s);
-void RestorePaneState(ShelfState& s);
-
 // The entries of the file list whose tags count (the first FileCount).
 std::span<const FileEntry> ListedFiles(const ShelfState& s);
 
-// Tags by entry number (1-based), in PaneTags with the number and the bytes
+// Tags by entry number (1-based), in the file pane's PaneTags with the number and the bytes
 // of the tagged entries of the file list.
 bool IsTagged(const ShelfState& s, int entry);
 void SetTag(ShelfState& s, int entry, bool on);

@@ -35,7 +35,7 @@ bool Matches(const ShelfState& s, int i, std::string_view text) {
 
 void DrawFocusedPane(ShelfState& s) {
   if (s.DirPaneActive) {
-    RunPaneList(s, TreeItems(s), PaneMode::kDrawHighlight);
+    RunPaneList(s, s.TreePane, TreeItems(s), PaneMode::kDrawHighlight);
   } else {
     DrawFileList(s, PaneMode::kDrawHighlight);
   }
@@ -64,8 +64,9 @@ char SearchStartChar(const ShelfState& s, uint8_t k) {
   if (k == 135) return '0';
   if (k == 'L' || k == 'l' || k == key::kF2) {
     const auto& lines = s.DriveTree.TreeLines;
-    if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > static_cast<int>(lines.size())) return 0;
-    for (char c : lines[s.Pane.PaneCurrent - 1]) {
+    const int entry = s.TreePane.PaneCurrent;
+    if (entry < 1 || entry > static_cast<int>(lines.size())) return 0;
+    for (char c : lines[entry - 1]) {
       if (c >= 'A' && c <= 'Z') return c;
     }
   }
@@ -87,10 +88,10 @@ bool FileEntryMatches(const ShelfState& s, int i, std::string_view text) {
 bool SearchFrom(ShelfState& s, int start, std::string_view text) {
   const int count = Count(s);
   if (count <= 0) return false;
-  const int rows = std::max(1, std::min(s.Pane.PaneSetup.rows, count));
-  const int stop =
-      s.Pane.PaneCurrent > 1 && s.Pane.PaneCurrent <= count ? s.Pane.PaneCurrent - 1 : count;
-  int top = s.Pane.PaneTop;
+  PaneCursor& pane = FocusedPane(s);
+  const int rows = std::max(1, std::min(pane.PaneSetup.rows, count));
+  const int stop = pane.PaneCurrent > 1 && pane.PaneCurrent <= count ? pane.PaneCurrent - 1 : count;
+  int top = pane.PaneTop;
   int i = start < 1 ? 1 : start;
   for (int tried = 0; tried <= count; ++tried) {
     if (i > count) {
@@ -99,8 +100,8 @@ bool SearchFrom(ShelfState& s, int start, std::string_view text) {
     }
     if (i > top + kFollowRow && top + rows - 1 < count) ++top;
     if (Matches(s, i, text)) {
-      s.Pane.PaneCurrent = i;
-      s.Pane.PaneTop = top;
+      pane.PaneCurrent = i;
+      pane.PaneTop = top;
       DrawFocusedPane(s);
       return true;
     }
@@ -114,7 +115,9 @@ void QuickSearch(ShelfState& s, uint8_t k) {
   auto& kit = s.machine.kit;
   std::string text;
   if (const char c = SearchStartChar(s, k); c != 0) text += c;
-  SavePaneState(s);
+  // Esc puts the highlight back where the search began.
+  PaneCursor& pane = FocusedPane(s);
+  const PaneCursor began = pane;
   OpenPromptFrame(s, s.DirPaneActive ? "Directory Search" : "File Search");
   kit.PutHotKeyText(32, 25, fixed_colour::kYellow, fixed_colour::kBlack, fixed_colour::kWhite,
                     fixed_colour::kBlack, "^Space^-Next match");
@@ -124,10 +127,10 @@ void QuickSearch(ShelfState& s, uint8_t k) {
     end_keys.push_back(c);
     end_keys.push_back(static_cast<uint8_t>(c + 32));
   }
-  int from = s.Pane.PaneCurrent;
+  int from = pane.PaneCurrent;
   for (;;) {
     SearchFrom(s, from, text);
-    from = s.Pane.PaneCurrent;
+    from = pane.PaneCurrent;
     kit.SetReadLineEndKeys(end_keys);
     std::string field = text;
     uint8_t typed = kit.ReadLine(25, 23, static_cast<int>(kSearchWidth), "Enter search string >   ",
@@ -136,7 +139,8 @@ void QuickSearch(ShelfState& s, uint8_t k) {
     if (typed != key::kEsc) text = field;
     if (typed >= 'a' && typed <= 'z') typed = static_cast<uint8_t>(typed - 32);
     if (typed == key::kEsc) {
-      RestorePaneState(s);
+      pane.PaneCurrent = began.PaneCurrent;
+      pane.PaneTop = began.PaneTop;
       DrawFocusedPane(s);
       break;
     }

@@ -113,12 +113,12 @@ int CountTagged(ShelfState& s) {
   s.TaggedBytes = 0;
   const std::span<const FileEntry> listed = ListedFiles(s);
   for (int i = 1; i <= static_cast<int>(listed.size()); ++i) {
-    if (!s.PaneTags.IsTagged(i)) continue;
+    if (!s.FilePane.PaneTags.IsTagged(i)) continue;
     s.TaggedList.push_back(i);
     ++s.TaggedCount;
     s.TaggedBytes += listed[i - 1].size;
   }
-  if (s.TaggedCount == 0) s.TaggedList.push_back(s.Pane.PaneCurrent);
+  if (s.TaggedCount == 0) s.TaggedList.push_back(s.FilePane.PaneCurrent);
   return s.TaggedCount;
 }
 

@@ -24,8 +24,7 @@ void InitDefaults(ShelfState& state) {
   state.LocateChooserPosition = 1;
   state.PrintChoice = 1;
   state.SortDirectionPosition = 1;
-  state.DriveTree.RememberedEntry = 1;
-  state.DriveTree.RememberedTop = 1;
+  state.TreePane.PaneCurrent = state.TreePane.PaneRemembered = state.TreePane.PaneTop = 1;
   state.RescanWanted = true;
   state.DosError = platform::DosError::kNone;
 

@@ -38,19 +38,12 @@ constexpr int kSpaceOption = 6;
 constexpr int kPrintOption = 8;
 constexpr int kDosOption = 9;
 
-// The help screens use the same pane list, so its state is saved before
-// them and restored after; the idle routine leaves the panes alone meanwhile.
+// The help screens' topic list has its own position, so the panes come
+// back as they were; the idle routine leaves them alone meanwhile.
 void RunHelp(ShelfState& s) {
   s.CommandBusy = true;
-  SavePaneState(s);
   ShowHelp(s);
   s.CommandBusy = false;
-  RestorePaneState(s);
-  if (s.DirPaneActive) {
-    SetUpDirectoryPane(s);
-  } else {
-    SetUpFilePane(s);
-  }
 }
 
 // The calendar covers the date line and the panes: the idle routine, which
@@ -185,7 +178,7 @@ void RunOption(ShelfState& s, uint8_t& k) {
 
 void RunOptionBar(ShelfState& s, uint8_t& k) {
   // A command run from the directory pane works on the highlighted directory.
-  if (s.DirPaneActive) s.Pane.PaneRemembered = s.Pane.PaneCurrent;
+  if (s.DirPaneActive) s.TreePane.PaneRemembered = s.TreePane.PaneCurrent;
   bool moved = true;
   bool run = false;
   if (k == key::kTab || k == key::kMouseRight) {

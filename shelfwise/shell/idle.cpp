@@ -44,8 +44,9 @@ void FollowTree(ShelfState& s) {
   if (!s.TreeWaiting || s.CommandBusy || s.machine.kit.WindowCount() > 0) return;
   if (IdleMs(s) <= kFollowMs) return;
   const DriveTreeRecord& tree = s.DriveTree;
-  if (s.Pane.PaneCurrent < 1 || s.Pane.PaneCurrent > tree.TreeCount()) return;
-  if (WithBackslash(tree.TreePaths[s.Pane.PaneCurrent - 1]) != s.ListedPath) RefreshFileList(s);
+  const int entry = s.TreePane.PaneCurrent;
+  if (entry < 1 || entry > tree.TreeCount()) return;
+  if (WithBackslash(tree.TreePaths[entry - 1]) != s.ListedPath) RefreshFileList(s);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void MainLoop(ShelfState& s) {
     kit.PutPlain(40, 23, std::string(33, ' '));
     DrawPaneHeadings(s, true);
     RunDirectoryPane(s, s.CurrentPath);
-    uint8_t last = s.Pane.PaneLastKey;
+    uint8_t last = s.TreePane.PaneLastKey;
     if (ExitChosen(s)) return;
 
     // The file pane has the focus.
@@ -40,12 +40,12 @@ void MainLoop(ShelfState& s) {
       // A new filter, or the focus just handed over: the list starts on its first entry.
       if ((s.OptionIndex == kFilterOption && (last == key::kEnter || last == 'F')) ||
           last == key::kMouseRightButton || last == key::kRight) {
-        s.Pane.PaneRemembered = s.Pane.PaneCurrent = s.Pane.PaneTop = 1;
+        s.FilePane.PaneRemembered = s.FilePane.PaneCurrent = s.FilePane.PaneTop = 1;
       }
       kit.PutHotKeyText(40, 23, kYellow, kBlack, kWhite, kBlack,
                         "^Space^  tag/untag hilighted file");
-      RunPaneList(s, FileItems(s), PaneMode::kReadKeys);
-      last = s.Pane.PaneLastKey;
+      RunPaneList(s, s.FilePane, FileItems(s), PaneMode::kReadKeys);
+      last = s.FilePane.PaneLastKey;
       if (ExitChosen(s)) return;
     } while (last != key::kMouseRightButton && last != key::kLeft);
     // The highlighted file stays marked while the directory pane has the focus.

@@ -21,10 +21,6 @@ struct DriveTreeRecord {
   // without host paths. A tree cache belongs to the host directory it was
   // written for.
   std::string HostRoot;
-  // The directory pane's remembered entry and top while the file pane has the
-  // focus (1-based).
-  int RememberedEntry = 1;
-  int RememberedTop = 1;
 
   int TreeCount() const { return static_cast<int>(TreePaths.size()); }
 };

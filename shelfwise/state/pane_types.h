@@ -1,5 +1,5 @@
-// The records the two panes keep in the shared state besides the drive tree:
-// the file list entries, the pane list's settings and a saved copy of its state.
+// The records the two panes keep besides the drive tree: the file list
+// entries, the pane list's settings and a list's position.
 #pragma once
 
 #include <cstdint>
@@ -42,17 +42,6 @@ struct PaneCursor {
   int PaneRemembered = 1;
   uint8_t PaneLastKey = 0;
   PaneSettings PaneSetup;
-};
-
-// A copy of the pane list's positions, the directory pane's remembered
-// entry and top, and the tags.
-struct SavedPaneState {
-  int remembered = 1;
-  int top = 1;
-  int current = 1;
-  int tree_remembered = 1;
-  int tree_top = 1;
-  std::vector<uint8_t> tags;
 };
 
 }  // namespace shelfwise

@@ -121,7 +121,7 @@ struct ShelfState {
   int SortDirectionPosition = 1;
   bool RescanWanted = true;
 
-  // Panes: the drive tree, the file list, and the pane list's positions and
+  // Panes: the drive tree, the file list, and the panes' positions and
   // tags. Entry numbers count from 1.
   DriveTreeRecord DriveTree;
   // The walked trees whose cache file could not be written, by drive letter:
@@ -133,12 +133,11 @@ struct ShelfState {
   uint64_t ListedBytes = 0;
   int FileLongestLine = 0;
   bool ShowTimes = true;  // the last column shows times, else attribute letters
-  // Changed through SetTag and ClearAllTags (pane_list.h), which hand it the
-  // list the tags belong to.
-  TagSet PaneTags;
-  // The position of the pane that has the focus.
-  PaneCursor Pane;
-  SavedPaneState SavedPane;
+  // The two panes' positions, each its own whichever has the focus: the
+  // directory pane's highlight is the tree's current entry, which the file
+  // pane lists.
+  PaneCursor TreePane;
+  FilePaneRecord FilePane;
   // The files the last CountTagged took for a command (tagging.h): the
   // tagged entries in list order (the highlighted one alone when none is
   // tagged), their number and their bytes.

@@ -25,11 +25,6 @@ void TagSet::Clear() {
   bytes_ = 0;
 }
 
-void TagSet::Restore(std::vector<uint8_t> flags, std::span<const FileEntry> listed) {
-  tags_ = std::move(flags);
-  Recount(listed);
-}
-
 void TagSet::Recount(std::span<const FileEntry> listed) {
   count_ = 0;
   bytes_ = 0;

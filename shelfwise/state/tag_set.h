@@ -25,15 +25,19 @@ class TagSet {
   void Recount(std::span<const FileEntry> listed);
   int Count() const { return count_; }
   uint64_t Bytes() const { return bytes_; }
-  // The tags alone, for a saved copy of the pane list, and taking them back
-  // (counted for the list as it is now).
-  const std::vector<uint8_t>& Flags() const { return tags_; }
-  void Restore(std::vector<uint8_t> flags, std::span<const FileEntry> listed);
 
  private:
   std::vector<uint8_t> tags_;  // entry i at [i - 1]
   int count_ = 0;
   uint64_t bytes_ = 0;
+};
+
+// The file pane: its position and the tags of its list, which stay its own
+// while the directory pane has the focus or a command shows another list.
+struct FilePaneRecord : PaneCursor {
+  // Changed through SetTag and ClearAllTags (pane_list.h), which hand it the
+  // list the tags belong to.
+  TagSet PaneTags;
 };
 
 }  // namespace shelfwise

@@ -27,6 +27,7 @@ TEST(AfterCommand, TheHighlightStaysOnWhatTheCommandWasAskedToActOn) {
       {"copy a file to D", true, {'c', 'd', kEnter, 'h', kF2}},
       {"move a file, Esc at F2", true, {'m', kUp, kUp, kEnter, 'h', kEsc}},
       {"copy a directory to D", false, {'c', 'd', kEnter, 'y'}},
+      {"copy a directory on C", false, {'c', 'c', kUp, kUp, kEnter, 'y'}},
       {"copy a directory, Esc at the destination on D", false, {'c', 'd', kEsc}},
       {"move a directory, N", false, {'m', kUp, kUp, kEnter, 'n'}},
       {"move a directory, Esc at the destination", false, {'m', kUp, kEsc}},
@@ -53,13 +54,34 @@ TEST(AfterCommand, TheHighlightStaysOnWhatTheCommandWasAskedToActOn) {
     EXPECT_EQ(s.DriveTree.TreeDrive.substr(0, 1), "C");
     if (c.file_pane) {
       EXPECT_EQ(s.CurrentPath, "C:\\SRC\\");
-      EXPECT_EQ(s.Pane.PaneCurrent, 2) << "the highlight left B.TXT";
+      EXPECT_EQ(s.FilePane.PaneCurrent, 2) << "the highlight left B.TXT";
     } else {
-      ASSERT_GE(s.Pane.PaneCurrent, 1);
-      ASSERT_LE(s.Pane.PaneCurrent, s.DriveTree.TreeCount());
-      EXPECT_EQ(s.DriveTree.TreePaths[static_cast<size_t>(s.Pane.PaneCurrent - 1)], "C:\\SRC");
+      ASSERT_GE(s.TreePane.PaneCurrent, 1);
+      ASSERT_LE(s.TreePane.PaneCurrent, s.DriveTree.TreeCount());
+      EXPECT_EQ(s.DriveTree.TreePaths[static_cast<size_t>(s.TreePane.PaneCurrent - 1)], "C:\\SRC");
     }
   }
+}
+
+// The destination drive's tree is read into the chooser's own record: after
+// a directory copy there, that drive's cache shows the new directories,
+// while the panes' tree never left the source's drive.
+TEST(AfterCommand, ACopyToAnotherDriveBringsThatDrivesTreeUpToDate) {
+  HostShelfHarness h;
+  test_support::ScratchDir other;
+  other.Dir("E1");
+  h.more_drives = ";D=" + other.path();
+  h.Dir("SRC");
+  h.Dir("SRC/SUB");
+  h.File("SRC/A.TXT", "a");
+  h.Press({kDown, kDown, 'c', 'd', kDown, kEnter, 'y'});
+  h.Run();
+  const std::string cache = h.Read("MENU/DRIVED.LOG");
+  EXPECT_NE(cache.find("D:\\E1\\SRC\\SUB"), std::string::npos) << cache;
+  EXPECT_TRUE(other.Exists("E1/SRC/SUB"));
+  EXPECT_EQ(h.state->DriveTree.TreeDrive, "C:\\");
+  EXPECT_EQ(h.state->DriveTree.TreePaths[static_cast<size_t>(h.state->TreePane.PaneCurrent - 1)],
+            "C:\\SRC");
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST(Attributes, TheTaggedFilesGetExactlyTheChosenSet) {
   const ShelfState& s = *d.h.state;
   ASSERT_EQ(s.FileEntries[1].name, "HID.TXT");
   EXPECT_EQ(s.FileEntries[1].attr, 0);
-  EXPECT_TRUE(s.PaneTags.IsTagged(2));
+  EXPECT_TRUE(s.FilePane.PaneTags.IsTagged(2));
 }
 
 TEST(Attributes, WithTagsTheQuestionComesFirstAndEscThereChangesNothing) {

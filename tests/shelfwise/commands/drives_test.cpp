@@ -305,10 +305,15 @@ TEST_F(DriveChange, DestinationOnTheTreesDriveChangesNothing) {
   EXPECT_EQ(dos->CurrentDirectory('C'), "C:\\MENU");
   EXPECT_EQ(state->CurrentPath, "C:\\");
 
-  // Another drive as destination does take the tree there.
+  // Another drive as destination is entered at its root, for the tree
+  // chooser to show; the panes' tree and the current drive stay.
   console.Type("d");
   EXPECT_EQ(Select(kDestinationDrive), 'D');
-  EXPECT_EQ(state->DriveTree.TreeDrive, "D:\\");
+  EXPECT_EQ(state->SelectedDrive, 'D');
+  EXPECT_EQ(state->DriveTree.TreeDrive, "C:\\");
+  EXPECT_EQ(dos->CurrentDrive(), 'C');
+  EXPECT_EQ(dos->CurrentDirectory('C'), "C:\\MENU");
+  EXPECT_EQ(dos->CurrentDirectory('D'), "D:\\");
 }
 
 TEST_F(DriveChange, RescansTheSameDriveAndFloppiesOthersComeFromTheirCache) {
@@ -640,7 +645,7 @@ TEST(DirectoryInfoStop, EscStopsTheCountAndMarksTheFiguresPartial) {
   InitDefaults(state);
   state.DriveTree.TreePaths = {"C:\\"};
   state.DriveTree.TreeLines = {std::string("C:\\").append(23, ' ')};
-  state.Pane.PaneCurrent = 1;
+  state.TreePane.PaneCurrent = 1;
   console.Wait(1).Key(kEsc).Snap().Key(kEsc);
   ShowDirectoryInfo(state);
   ASSERT_EQ(console.snaps().size(), 1u);

@@ -194,7 +194,7 @@ TEST(Delete, TaggedFilesAreTheOnesSeenThoughAliasesRenumber) {
   // What is left is listed, and not tagged.
   const ShelfState& s = *h.state;
   ASSERT_EQ(s.FileCount, 2);
-  EXPECT_EQ(s.PaneTags.Count(), 0);
+  EXPECT_EQ(s.FilePane.PaneTags.Count(), 0);
 }
 
 TEST(Delete, TagsFollowTheFilesByNameAfterTheListIsReadAgain) {
@@ -208,9 +208,9 @@ TEST(Delete, TagsFollowTheFilesByNameAfterTheListIsReadAgain) {
   const ShelfState& s = *h.state;
   ASSERT_EQ(s.FileCount, 3);
   EXPECT_EQ(s.FileEntries[1].name, "C.TXT");
-  EXPECT_FALSE(s.PaneTags.IsTagged(1));
-  EXPECT_TRUE(s.PaneTags.IsTagged(2));
-  EXPECT_EQ(s.PaneTags.Count(), 1);
+  EXPECT_FALSE(s.FilePane.PaneTags.IsTagged(1));
+  EXPECT_TRUE(s.FilePane.PaneTags.IsTagged(2));
+  EXPECT_EQ(s.FilePane.PaneTags.Count(), 1);
 }
 
 // The removal walk on a scratch directory.

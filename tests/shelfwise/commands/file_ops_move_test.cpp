@@ -173,7 +173,8 @@ TEST(MoveOption, TaggedFilesAreTheOnesTaggedWhenAliasesAreRenumbered) {
   EXPECT_EQ(h.Read("B/" + second), second);
   EXPECT_EQ(h.Read("G/" + untagged), untagged);
   EXPECT_FALSE(t.HostHas("B/" + untagged));
-  for (int i = 1; i <= h.state->FileCount; ++i) EXPECT_FALSE(h.state->PaneTags.IsTagged(i));
+  for (int i = 1; i <= h.state->FileCount; ++i)
+    EXPECT_FALSE(h.state->FilePane.PaneTags.IsTagged(i));
 }
 
 // A tmpfs mounted on a directory of the drive: a second host file system

@@ -70,7 +70,7 @@ struct Drive {
 std::vector<std::string> TaggedHosts(const ShelfState& s) {
   std::vector<std::string> tagged;
   for (int i = 1; i <= s.FileCount; ++i) {
-    if (s.PaneTags.IsTagged(i)) tagged.push_back(s.FileEntries[i - 1].host_name);
+    if (s.FilePane.PaneTags.IsTagged(i)) tagged.push_back(s.FileEntries[i - 1].host_name);
   }
   return tagged;
 }

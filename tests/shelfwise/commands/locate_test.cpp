@@ -409,8 +409,8 @@ TEST_F(LocateRun, SwitchPutsBothPanesOnTheFile) {
   EXPECT_NE(s.RowText(8, 3, 33).find("C:\\DP\\*.*"), std::string::npos);
   EXPECT_EQ(h.state->CurrentPath, "C:\\DP\\");
   EXPECT_EQ(h.state->ListedPath, "C:\\DP\\");
-  EXPECT_EQ(h.state->Pane.PaneCurrent, 15);
-  EXPECT_EQ(h.state->Pane.PaneTop, 5);
+  EXPECT_EQ(h.state->FilePane.PaneCurrent, 15);
+  EXPECT_EQ(h.state->FilePane.PaneTop, 5);
   EXPECT_EQ(h.state->LocateChooserPosition, 3);
 }
 

@@ -98,7 +98,7 @@ TEST(SummaryLine, NumberOfFilesInTheSingularAndPlural) {
     }
     s.FileCount = static_cast<int>(c.sizes.size());
     s.DirPaneActive = false;
-    for (const int entry : c.tagged) s.PaneTags.Set(entry, true, s.FileEntries);
+    for (const int entry : c.tagged) s.FilePane.PaneTags.Set(entry, true, s.FileEntries);
     SummaryLine(s);
     h.kit.Present();
     const std::string row = h.kit.screen().RowText(22, 33, 79);

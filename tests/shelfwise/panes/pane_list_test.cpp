@@ -35,7 +35,7 @@ struct PaneListTest : ServicesFixture {
     state.FileLongestLine = 42;
     SetUpFilePane(state);
   }
-  void Run(PaneMode mode) { RunPaneList(state, FileItems(state), mode); }
+  void Run(PaneMode mode) { RunPaneList(state, state.FilePane, FileItems(state), mode); }
   const Screen& screen() const { return kit.screen(); }
 };
 
@@ -67,60 +67,60 @@ TEST_F(PaneListTest, KeysMoveTheHighlightAndTheTop) {
   };
   for (const Case& c : cases) {
     Fill(c.count);
-    state.Pane.PaneCurrent = c.current;
-    state.Pane.PaneTop = c.top;
+    state.FilePane.PaneCurrent = c.current;
+    state.FilePane.PaneTop = c.top;
     for (uint16_t k : c.keys) console.Key(k);
     console.Key(kEnter);
     Run(PaneMode::kReadKeys);
-    EXPECT_EQ(state.Pane.PaneCurrent, c.want_current) << c.what;
-    EXPECT_EQ(state.Pane.PaneTop, c.want_top) << c.what;
-    EXPECT_EQ(state.Pane.PaneRemembered, c.want_current) << c.what;
-    EXPECT_EQ(state.Pane.PaneLastKey, screenkit::key::kEnter) << c.what;
+    EXPECT_EQ(state.FilePane.PaneCurrent, c.want_current) << c.what;
+    EXPECT_EQ(state.FilePane.PaneTop, c.want_top) << c.what;
+    EXPECT_EQ(state.FilePane.PaneRemembered, c.want_current) << c.what;
+    EXPECT_EQ(state.FilePane.PaneLastKey, screenkit::key::kEnter) << c.what;
   }
 }
 
 TEST_F(PaneListTest, MouseMovesNeverWrap) {
   Fill(5);
-  state.Pane.PaneCurrent = 5;
-  state.Pane.PaneTop = 1;
+  state.FilePane.PaneCurrent = 5;
+  state.FilePane.PaneTop = 1;
   console.Mouse(40, 13, 0).Mouse(40, 16, 0).Key(kEnter);
   Run(PaneMode::kReadKeys);
-  EXPECT_EQ(state.Pane.PaneCurrent, 5);
-  state.Pane.PaneCurrent = 1;
+  EXPECT_EQ(state.FilePane.PaneCurrent, 5);
+  state.FilePane.PaneCurrent = 1;
   console.Mouse(40, 16, 0).Mouse(40, 10, 0).Key(kEnter);
   Run(PaneMode::kReadKeys);
-  EXPECT_EQ(state.Pane.PaneCurrent, 1);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 1);
   console.Mouse(40, 10, 0).Mouse(40, 14, 0).Key(kEnter);
   Run(PaneMode::kReadKeys);
-  EXPECT_EQ(state.Pane.PaneCurrent, 2);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 2);
 }
 
 TEST_F(PaneListTest, SpaceTagsAndMovesOn) {
   // The last item of a list that fits: tagged, and the highlight goes to item 1.
   Fill(5);
-  state.Pane.PaneCurrent = 5;
+  state.FilePane.PaneCurrent = 5;
   console.Key(kSpace).Key(kEnter);
   Run(PaneMode::kReadKeys);
   EXPECT_TRUE(IsTagged(state, 5));
-  EXPECT_EQ(state.Pane.PaneCurrent, 1);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 1);
   // In a scrolling list it stays on the last item; a second Space untags.
   Fill(30);
   ClearAllTags(state);
-  state.Pane.PaneCurrent = 30;
-  state.Pane.PaneTop = 20;
+  state.FilePane.PaneCurrent = 30;
+  state.FilePane.PaneTop = 20;
   console.Key(kSpace).Snap().Key(kSpace).Key(kEnter);
   Run(PaneMode::kReadKeys);
-  EXPECT_EQ(state.Pane.PaneCurrent, 30);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 30);
   EXPECT_FALSE(IsTagged(state, 30));
   ASSERT_EQ(console.snaps().size(), 1u);
   EXPECT_EQ(console.snaps()[0].Char(34, 20), kTagMark);
   // Without tagging (the directory pane) Space does nothing.
   Fill(5);
-  state.Pane.PaneSetup.tagging = false;
-  state.Pane.PaneCurrent = 2;
+  state.FilePane.PaneSetup.tagging = false;
+  state.FilePane.PaneCurrent = 2;
   console.Key(kSpace).Key(kEnter);
   Run(PaneMode::kReadKeys);
-  EXPECT_EQ(state.Pane.PaneCurrent, 2);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 2);
   EXPECT_FALSE(IsTagged(state, 2));
 }
 
@@ -128,26 +128,26 @@ TEST_F(PaneListTest, EndKeysOfEachPane) {
   Fill(5);
   console.Key(kLeft);
   Run(PaneMode::kReadKeys);
-  EXPECT_EQ(state.Pane.PaneLastKey, screenkit::key::kLeft);
+  EXPECT_EQ(state.FilePane.PaneLastKey, screenkit::key::kLeft);
   console.Type("f");  // no key hook here: only the capital F ends the file pane
   console.Type("F");
   Run(PaneMode::kReadKeys);
-  EXPECT_EQ(state.Pane.PaneLastKey, 'F');
-  SetUpDirectoryPane(state);
+  EXPECT_EQ(state.FilePane.PaneLastKey, 'F');
+  state.FilePane.PaneSetup = DirectoryPaneSettings(state);
   console.Key(kLeft).Key(0x4D00);  // Left does nothing in the directory pane; Right ends it
   Run(PaneMode::kReadKeys);
-  EXPECT_EQ(state.Pane.PaneLastKey, screenkit::key::kRight);
+  EXPECT_EQ(state.FilePane.PaneLastKey, screenkit::key::kRight);
 }
 
 TEST_F(PaneListTest, ModeThreeClearsTagsAndStartsOnTheRemembered) {
   Fill(10);
   SetTag(state, 3, true);
   SetTag(state, 9, true);
-  state.Pane.PaneRemembered = 7;
-  state.Pane.PaneCurrent = 2;
+  state.FilePane.PaneRemembered = 7;
+  state.FilePane.PaneCurrent = 2;
   console.Key(kEnter);
   Run(PaneMode::kReadFresh);
-  EXPECT_EQ(state.Pane.PaneCurrent, 7);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 7);
   EXPECT_FALSE(IsTagged(state, 3));
   EXPECT_FALSE(IsTagged(state, 9));
 }
@@ -155,8 +155,8 @@ TEST_F(PaneListTest, ModeThreeClearsTagsAndStartsOnTheRemembered) {
 TEST_F(PaneListTest, DrawsItemsMarksBarAndArrows) {
   Fill(30);
   SetTag(state, 16, true);
-  state.Pane.PaneCurrent = 17;
-  state.Pane.PaneTop = 15;
+  state.FilePane.PaneCurrent = 17;
+  state.FilePane.PaneTop = 15;
   Run(PaneMode::kDrawHighlight);
   const Screen& s = screen();
   // Item 15 on row 10: mark, blank, text, one blank to the bar's width of 45.
@@ -171,14 +171,14 @@ TEST_F(PaneListTest, DrawsItemsMarksBarAndArrows) {
   EXPECT_EQ(s.Char(33, 20), 0x19);
   EXPECT_EQ(s.AttrAt(33, 10), 0x1B);
 
-  state.Pane.PaneCurrent = state.Pane.PaneTop = 1;
+  state.FilePane.PaneCurrent = state.FilePane.PaneTop = 1;
   Run(PaneMode::kDrawHighlight);
   EXPECT_EQ(screen().Char(33, 10), 0xBA);
   EXPECT_EQ(screen().Char(33, 20), 0x19);
 
   // Mode 0: no bar, no arrows drawn.
   kit.ClearArea(33, 10, 33, 20, 7, 0);
-  state.Pane.PaneCurrent = 3;
+  state.FilePane.PaneCurrent = 3;
   Run(PaneMode::kDrawPlain);
   EXPECT_EQ(screen().AttrAt(40, 12), kItem);
   EXPECT_EQ(screen().Char(33, 10), ' ');
@@ -199,27 +199,32 @@ TEST_F(PaneListTest, ShortListDrawsOnlyItsRowsWithANarrowerBar) {
   EXPECT_EQ(screen().Char(33, 10), 0xBA);
 }
 
-TEST_F(PaneListTest, SavedStateComesBack) {
+TEST_F(PaneListTest, EachPaneKeepsItsOwnPosition) {
+  // The tree pane's position and the file pane's tags stay as they are
+  // while another list (the file pane's, a chooser's) runs and clamps its own.
   Fill(20);
-  state.Pane.PaneCurrent = 12;
-  state.Pane.PaneTop = 5;
-  state.Pane.PaneRemembered = 11;
-  state.DriveTree.RememberedEntry = 4;
-  state.DriveTree.RememberedTop = 2;
+  state.TreePane.PaneCurrent = 4;
+  state.TreePane.PaneTop = 2;
+  state.TreePane.PaneRemembered = 4;
+  state.FilePane.PaneCurrent = 12;
+  state.FilePane.PaneTop = 5;
   SetTag(state, 6, true);
-  SavePaneState(state);
-  state.Pane.PaneCurrent = state.Pane.PaneTop = state.Pane.PaneRemembered = 1;
-  state.DriveTree.RememberedEntry = state.DriveTree.RememberedTop = 1;
-  ClearAllTags(state);
-  SetTag(state, 2, true);
-  RestorePaneState(state);
-  EXPECT_EQ(state.Pane.PaneCurrent, 12);
-  EXPECT_EQ(state.Pane.PaneTop, 5);
-  EXPECT_EQ(state.Pane.PaneRemembered, 11);
-  EXPECT_EQ(state.DriveTree.RememberedEntry, 4);
-  EXPECT_EQ(state.DriveTree.RememberedTop, 2);
+  console.Key(kDown).Key(kDown).Key(kEnter);
+  Run(PaneMode::kReadKeys);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 14);
+  EXPECT_EQ(state.TreePane.PaneCurrent, 4);
+  EXPECT_EQ(state.TreePane.PaneTop, 2);
+
+  PaneCursor chooser;
+  chooser.PaneSetup = state.FilePane.PaneSetup;
+  chooser.PaneCurrent = 40;  // beyond the list: clamped, and only this one
+  console.Key(kEnter);
+  RunPaneList(state, chooser, FileItems(state), PaneMode::kReadKeys);
+  EXPECT_EQ(chooser.PaneCurrent, 20);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 14);
+  EXPECT_EQ(state.FilePane.PaneTop, 5);
   EXPECT_TRUE(IsTagged(state, 6));
-  EXPECT_FALSE(IsTagged(state, 2));
+  EXPECT_EQ(state.TreePane.PaneCurrent, 4);
 }
 
 }  // namespace

@@ -52,11 +52,11 @@ TEST_F(TreeSearchTest, SearchWrapsGivesUpAndTheTopFollows) {
       {"a longer text from after the highlight", 4, 1, 5, "DI", true, 5, 1},
   };
   for (const Case& c : cases) {
-    state.Pane.PaneCurrent = c.current;
-    state.Pane.PaneTop = c.top;
+    state.TreePane.PaneCurrent = c.current;
+    state.TreePane.PaneTop = c.top;
     EXPECT_EQ(SearchFrom(state, c.start, c.text), c.found) << c.what;
-    EXPECT_EQ(state.Pane.PaneCurrent, c.want_current) << c.what;
-    EXPECT_EQ(state.Pane.PaneTop, c.want_top) << c.what;
+    EXPECT_EQ(state.TreePane.PaneCurrent, c.want_current) << c.what;
+    EXPECT_EQ(state.TreePane.PaneTop, c.want_top) << c.what;
   }
 }
 
@@ -77,14 +77,14 @@ TEST_F(TreeSearchTest, FilePaneMatchesTheFileName) {
     state.FileEntries.push_back(e);
   }
   state.FileCount = 3;
-  state.Pane.PaneCurrent = state.Pane.PaneTop = 1;
+  state.FilePane.PaneCurrent = state.FilePane.PaneTop = 1;
   SetUpFilePane(state);
   EXPECT_TRUE(SearchFrom(state, 1, "CO"));
-  EXPECT_EQ(state.Pane.PaneCurrent, 2);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 2);
   EXPECT_TRUE(SearchFrom(state, 3, "CO"));
-  EXPECT_EQ(state.Pane.PaneCurrent, 3);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 3);
   EXPECT_TRUE(SearchFrom(state, 4, "CON"));
-  EXPECT_EQ(state.Pane.PaneCurrent, 2);
+  EXPECT_EQ(state.FilePane.PaneCurrent, 2);
 }
 
 TEST_F(TreeSearchTest, StartCharacters) {
@@ -95,30 +95,30 @@ TEST_F(TreeSearchTest, StartCharacters) {
   EXPECT_EQ(SearchStartChar(state, 255), '8');
   EXPECT_EQ(SearchStartChar(state, 134), '9');
   EXPECT_EQ(SearchStartChar(state, 135), '0');
-  state.Pane.PaneCurrent = 26;  // "│ └─BIN"
+  state.TreePane.PaneCurrent = 26;  // "│ └─BIN"
   EXPECT_EQ(SearchStartChar(state, 'L'), 'B');
 }
 
 TEST_F(TreeSearchTest, FindTreeEntryPutsTheHighlightOnThePath) {
   FindTreeEntry(state, "c:\\dos\\");
   EXPECT_EQ(state.CurrentPath, "C:\\DOS\\");
-  EXPECT_EQ(state.Pane.PaneCurrent, 25);
-  EXPECT_EQ(state.DriveTree.RememberedEntry, 25);
-  EXPECT_EQ(state.DriveTree.RememberedTop, 17);
+  EXPECT_EQ(state.TreePane.PaneCurrent, 25);
+  EXPECT_EQ(state.TreePane.PaneCurrent, 25);
+  EXPECT_EQ(state.TreePane.PaneTop, 17);
 
   // A path that is not in the tree (not even a part of a longer one) changes nothing.
   FindTreeEntry(state, "C:\\DO");
   FindTreeEntry(state, "C:\\BIN");
   EXPECT_EQ(state.CurrentPath, "C:\\DOS\\");
-  EXPECT_EQ(state.DriveTree.RememberedEntry, 25);
+  EXPECT_EQ(state.TreePane.PaneCurrent, 25);
 
   FindTreeEntry(state, "C:");
   EXPECT_EQ(state.CurrentPath, "C:\\");
-  EXPECT_EQ(state.DriveTree.RememberedEntry, 1);
-  EXPECT_EQ(state.DriveTree.RememberedTop, 1);
+  EXPECT_EQ(state.TreePane.PaneCurrent, 1);
+  EXPECT_EQ(state.TreePane.PaneTop, 1);
   FindTreeEntry(state, "C:\\DIR09");
-  EXPECT_EQ(state.DriveTree.RememberedEntry, 13);
-  EXPECT_EQ(state.DriveTree.RememberedTop, 8);
+  EXPECT_EQ(state.TreePane.PaneCurrent, 13);
+  EXPECT_EQ(state.TreePane.PaneTop, 8);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(TagMenuTest, NothingToTagInAnEmptyList) {
 
 TEST_F(TagMenuTest, CountTaggedListsThemOrTheHighlightedOne) {
   Fill(10);
-  state.Pane.PaneCurrent = 4;
+  state.FilePane.PaneCurrent = 4;
   EXPECT_EQ(CountTagged(state), 0);
   EXPECT_EQ(state.TaggedList, std::vector<int>{4});
   EXPECT_EQ(state.TaggedBytes, 0u);
@@ -177,12 +177,12 @@ TEST_F(TagFilterTest, RefreshKeepsPositionsAndTagsByNumber) {
   RefreshFileList(s);
   ASSERT_EQ(s.ListedPath, "C:\\UTIL\\");
   ASSERT_EQ(s.FileCount, 5);
-  s.Pane.PaneCurrent = 4;
+  s.FilePane.PaneCurrent = 4;
   SetTag(s, 2, true);
   ASSERT_EQ(unlink(h.Host("UTIL/A.BAK").c_str()), 0);
   RefreshFileList(s);
   EXPECT_EQ(s.FileCount, 4);
-  EXPECT_EQ(s.Pane.PaneCurrent, 4);
+  EXPECT_EQ(s.FilePane.PaneCurrent, 4);
   EXPECT_EQ(Tagged(s), std::vector<int>{2});
   EXPECT_EQ(EntryFileName(s, 2), "BAK1.DOC");
   // A list shorter than the highlighted number: the last entry is highlighted.
@@ -191,7 +191,7 @@ TEST_F(TagFilterTest, RefreshKeepsPositionsAndTagsByNumber) {
   }
   RefreshFileList(s);
   EXPECT_EQ(s.FileCount, 1);
-  EXPECT_EQ(s.Pane.PaneCurrent, 1);
+  EXPECT_EQ(s.FilePane.PaneCurrent, 1);
   EXPECT_EQ(h.kit.screen().AttrAt(36, 10), 0x4F);
 }
 

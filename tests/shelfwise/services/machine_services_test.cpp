@@ -60,7 +60,7 @@ TEST_F(MachineServices, InitDefaultsResetsTheSharedState) {
   state.OptionIndex = 4;
   state.DriveChooserPosition = state.AttributeChooserPosition = state.LocateChooserPosition = 3;
   state.SortDirectionPosition = 2;
-  state.DriveTree.RememberedEntry = 7;
+  state.TreePane.PaneCurrent = 7;
   state.RescanWanted = false;
   state.DosError = platform::DosError::kNoMoreFiles;
   clock.Advance(5000);
@@ -77,9 +77,9 @@ TEST_F(MachineServices, InitDefaultsResetsTheSharedState) {
   EXPECT_TRUE(state.ShowTimes);
   EXPECT_EQ(state.RememberedCommand, "");
   EXPECT_EQ(state.RememberedLocate, "");
-  for (int position : {state.OptionIndex, state.DriveChooserPosition,
-                       state.AttributeChooserPosition, state.LocateChooserPosition,
-                       state.SortDirectionPosition, state.DriveTree.RememberedEntry}) {
+  for (int position :
+       {state.OptionIndex, state.DriveChooserPosition, state.AttributeChooserPosition,
+        state.LocateChooserPosition, state.SortDirectionPosition, state.TreePane.PaneCurrent}) {
     EXPECT_EQ(position, 1);
   }
   EXPECT_TRUE(state.RescanWanted);

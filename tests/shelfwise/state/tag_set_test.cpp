@@ -33,13 +33,6 @@ TEST(TagSet, CountAndBytesFollowEveryChange) {
         read_anew();
         tags.Recount(list());
         break;
-      case 2: {
-        const std::vector<uint8_t> kept = tags.Flags();  // saved while the list is read again
-        read_anew();
-        tags.Clear();
-        tags.Restore(kept, list());
-        break;
-      }
       default:
         // Entries beyond the list and outside 1 to 16 as well.
         tags.Set(static_cast<int>(rng() % 18) - 1, op % 2 == 0, list());
