@@ -137,6 +137,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<platform::Tty> tty,
 
 TerminalConsole::~TerminalConsole() {
   if (!suspended_) DisableModes();
+  if (suspended_ && keypad_over_child_) tty_->Write(keypad_off_);
   output_.reset();  // normal screen, cursor shown
   tty_->SetUndoSequence("");
   tty_.reset();  // the modes found at the start
@@ -330,7 +331,12 @@ void TerminalConsole::ShowOverChild(const Screen& screen) {
     out += "\x1b[" + std::to_string(row) + ";" + std::to_string(first + 1) + "H";
     out += platform::Cp437ToUtf8(std::string_view(text).substr(first, last - first + 1));
   }
+  // The keys of the question are the program's: the keypad's Enter is Enter
+  // there too, and keypad mode goes off again however the program ends.
+  out += keypad_on_;
   tty_->Write(out);
+  tty_->SetUndoSequence(keypad_off_);
+  keypad_over_child_ = true;
   tty_->SetChildRunning(false);
   tty_->ReenterRawMode();
 }
@@ -346,6 +352,7 @@ void TerminalConsole::Resume() {
   output_->Start();
   EnableModes(false);
   suspended_ = false;
+  keypad_over_child_ = false;
   force_draw_ = true;
   Redraw();
 }

@@ -77,6 +77,7 @@ class TerminalConsole final : public Console {
   bool mouse_ = false;
   std::string keypad_on_;  // smkx and rmkx of the terminal's entry
   std::string keypad_off_;
+  bool keypad_over_child_ = false;  // ShowOverChild turned keypad mode on
   bool kitty_ = false;
   bool suspended_ = false;
   bool hung_up_ = false;

@@ -311,18 +311,37 @@ TEST_F(ConsoleOnPty, ShowOverChildWritesTheTextAndReadsKeysWhileHandedOver) {
   screen.PutString(20, 25, "Press R \x1A", 0x0F);
   console->ShowOverChild(screen);
   pty.Settle();
-  EXPECT_EQ(pty.TakeOutput(), "\x1b[25;20HPress R \xE2\x86\x92");
+  // The question's keys in keypad mode: its Enter is the keypad's too.
+  EXPECT_EQ(pty.TakeOutput(), "\x1b[25;20HPress R \xE2\x86\x92" + std::string(kKeypadOn));
   EXPECT_EQ(ModesOf(pty.slave()).c_lflag & ICANON, 0u);
-  pty.Type("r");
+  pty.Type("r\x1bOM");
   platform::InputEvent e;
   ASSERT_TRUE(console->Poll(e, 2000));
   EXPECT_EQ(e.key & 0xFF, 'r');
+  ASSERT_TRUE(console->Poll(e, 2000));
+  EXPECT_EQ(e.key, 0x1C0D);
   console->Present(screen);  // still the child's screen: nothing drawn
   pty.Settle();
   EXPECT_EQ(pty.TakeOutput(), "");
 
   console->Resume();
   ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
+}
+
+// A program that ends at the question after a child leaves the keypad as
+// the child had it.
+TEST_F(ConsoleOnPty, EndingAtTheQuestionAfterAChildTurnsKeypadModeOff) {
+  console->Suspend();
+  Screen screen;
+  screen.PutString(1, 25, "Press a key", 0x07);
+  console->ShowOverChild(screen);
+  ASSERT_TRUE(pty.WaitFor(kKeypadOn));
+  pty.Settle();
+  pty.TakeOutput();
+  console.reset();
+  pty.Settle();
+  EXPECT_EQ(pty.Output(), kKeypadOff);
+  EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
 }
 
 TEST(TerminalConsole, TerminalTypesGiveColoursAndMouse) {
