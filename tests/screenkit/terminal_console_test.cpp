@@ -420,6 +420,26 @@ TEST(TerminalConsole, NoColourGivesTheMonochromeScreen) {
   }
 }
 
+// TERM=xterm-kitty where the database lacks kitty's entry: the screen of
+// xterm-256color, and kitty's keyboard protocol once it answers.
+TEST(TerminalConsole, KittyWithoutItsEntryRunsAsXterm256Color) {
+  ScopedTerm term("xterm-kitty");
+  PtyTerminal pty("\x1b[?0u\x1b[?62c");
+  ASSERT_TRUE(pty.ok());
+  auto console = OpenOn(pty);
+  ASSERT_TRUE(console);
+  EXPECT_EQ(console->colour_mode(), platform::ColourMode::kVga256);
+  EXPECT_TRUE(console->kitty_keyboard());
+  EXPECT_TRUE(console->HasMouse());
+  ASSERT_TRUE(pty.WaitFor("\x1b[>27u"));
+  pty.Type("\x1b[13;5u");
+  platform::InputEvent e;
+  do {
+    ASSERT_TRUE(console->Poll(e, 1000));
+  } while (e.kind != platform::EventKind::kKey);
+  EXPECT_EQ(e.key, 0x1C0A);
+}
+
 TEST(TerminalConsole, OpeningFailsCleanly) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
