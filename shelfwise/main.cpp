@@ -28,7 +28,8 @@ constexpr platform::Usage kUsage{
         "  F10     the calculator, as Alt+F3\n"
         "  Ctrl+J  Ctrl+Enter (the DOS command of the file pane), which many terminals\n"
         "          cannot tell from Enter\n",
-    .environment = "  NO_COLOR           set and not empty: no colours, highlights in reverse video\n",
+    .environment =
+        "  NO_COLOR           set and not empty: no colours, highlights in reverse video\n",
 };
 
 }  // namespace
