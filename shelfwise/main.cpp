@@ -21,7 +21,15 @@ constexpr platform::Usage kUsage{
     .description =
         "SHELFWISE, the two-pane file manager of the menu shell. It takes no arguments;\n"
         "it is started from the menu directory, where it reads Menu.sys and finds\n"
-        "LUMAPG20.EXE and QUILLW20.EXE.\n",
+        "LUMAPG20.EXE and QUILLW20.EXE.\n"
+        "\n"
+        "Keys for what many terminals keep to themselves:\n"
+        "  F9      the calendar, as Alt+F2 (the Linux console switches consoles with it)\n"
+        "  F10     the calculator, as Alt+F3\n"
+        "  Ctrl+J  Ctrl+Enter (the DOS command of the file pane), which many terminals\n"
+        "          cannot tell from Enter\n",
+    .environment =
+        "  NO_COLOR           set and not empty: no colours, highlights in reverse video\n",
 };
 
 }  // namespace

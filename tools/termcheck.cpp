@@ -3,9 +3,11 @@
 // lists each event it decodes: key words, mouse reports, held modifiers,
 // resizes. Esc twice in a row quits.
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string>
 
+#include "platform/term/term_type.h"
 #include "screenkit/core/screen.h"
 #include "screenkit/core/terminal_console.h"
 
@@ -107,6 +109,10 @@ void DrawPattern(Screen& screen, const screenkit::TerminalConsole& console) {
   facts += console.HasMouse() ? "yes" : "no";
   facts += "   kitty keys ";
   facts += console.kitty_keyboard() ? "yes" : "no";
+  // The database entry whose keys are read first.
+  const char* entry = platform::DatabaseTermType(std::getenv("TERM"));
+  facts += "   keys of ";
+  facts += entry != nullptr ? entry : "-";
   screen.PutString(2, 14, facts, Attr(7, 0));
   screen.PutString(2, 16, "Events, newest last:", Attr(14, 0));
   screen.ShowCursor(false);

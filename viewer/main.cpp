@@ -23,6 +23,7 @@ constexpr platform::Usage kUsage{
         "LUMAPAGE, the file viewer: shows a file of any size as text or as a\n"
         "hexadecimal dump. FILE is a DOS path (C:\\ETC\\HOSTS) or a host path;\n"
         "without it the viewer asks for one.\n",
+    .environment = "  NO_COLOR           set and not empty: the monochrome screen\n",
 };
 
 }  // namespace

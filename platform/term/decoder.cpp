@@ -47,6 +47,17 @@ int InputDecoder::Params::Get(int field, int sub, int fallback) const {
   return v < 0 ? fallback : v;
 }
 
+void InputDecoder::SetTerminalKeys(std::vector<TermKey> keys) {
+  terminal_keys_.clear();
+  for (TermKey& k : keys) {
+    // Only sequences this decoder can hold back while waiting for the rest.
+    if (k.sequence.size() >= 2 && k.sequence.size() < kMaxSequence &&
+        static_cast<uint8_t>(k.sequence[0]) == kEscByte) {
+      terminal_keys_.push_back(std::move(k));
+    }
+  }
+}
+
 void InputDecoder::Feed(std::string_view bytes) {
   pending_.append(bytes);
   size_t pos = 0;
@@ -89,8 +100,32 @@ size_t InputDecoder::ParseOne(size_t pos, bool flushing) {
   return ParseUtf8(pos, false, flushing);
 }
 
+size_t InputDecoder::ParseTerminalKey(size_t pos, bool alt, bool flushing) {
+  if (terminal_keys_.empty()) return std::string_view::npos;
+  const std::string_view rest = std::string_view(pending_).substr(pos);
+  const TermKey* best = nullptr;
+  bool longer_possible = false;
+  for (const TermKey& k : terminal_keys_) {
+    if (rest.substr(0, k.sequence.size()) == k.sequence) {
+      if (best == nullptr || k.sequence.size() > best->sequence.size()) best = &k;
+    } else if (k.sequence.size() > rest.size() && k.sequence.compare(0, rest.size(), rest) == 0) {
+      longer_possible = true;
+    }
+  }
+  // The longest key wins: wait while a longer one may still come.
+  if (longer_possible && !flushing) return 0;
+  if (best == nullptr) return std::string_view::npos;
+  KeyMods mods = best->mods;
+  mods.alt = mods.alt || alt;
+  EmitNamed(best->key, mods);
+  return best->sequence.size();
+}
+
 size_t InputDecoder::ParseEscape(size_t pos, bool flushing) {
   const size_t n = pending_.size();
+  if (const size_t used = ParseTerminalKey(pos, false, flushing); used != std::string_view::npos) {
+    return used;
+  }
   if (pos + 1 >= n) {
     if (!flushing) return 0;
     EmitNamed(NamedKey::kEsc, KeyMods{});
@@ -104,6 +139,11 @@ size_t InputDecoder::ParseEscape(size_t pos, bool flushing) {
     // first ESC is the Esc key and the second is looked at on its own.
     if (pos + 2 >= n && !flushing) return 0;
     if (pos + 2 < n) {
+      // ESC and a key of the entry: that key with Alt.
+      if (const size_t used = ParseTerminalKey(pos + 1, true, flushing);
+          used != std::string_view::npos) {
+        return used == 0 ? 0 : used + 1;
+      }
       const auto c = static_cast<uint8_t>(pending_[pos + 2]);
       if (c == '[' || c == 'O') {
         const size_t used = c == '[' ? ParseCsi(pos + 1, pos + 3, true, flushing)

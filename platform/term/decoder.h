@@ -7,6 +7,12 @@
 // nothing more came, calls Flush(), which makes it the Esc key (and ESC +
 // key within the wait Alt+key). Sequences it does not know, or that break
 // off, are dropped without losing the bytes that follow them.
+//
+// The sequences the terminal's database entry names for its keys
+// (SetTerminalKeys) are looked up first, so that a terminal whose keys
+// differ from the common forms (the Linux console's Shift+Tab, a vt100's
+// F5 to F10 on its keypad) reads as its entry says; every other sequence
+// goes to the built-in tables.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +20,11 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/term/input_event.h"
 #include "platform/term/key_words.h"
+#include "platform/term/term_entry.h"
 
 namespace platform {
 
@@ -31,6 +39,9 @@ class InputDecoder {
  public:
   // A sequence longer than this is abandoned.
   static constexpr size_t kMaxSequence = 96;
+
+  // The keys of the terminal's entry, looked up before the built-in tables.
+  void SetTerminalKeys(std::vector<TermKey> keys);
 
   void Feed(std::string_view bytes);
   // The short wait after an unfinished sequence passed without more bytes.
@@ -66,6 +77,9 @@ class InputDecoder {
   // Parses one unit at pending_[pos]; returns the bytes used, 0 when more
   // bytes are needed first (never 0 while flushing).
   size_t ParseOne(size_t pos, bool flushing);
+  // A key of the entry at pending_[pos]: the bytes used, 0 when more bytes
+  // may still make one (never while flushing), npos when none is there.
+  size_t ParseTerminalKey(size_t pos, bool alt, bool flushing);
   size_t ParseEscape(size_t pos, bool flushing);
   size_t ParseCsi(size_t pos, size_t start, bool alt, bool flushing);
   size_t ParseSs3(size_t pos, size_t start, bool alt, bool flushing);
@@ -96,6 +110,7 @@ class InputDecoder {
   void UpdateShiftState(int bits);
   void EmitModifiersIfChanged(const ShiftState& before);
 
+  std::vector<TermKey> terminal_keys_;
   std::string pending_;
   std::deque<InputEvent> events_;
   ShiftState shift_;

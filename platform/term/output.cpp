@@ -46,7 +46,8 @@ int TerminalColour(ColourMode mode, int pc_colour) {
 
 void TermOutput::ScreenDeleter::operator()(void* screen) const { delscreen(AsScreen(screen)); }
 
-std::unique_ptr<TermOutput> TermOutput::Open(int in_fd, int out_fd, std::string& error) {
+std::unique_ptr<TermOutput> TermOutput::Open(int in_fd, int out_fd, std::string& error,
+                                             const char* term_type) {
   std::unique_ptr<TermOutput> out(new TermOutput);
   // Copies the library may close, kept from children.
   const int out_copy = fcntl(out_fd, F_DUPFD_CLOEXEC, 0);
@@ -59,7 +60,7 @@ std::unique_ptr<TermOutput> TermOutput::Open(int in_fd, int out_fd, std::string&
     error = "cannot open the terminal for drawing";
     return nullptr;
   }
-  SCREEN* screen = newterm(nullptr, out->out_file_, out->in_file_);
+  SCREEN* screen = newterm(term_type, out->out_file_, out->in_file_);
   if (screen == nullptr) {
     const char* term = getenv("TERM");
     error = std::string("unknown terminal type \"") + (term ? term : "") + "\" (set TERM)";
@@ -91,6 +92,9 @@ TermOutput::~TermOutput() {
 
 void TermOutput::SetUpColours() {
   mode_ = ColourMode::kMono;
+  // NO_COLOR (set and not empty) asks every program for no colours at all.
+  const char* no_colour = getenv("NO_COLOR");
+  if (no_colour != nullptr && no_colour[0] != '\0') return;
   if (!has_colors() || start_color() == ERR) return;
   if (COLORS >= 256 && COLOR_PAIRS >= 256) {
     mode_ = ColourMode::kVga256;

@@ -4,8 +4,9 @@
 // CP437 goes to Unicode through platform/cp437.h. The 16 PC colours are the
 // exact VGA colours through xterm-256 indices where the terminal has 256
 // colours, else the 16 ANSI colours, else the 8 (bright foregrounds as bold);
-// a terminal without colours shows reverse, bold and underline as a
-// monochrome adapter would. Attribute bit 7 is a bright background while
+// a terminal of fewer than 8 colours, or any terminal while NO_COLOR is set
+// and not empty, shows reverse, bold and underline as a monochrome adapter
+// would. Attribute bit 7 is a bright background while
 // blinking is off and a blinking character on the dark background while it
 // is on. Only cells that changed since the last draw are handed to ncurses,
 // which sends only what differs on the terminal. A terminal smaller than the
@@ -48,9 +49,10 @@ int TerminalColour(ColourMode mode, int pc_colour);
 
 class TermOutput {
  public:
-  // Starts ncursesw on the terminal (TERM names its type). On failure returns
-  // null and says why in `error`.
-  static std::unique_ptr<TermOutput> Open(int in_fd, int out_fd, std::string& error);
+  // Starts ncursesw on the terminal of type `term_type` (null: TERM names
+  // it). On failure returns null and says why in `error`.
+  static std::unique_ptr<TermOutput> Open(int in_fd, int out_fd, std::string& error,
+                                          const char* term_type = nullptr);
   ~TermOutput();  // ends ncurses: normal screen, cursor shown
 
   TermOutput(const TermOutput&) = delete;

@@ -16,4 +16,10 @@ enum class TermTypeCheck : uint8_t {
 // `term` is a TERM value; null when TERM is not set.
 TermTypeCheck CheckTermType(const char* term);
 
+// The type to look `term` up as: itself, except a kitty terminal
+// ("xterm-kitty") on a host whose database lacks its entry, which is read as
+// "xterm-256color" (kitty's own keys come through its keyboard protocol).
+// Null when `term` is.
+const char* DatabaseTermType(const char* term);
+
 }  // namespace platform

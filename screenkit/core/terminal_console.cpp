@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/term/term_entry.h"
 #include "platform/term/term_type.h"
 
 namespace screenkit {
@@ -43,10 +44,6 @@ void EnsureUtf8Locale() {
   if (codeset == nullptr || strcmp(codeset, "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 std::string_view TerminalErrorText(int error) {
@@ -67,16 +64,7 @@ std::string_view TerminalErrorText(int error) {
 }
 
 bool TerminalTakesMouse(std::string_view term) {
-  static constexpr std::string_view kWith[] = {
-      "xterm",  "screen",  "tmux",    "rxvt",  "urxvt",  "kitty",      "alacritty",
-      "foot",   "wezterm", "st-",     "vte",   "gnome",  "konsole",    "putty",
-      "mlterm", "contour", "ghostty", "iterm", "mintty", "terminator", "eterm",
-  };
-  if (term == "st") return true;
-  for (std::string_view prefix : kWith) {
-    if (StartsWith(term, prefix)) return true;
-  }
-  return false;  // linux, dumb, vt100 and the unknown
+  return platform::ReadTermEntry(std::string(term).c_str()).mouse;
 }
 
 std::unique_ptr<TerminalConsole> OpenTerminalConsole(int& error) {
@@ -107,13 +95,16 @@ std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty>
       return nullptr;
   }
   EnsureUtf8Locale();
+  const char* term = getenv("TERM");
+  platform::TermEntry entry = platform::ReadTermEntry(term);
   std::string message;
   tty->SetUndoSequence(kGenericLeave);
   if (!tty->EnterRawMode()) {
     error = kTerminalModeFailed;
     return nullptr;
   }
-  auto output = platform::TermOutput::Open(tty->in_fd(), tty->out_fd(), message);
+  auto output = platform::TermOutput::Open(tty->in_fd(), tty->out_fd(), message,
+                                           platform::DatabaseTermType(term));
   if (!output) {
     error = kUnknownTerminalType;
     return nullptr;
@@ -126,8 +117,11 @@ std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty>
   }
   output->KeepTerminalModes();
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::move(tty), std::move(output)));
-  const char* term = getenv("TERM");
-  console->mouse_ = TerminalTakesMouse(term != nullptr ? term : "");
+  // What the entry says: the mouse, the keypad modes, the keys' sequences.
+  console->mouse_ = entry.mouse;
+  console->keypad_on_ = std::move(entry.keypad_on);
+  console->keypad_off_ = std::move(entry.keypad_off);
+  console->decoder_.SetTerminalKeys(std::move(entry.keys));
   console->UpdateRestoreSequences();
   console->output_->Start();  // on the alternate screen before the key modes go on
   console->EnableModes(true);
@@ -143,13 +137,16 @@ TerminalConsole::TerminalConsole(std::unique_ptr<platform::Tty> tty,
 
 TerminalConsole::~TerminalConsole() {
   if (!suspended_) DisableModes();
+  if (suspended_ && keypad_over_child_) tty_->Write(keypad_off_);
   output_.reset();  // normal screen, cursor shown
   tty_->SetUndoSequence("");
   tty_.reset();  // the modes found at the start
 }
 
 std::string TerminalConsole::ModesOn() const {
-  std::string on;
+  // Keypad application mode: the keypad's Enter is Enter then, not a line
+  // feed (tmux, screen).
+  std::string on = keypad_on_;
   if (mouse_) on += kMouseOn;
   on += kitty_ ? kKittyPush : kModifyOtherKeysOn;
   return on;
@@ -158,6 +155,7 @@ std::string TerminalConsole::ModesOn() const {
 std::string TerminalConsole::ModesOff() const {
   std::string off(kitty_ ? kKittyPop : kModifyOtherKeysOff);
   if (mouse_) off += kMouseOff;
+  off += keypad_off_;
   return off;
 }
 
@@ -333,7 +331,12 @@ void TerminalConsole::ShowOverChild(const Screen& screen) {
     out += "\x1b[" + std::to_string(row) + ";" + std::to_string(first + 1) + "H";
     out += platform::Cp437ToUtf8(std::string_view(text).substr(first, last - first + 1));
   }
+  // The keys of the question are the program's: the keypad's Enter is Enter
+  // there too, and keypad mode goes off again however the program ends.
+  out += keypad_on_;
   tty_->Write(out);
+  tty_->SetUndoSequence(keypad_off_);
+  keypad_over_child_ = true;
   tty_->SetChildRunning(false);
   tty_->ReenterRawMode();
 }
@@ -349,6 +352,7 @@ void TerminalConsole::Resume() {
   output_->Start();
   EnableModes(false);
   suspended_ = false;
+  keypad_over_child_ = false;
   force_draw_ = true;
   Redraw();
 }

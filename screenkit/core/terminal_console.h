@@ -75,6 +75,9 @@ class TerminalConsole final : public Console {
   std::unique_ptr<platform::TermOutput> output_;
   platform::InputDecoder decoder_;
   bool mouse_ = false;
+  std::string keypad_on_;  // smkx and rmkx of the terminal's entry
+  std::string keypad_off_;
+  bool keypad_over_child_ = false;  // ShowOverChild turned keypad mode on
   bool kitty_ = false;
   bool suspended_ = false;
   bool hung_up_ = false;
@@ -96,7 +99,8 @@ std::unique_ptr<TerminalConsole> OpenTerminalConsoleOn(int fd, int& error);
 // The console on an opened Tty (the work of both).
 std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty> tty, int& error);
 
-// Whether a terminal of this type takes SGR mouse reports.
+// Whether a terminal of this type reports the mouse, as its database entry
+// says (kmous or XM).
 bool TerminalTakesMouse(std::string_view term);
 
 }  // namespace screenkit

@@ -124,6 +124,7 @@ class ShelfKit {
   void TimedMessage(int col, int row, int fg, int bg, std::string_view text);
 
   // Option bars: options separated by blanks, underscores shown as blanks.
+  // The highlight colours go through HighlightFg and HighlightBg.
   void SetOptionBarColours(int fg, int bg, int high_fg, int high_bg);
   void SetOptionBarEndKeys(std::vector<uint8_t> keys) { option_end_keys_ = std::move(keys); }
   // Draws the title and the options with `position` (1-based) highlighted;
@@ -186,6 +187,12 @@ class ShelfKit {
   // Back to the text mode of the start: a cleared screen, the cursor shown.
   void RestoreStartMode();
   bool EgaVgaPresent() const { return console_.HasColour(); }
+  // The colours of a highlight bar (the highlighted option, the tree line,
+  // the file line) on this display: as given on a colour one; black on light
+  // grey, shown in reverse video, on a monochrome one, where the colours of
+  // Menu.sys alone would not tell the bar from the lines beside it.
+  int HighlightFg(int fg) const { return console_.HasColour() ? fg : 0; }
+  int HighlightBg(int bg) const { return console_.HasColour() ? bg : 7; }
   void SetTextWindow(int x1, int y1, int x2, int y2);
   void SetBlink(bool blink) { screen_.SetBlink(blink); }
 

@@ -36,8 +36,8 @@ bool Contains(const std::vector<uint8_t>& keys, uint8_t k) {
 void ShelfKit::SetOptionBarColours(int fg, int bg, int high_fg, int high_bg) {
   bar_fg_ = static_cast<uint8_t>(fg & 0x0F);
   bar_bg_ = static_cast<uint8_t>(bg & 0x0F);
-  bar_high_fg_ = static_cast<uint8_t>(high_fg & 0x0F);
-  bar_high_bg_ = static_cast<uint8_t>(high_bg & 0x0F);
+  bar_high_fg_ = static_cast<uint8_t>(HighlightFg(high_fg) & 0x0F);
+  bar_high_bg_ = static_cast<uint8_t>(HighlightBg(high_bg) & 0x0F);
 }
 
 int ShelfKit::OptionCount(std::string_view options) {

@@ -60,8 +60,10 @@ void DrawItem(ShelfState& s, const PaneCursor& c, const PaneItems& items, const 
   text += item.substr(0, static_cast<size_t>(g.width - 3));
   text.resize(static_cast<size_t>(g.width), ' ');
   const bool high = highlight && i == c.PaneCurrent;
-  s.machine.kit.PutText(p.frame_col + 1, p.frame_row + 1 + (i - c.PaneTop),
-                        high ? p.high_fg : p.item_fg, high ? p.high_bg : p.item_bg, text);
+  auto& kit = s.machine.kit;
+  kit.PutText(p.frame_col + 1, p.frame_row + 1 + (i - c.PaneTop),
+              high ? kit.HighlightFg(p.high_fg) : p.item_fg,
+              high ? kit.HighlightBg(p.high_bg) : p.item_bg, text);
 }
 
 // The arrows on the left frame line tell that more items lie above or below;

@@ -112,9 +112,6 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kF1:
       RunHelp(s);
       return true;
-    case key::kF9:
-    case key::kF10:
-      return true;  // keys of no command
     case 'A':
     case key::kF3:
       FileAttributes(s);
@@ -135,10 +132,14 @@ bool RunHotKey(ShelfState& s, uint8_t& k) {
     case key::kMouseRightMiddle:
       ChangeDrive(s, k);
       return true;
+    // F10 and F9 as well, for terminals that keep Alt+F3 and Alt+F2 to
+    // themselves (the Linux console switches consoles with them).
     case key::kAltF3:
+    case key::kF10:
       RunCalculator(kit, s.MenuSettings.Colours, [&s] { IdleRoutine(s); });
       return true;
     case key::kAltF2:
+    case key::kF9:
       OpenCalendar(s);
       return true;
     default:

@@ -31,6 +31,12 @@ for p in "${programs[@]}"; do
     grep -qw "$var" "$out" || e2e_fail "$name --help does not name $var"
   done
   help=$(cat "$out")
+  [ "$name" = QUILLW20.EXE ] || grep -qw NO_COLOR "$out" || e2e_fail "$name --help does not name NO_COLOR"
+  if [ "$name" = shelfwise ]; then
+    for keys in "F9 .*Alt+F2" "F10 .*Alt+F3" "Ctrl+J .*Ctrl+Enter"; do
+      grep -q "^  $keys" "$out" || e2e_fail "shelfwise --help does not name $keys"
+    done
+  fi
 
   run "$p" --version
   [ "$code" = 0 ] || e2e_fail "$name --version: exit code $code"

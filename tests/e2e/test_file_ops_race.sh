@@ -196,7 +196,7 @@ end_swapper() {
   swapper_pid=
 }
 
-# answer_until_done TITLE LOG [SECONDS]: F9 (a key of no command) to every
+# answer_until_done TITLE LOG [SECONDS]: F11 (a key of no command) to every
 # error box and every question whether to go on, until the command's frame
 # (titled TITLE) has closed and the main screen's foot shows again; each
 # error box's message goes to LOG.
@@ -213,7 +213,7 @@ answer_until_done() {
         message=$(sed -n 23p <<< "$screen" | sed 's/^[^[:alnum:]]*//; s/[^[:alnum:]]*$//')
         echo "$message" >> "$log"
       fi
-      e2e_keys F9
+      e2e_keys F11
       # Until the program took the key (the screen changes), for a while.
       wait_end=$((SECONDS + 2))
       while [ $SECONDS -le $wait_end ] && [ "$(e2e_capture)" = "$screen" ]; do sleep 0.01; done

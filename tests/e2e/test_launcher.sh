@@ -54,10 +54,29 @@ e2e_wait_text "Press R to rescan drive or Enter to continue"
 e2e_capture | grep -qxF "README.TXT" || e2e_fail "the output of ls is not shown"
 [ "$(cat "$drive/DOCS/listing")" = "$(printf 'README.TXT\nlisting')" ] \
   || e2e_fail "ls ran elsewhere: $(cat "$drive/DOCS/listing" 2>&1)"
-e2e_keys Enter
+# The question is the program's again: the keypad's Enter answers it.
+[ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{keypad_flag}')" = 1 ] \
+  || e2e_fail "keypad application mode is off at the rescan line"
+e2e_keys KPEnter
 e2e_wait_gone "Press R to rescan"
 e2e_wait_text "S H E L F W I S E"
 e2e_wait_text "LISTING"
+
+# The command gets the terminal as it was found: normal screen, no keypad
+# application mode; the program's screen takes both back afterwards.
+e2e_text "o"
+e2e_wait_text "DOS Command"
+e2e_text "sleep 2; echo SLEPT"
+e2e_keys Enter
+sleep 0.7
+[ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on} #{keypad_flag}')" = "0 0" ] \
+  || e2e_fail "the command runs with the program's terminal modes"
+e2e_wait_text "Press R to rescan drive or Enter to continue"
+e2e_keys Enter
+e2e_wait_gone "Press R to rescan"
+e2e_wait_text "S H E L F W I S E"
+[ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on} #{keypad_flag}')" = "1 1" ] \
+  || e2e_fail "the program's terminal modes are not back after the command"
 
 # Two commands in a row: the second starts on a cleared screen, with nothing
 # of the first one's output or of its rescan line; its own output stays

@@ -17,7 +17,7 @@ ln -s "$E2E_BUILD/menu/shelfwise" "$menu/shelfwise"
 cp "$E2E_BUILD/menu/Menu.sys" "$menu/Menu.sys"  # the default, whose colours are checked below
 
 start() {
-  e2e_start "$menu" "DOS_DRIVES=C=$drive" -- ./shelfwise
+  e2e_start "$menu" "DOS_DRIVES=C=$drive" "$@" -- ./shelfwise
   e2e_wait_text "S H E L F W I S E"
   e2e_wait_text "Enter Execute"
 }
@@ -55,6 +55,22 @@ e2e_row 25 | grep -qF "F8-Tag" || e2e_fail "key line of the file pane"
 e2e_keys Escape
 code=$(e2e_wait_exit)
 [ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_check_sane
+
+# NO_COLOR: no colours on the wire, the highlighted option and the tree line
+# in reverse video, the lines beside them not.
+start NO_COLOR=1
+e2e_wait_text ":\\*.*"
+colour=$(e2e_capture_colour)
+! grep -qE $'\e\\[[0-9;]*(38|48);5;' <<<"$colour" || e2e_fail "colours under NO_COLOR: $(sed -n 3p <<<"$colour" | cat -v)"
+grep -qE $'\e\\[([0-9;]*;)?7m(\e\\[[0-9;]*m)* Copy ' <<<"$(sed -n 3p <<<"$colour")" \
+  || e2e_fail "the highlighted option is not in reverse video: $(sed -n 3p <<<"$colour" | cat -v)"
+grep -qE $'\e\\[([0-9;]*;)?7m(\e\\[[0-9;]*m)* {1,3}[A-Z]:\\\\' <<<"$(sed -n 10p <<<"$colour")" \
+  || e2e_fail "the tree line is not in reverse video: $(sed -n 10p <<<"$colour" | cat -v)"
+! grep -qE $'\e\\[([0-9;]*;)?7m' <<<"$(sed -n 11p <<<"$colour")" \
+  || e2e_fail "the next tree line is in reverse video too: $(sed -n 11p <<<"$colour" | cat -v)"
+e2e_keys Escape
+e2e_wait_exit >/dev/null
 e2e_check_sane
 
 # Ended by a signal, it still gives the terminal back.

@@ -56,6 +56,12 @@ e2e_keys Escape
 e2e_wait_text "#13 key 011Bh"
 expect_event Down -- "#14 key 5000h"
 
+# The keypad's Enter is Enter, not the line feed of Ctrl+Enter: the program
+# runs in keypad application mode (smkx), which tmux then honours.
+[ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{keypad_flag}')" = 1 ] || e2e_fail "keypad application mode is off"
+expect_event KPEnter -- "#15 key 1C0Dh"
+expect_event KP5 -- "#16 key 0635h"
+
 # Colours on the wire: the title is white (231) on blue (19).
 colours=$(e2e_capture_colour | head -1)
 echo "$colours" | grep -q "38;5;231" || e2e_fail "title foreground is not VGA white (231): $(echo "$colours" | cat -v)"
@@ -78,9 +84,11 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] || e2e_fail "still on the alternate screen while stopped"
+[ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{keypad_flag}')" = 0 ] || e2e_fail "keypad application mode left on while stopped"
 kill -CONT "$pid"
 e2e_wait_text "TERMCHECK"
 [ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{alternate_on}')" = 1 ] || e2e_fail "not back on the alternate screen"
+[ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{keypad_flag}')" = 1 ] || e2e_fail "keypad application mode not back on"
 expect_event Up -- "key 4800h"
 
 # Esc twice quits with 0, the terminal as it was.

@@ -76,10 +76,27 @@ void Drain(InputDecoder& d, std::vector<InputEvent>& events) {
   }
 }
 
+// Keys of terminal entries, which the decoder looks up before its own
+// tables: some that the tables read otherwise, one a prefix of another.
+const std::vector<platform::TermKey>& EntryKeys() {
+  using platform::NamedKey;
+  static const std::vector<platform::TermKey> keys = {
+      {"\x1b\t", NamedKey::kTab, {.shift = true}},  // the Linux console's kcbt
+      {"\x1bOt", NamedKey::kF5, {}},                // vt100's kf5
+      {"\x1bOq", NamedKey::kHome, {}},              // vt100's ka1
+      {"\x1b[[A", NamedKey::kF1, {}},
+      {"\x1b[1~", NamedKey::kHome, {}},
+      {"\x1b[1~x", NamedKey::kEnd, {}},
+      {"\x1bOM", NamedKey::kEnter, {}},
+  };
+  return keys;
+}
+
 // The bytes fed in reads of `piece` bytes, then the wait for more passes.
-Outcome Decode(std::string_view bytes, size_t piece, bool modifiers_known) {
+Outcome Decode(std::string_view bytes, size_t piece, bool modifiers_known, bool entry_keys) {
   InputDecoder d;
   d.SetModifiersKnown(modifiers_known);
+  if (entry_keys) d.SetTerminalKeys(EntryKeys());
   Outcome out;
   for (size_t from = 0; from < bytes.size(); from += piece) {
     d.Feed(bytes.substr(from, piece));
@@ -116,14 +133,16 @@ std::vector<InputEvent> KeysAndMouse(const std::vector<InputEvent>& events) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::vector<InputEvent> keys[2];
-  for (const bool known : {false, true}) {
-    const Outcome whole = Decode(bytes, bytes.size() + 1, known);
-    Require(Decode(bytes, 1, known) == whole, "byte-by-byte reads decode differently");
-    Require(Decode(bytes, 3, known) == whole, "reads of three bytes decode differently");
-    keys[known] = KeysAndMouse(whole.events);
+  for (const bool entry : {false, true}) {
+    std::vector<InputEvent> keys[2];
+    for (const bool known : {false, true}) {
+      const Outcome whole = Decode(bytes, bytes.size() + 1, known, entry);
+      Require(Decode(bytes, 1, known, entry) == whole, "byte-by-byte reads decode differently");
+      Require(Decode(bytes, 3, known, entry) == whole, "reads of three bytes decode differently");
+      keys[known] = KeysAndMouse(whole.events);
+    }
+    // Knowing the held modifiers adds reports of them and changes no key.
+    Require(SameEvents(keys[0], keys[1]), "known modifiers change the keys");
   }
-  // Knowing the held modifiers adds reports of them and changes no key.
-  Require(SameEvents(keys[0], keys[1]), "known modifiers change the keys");
   return 0;
 }

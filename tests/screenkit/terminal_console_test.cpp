@@ -18,6 +18,9 @@ using testing::ScopedTerm;
 
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// smkx and rmkx of xterm-256color.
+constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
+constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
 
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -81,6 +84,7 @@ TEST_F(ConsoleOnPty, TurnsModesOnAndGivesTheTerminalBackExactly) {
   EXPECT_TRUE(Has(out, "\x1b[?1049h"));
   EXPECT_TRUE(Has(out, kMouseOn));
   EXPECT_LT(out.find("\x1b[?1049h"), out.find(kMouseOn)) << "modes go on in the alternate screen";
+  EXPECT_LT(out.find("\x1b[?1049h"), out.find(kKeypadOn)) << "keypad application mode (smkx)";
   const termios raw = ModesOf(pty.slave());
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
   EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
@@ -93,6 +97,7 @@ TEST_F(ConsoleOnPty, TurnsModesOnAndGivesTheTerminalBackExactly) {
   EXPECT_TRUE(Has(out, kMouseOff));
   EXPECT_LT(out.find(kMouseOff), out.find("\x1b[?1049l"))
       << "modes go off before the screen is left";
+  EXPECT_LT(out.find(kKeypadOff), out.find("\x1b[?1049l")) << "keypad mode off (rmkx)";
   EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
 }
 
@@ -252,6 +257,7 @@ TEST_F(ConsoleOnPty, SuspendHandsTheTerminalOverAndResumeTakesItBack) {
   console->Suspend();
   ASSERT_TRUE(pty.WaitFor("\x1b[?1049l"));
   EXPECT_TRUE(Has(pty.Output(), kMouseOff));
+  EXPECT_TRUE(Has(pty.Output(), kKeypadOff)) << "the child gets the keypad as it was";
   EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
   pty.Settle();
   pty.TakeOutput();
@@ -265,6 +271,7 @@ TEST_F(ConsoleOnPty, SuspendHandsTheTerminalOverAndResumeTakesItBack) {
   const std::string out = pty.Output();
   EXPECT_TRUE(Has(out, "\x1b[?1049h"));
   EXPECT_TRUE(Has(out, kMouseOn));
+  EXPECT_TRUE(Has(out, kKeypadOn));
   EXPECT_EQ(ModesOf(pty.slave()).c_lflag & ICANON, 0u);
 }
 
@@ -304,18 +311,37 @@ TEST_F(ConsoleOnPty, ShowOverChildWritesTheTextAndReadsKeysWhileHandedOver) {
   screen.PutString(20, 25, "Press R \x1A", 0x0F);
   console->ShowOverChild(screen);
   pty.Settle();
-  EXPECT_EQ(pty.TakeOutput(), "\x1b[25;20HPress R \xE2\x86\x92");
+  // The question's keys in keypad mode: its Enter is the keypad's too.
+  EXPECT_EQ(pty.TakeOutput(), "\x1b[25;20HPress R \xE2\x86\x92" + std::string(kKeypadOn));
   EXPECT_EQ(ModesOf(pty.slave()).c_lflag & ICANON, 0u);
-  pty.Type("r");
+  pty.Type("r\x1bOM");
   platform::InputEvent e;
   ASSERT_TRUE(console->Poll(e, 2000));
   EXPECT_EQ(e.key & 0xFF, 'r');
+  ASSERT_TRUE(console->Poll(e, 2000));
+  EXPECT_EQ(e.key, 0x1C0D);
   console->Present(screen);  // still the child's screen: nothing drawn
   pty.Settle();
   EXPECT_EQ(pty.TakeOutput(), "");
 
   console->Resume();
   ASSERT_TRUE(pty.WaitFor("\x1b[?1049h"));
+}
+
+// A program that ends at the question after a child leaves the keypad as
+// the child had it.
+TEST_F(ConsoleOnPty, EndingAtTheQuestionAfterAChildTurnsKeypadModeOff) {
+  console->Suspend();
+  Screen screen;
+  screen.PutString(1, 25, "Press a key", 0x07);
+  console->ShowOverChild(screen);
+  ASSERT_TRUE(pty.WaitFor(kKeypadOn));
+  pty.Settle();
+  pty.TakeOutput();
+  console.reset();
+  pty.Settle();
+  EXPECT_EQ(pty.Output(), kKeypadOff);
+  EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before));
 }
 
 TEST(TerminalConsole, TerminalTypesGiveColoursAndMouse) {
@@ -327,7 +353,7 @@ TEST(TerminalConsole, TerminalTypesGiveColoursAndMouse) {
   const Case cases[] = {
       {"xterm-256color", platform::ColourMode::kVga256, true},
       {"xterm", platform::ColourMode::kAnsi8, true},
-      {"linux", platform::ColourMode::kAnsi8, false},
+      {"linux", platform::ColourMode::kAnsi8, true},  // kmous: with gpm, the console reports clicks
       {"vt100", platform::ColourMode::kMono, false},
   };
   for (const auto& c : cases) {
@@ -343,6 +369,75 @@ TEST(TerminalConsole, TerminalTypesGiveColoursAndMouse) {
     pty.Settle();
     EXPECT_EQ(pty.Output().find(kMouseOn) != std::string::npos, c.mouse) << c.term;
   }
+}
+
+// NO_COLOR, set and not empty, gives the monochrome screen in any terminal;
+// the highlights are then drawn as black on light grey, which goes out as
+// reverse video.
+TEST(TerminalConsole, NoColourGivesTheMonochromeScreen) {
+  struct Case {
+    const char* no_colour;  // null: unset
+    platform::ColourMode mode;
+  };
+  const Case cases[] = {
+      {"1", platform::ColourMode::kMono},
+      {"", platform::ColourMode::kVga256},
+      {nullptr, platform::ColourMode::kVga256},
+  };
+  const char* old = getenv("NO_COLOR");
+  const std::string saved = old != nullptr ? old : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.no_colour != nullptr ? c.no_colour : "(unset)");
+    if (c.no_colour != nullptr) {
+      setenv("NO_COLOR", c.no_colour, 1);
+    } else {
+      unsetenv("NO_COLOR");
+    }
+    ScopedTerm term("xterm-256color");
+    PtyTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    auto console = OpenOn(pty);
+    ASSERT_TRUE(console);
+    EXPECT_EQ(console->colour_mode(), c.mode);
+    EXPECT_EQ(console->HasColour(), c.mode != platform::ColourMode::kMono);
+    if (c.mode == platform::ColourMode::kMono) {
+      pty.Settle();
+      pty.TakeOutput();
+      Screen screen;
+      screen.PutString(10, 5, "HIGHLIGHT", Attr(0, 7));
+      console->Present(screen);
+      ASSERT_TRUE(pty.WaitFor("HIGHLIGHT"));
+      const std::string out = pty.Output();
+      EXPECT_TRUE(Has(out, "\x1b[0;7mHIGHLIGHT") || Has(out, "\x1b[7mHIGHLIGHT"))
+          << "reverse video: " << out;
+      EXPECT_FALSE(Has(out, "\x1b[38;5;")) << "no colours";
+    }
+  }
+  if (old != nullptr) {
+    setenv("NO_COLOR", saved.c_str(), 1);
+  } else {
+    unsetenv("NO_COLOR");
+  }
+}
+
+// TERM=xterm-kitty where the database lacks kitty's entry: the screen of
+// xterm-256color, and kitty's keyboard protocol once it answers.
+TEST(TerminalConsole, KittyWithoutItsEntryRunsAsXterm256Color) {
+  ScopedTerm term("xterm-kitty");
+  PtyTerminal pty("\x1b[?0u\x1b[?62c");
+  ASSERT_TRUE(pty.ok());
+  auto console = OpenOn(pty);
+  ASSERT_TRUE(console);
+  EXPECT_EQ(console->colour_mode(), platform::ColourMode::kVga256);
+  EXPECT_TRUE(console->kitty_keyboard());
+  EXPECT_TRUE(console->HasMouse());
+  ASSERT_TRUE(pty.WaitFor("\x1b[>27u"));
+  pty.Type("\x1b[13;5u");
+  platform::InputEvent e;
+  do {
+    ASSERT_TRUE(console->Poll(e, 1000));
+  } while (e.kind != platform::EventKind::kKey);
+  EXPECT_EQ(e.key, 0x1C0A);
 }
 
 TEST(TerminalConsole, OpeningFailsCleanly) {
@@ -410,12 +505,14 @@ TEST_F(ConsoleOnPty, CheckingATerminalTypeKeepsTheOpenScreen) {
   EXPECT_TRUE(Has(pty.Output(), "48;5;19")) << "the colours of xterm-256color";
 }
 
+// The mouse as the entry tells it (kmous, XM), whatever the name looks like;
+// xterm-kitty is read as xterm-256color where the database lacks it.
 TEST(TerminalConsole, MouseByTerminalType) {
-  for (const char* t : {"xterm", "xterm-256color", "screen.xterm-256color", "tmux-256color",
-                        "rxvt-unicode", "kitty", "alacritty", "foot", "st-256color"}) {
+  for (const char* t : {"xterm", "xterm-256color", "tmux-256color", "screen-256color", "screen",
+                        "linux", "xterm-kitty"}) {
     EXPECT_TRUE(TerminalTakesMouse(t)) << t;
   }
-  for (const char* t : {"linux", "dumb", "vt100", "", "ansi"})
+  for (const char* t : {"dumb", "vt100", "vt220", "", "ansi", "xterm-no-such-variant"})
     EXPECT_FALSE(TerminalTakesMouse(t)) << t;
 }
 
@@ -483,6 +580,7 @@ TEST(TerminalConsole, EveryWayOutGivesTheTerminalBack) {
     const std::string out = pty.Output();
     EXPECT_LT(out.find("\x1b[?1049h"), out.rfind("\x1b[?1049l")) << c.name;
     EXPECT_TRUE(Has(out, kMouseOff)) << c.name;
+    EXPECT_TRUE(Has(out, kKeypadOff)) << c.name << ": keypad mode off";
     EXPECT_TRUE(Has(out, "\x1b[?25h")) << c.name << ": cursor shown";
     EXPECT_TRUE(SameModes(ModesOf(pty.slave()), before)) << c.name;
   }

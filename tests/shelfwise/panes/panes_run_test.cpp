@@ -105,6 +105,36 @@ TEST_F(PanesRun, WalkDrawsTheTreeWritesTheCacheAndTheFilePaneFollows) {
                                            "MENU\r\nC:\\MENU\r\n" + kLast + "UTIL\r\nC:\\UTIL\r\n");
 }
 
+// On a monochrome display (a terminal of fewer than 8 colours, NO_COLOR) the
+// colours of Menu.sys cannot tell a highlight from the lines beside it: the
+// highlighted option, the tree line and the file line are black on light
+// grey, which the terminal shows in reverse video; the rest keeps its colours.
+TEST_F(PanesRun, OnAMonochromeDisplayTheHighlightsAreReverseVideo) {
+  constexpr uint8_t kReverse = 0x70;
+  h.console.SetColour(false);
+  h.console.Wait(400).Snap().Key(kRight).Snap().Key(kTab).Snap().Key(kEsc);
+  h.Run();
+  ASSERT_EQ(h.console.snaps().size(), 3u);
+  const auto expect_row = [](const Screen& s, int row, int from, int to, uint8_t attr) {
+    for (int col = from; col <= to; ++col) EXPECT_EQ(s.AttrAt(col, row), attr) << col << "," << row;
+  };
+  const Screen& tree = h.console.snaps()[0];
+  expect_row(tree, 3, 4, 9, kReverse);  // " Copy "
+  expect_row(tree, 3, 10, 77, kText);
+  expect_row(tree, 10, 4, 32, kReverse);  // C:\ in the tree
+  expect_row(tree, 11, 4, 32, kText);
+  expect_row(tree, 10, 34, 78, kText);  // the file pane without the focus
+
+  const Screen& files = h.console.snaps()[1];
+  expect_row(files, 10, 34, 78, kReverse);  // AUTOEXEC.BAT
+  expect_row(files, 11, 34, 78, kText);
+  expect_row(files, 10, 4, 32, kText);  // the tree without the focus
+
+  const Screen& option = h.console.snaps()[2];
+  expect_row(option, 3, 4, 10, kText);
+  expect_row(option, 3, 11, 18, kReverse);  // " Delete "
+}
+
 // A run killed while writing the cache left its temporary copy: the next
 // start removes it.
 TEST_F(PanesRun, AStartRemovesTheTemporaryCacheOfAKilledRun) {

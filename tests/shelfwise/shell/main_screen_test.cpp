@@ -9,7 +9,8 @@ namespace {
 using screenkit::Screen;
 
 constexpr uint16_t kEsc = 0x011B, kTab = 0x0F09, kShiftTab = 0x0F00, kRight = 0x4D00,
-                   kLeft = 0x4B00, kF9 = 0x4300, kF10 = 0x4400, kCtrlS = 0x1F13, kCtrlC = 0x2E03;
+                   kLeft = 0x4B00, kF9 = 0x4300, kF10 = 0x4400, kAltF2 = 0x6900, kAltF3 = 0x6A00,
+                   kCtrlS = 0x1F13, kCtrlC = 0x2E03;
 
 // Default colours: 7 15 14 11 1 0 4.
 constexpr uint8_t kText = 0x1E;     // colour 3 on 5
@@ -97,9 +98,9 @@ TEST(MainScreen, AStartDirectoryThatCannotBeEnteredAtTheEndIsReportedAndItsRootL
   EXPECT_EQ(h.console.screen().RowText(1), std::string(80, ' '));
 }
 
-TEST(MainScreen, TabAndShiftTabWrapAndF9F10LeaveTheBarAlone) {
+TEST(MainScreen, TabAndShiftTabWrapTheBar) {
   ShelfHarness h;
-  h.console.Key(kShiftTab).Snap().Key(kTab).Snap().Keys({kTab, kF9, kF10}).Snap().Key(kEsc);
+  h.console.Key(kShiftTab).Snap().Key(kTab).Snap().Keys({kTab}).Snap().Key(kEsc);
   h.Run();
   ASSERT_EQ(h.console.snaps().size(), 3u);
   EXPECT_EQ(h.console.snaps()[0].AttrAt(73, 3), kHigh);  // " Esc "
@@ -108,6 +109,41 @@ TEST(MainScreen, TabAndShiftTabWrapAndF9F10LeaveTheBarAlone) {
   EXPECT_EQ(h.console.snaps()[1].AttrAt(73, 3), kText);
   EXPECT_EQ(h.console.snaps()[2].AttrAt(11, 3), kHigh);  // " Delete "
   EXPECT_EQ(h.console.snaps()[2].RowText(4, 4, 40), " Delete selected files or a directory");
+}
+
+// F9 and F10 open the calendar and the calculator, as Alt+F2 and Alt+F3 do
+// where a terminal lets them through: the same screens, and the main screen
+// back after Esc.
+TEST(MainScreen, F9AndF10OpenTheCalendarAndTheCalculator) {
+  struct Case {
+    const char* name;
+    uint16_t key;
+    uint16_t alt_key;
+    const char* text;  // a text of its window
+  };
+  const Case cases[] = {
+      {"F9: the calendar", kF9, kAltF2, "  S  M  T  W  T  F  S"},
+      {"F10: the calculator", kF10, kAltF3, "T A L L Y P A D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Screen> shown;
+    for (uint16_t k : {c.key, c.alt_key}) {
+      ShelfHarness h;
+      h.console.Wait(100).Snap().Key(k).Wait(100).Snap().Key(kEsc).Snap().Key(kEsc);
+      EXPECT_EQ(h.Run(), 0);
+      ASSERT_EQ(h.console.snaps().size(), 3u);
+      EXPECT_NE(h.console.snaps()[1].cells(), h.console.snaps()[0].cells()) << "nothing opened";
+      EXPECT_EQ(h.console.snaps()[2].cells(), h.console.snaps()[0].cells())
+          << "the main screen is not back";
+      shown.push_back(h.console.snaps()[1]);
+    }
+    EXPECT_EQ(shown[0].cells(), shown[1].cells());
+    bool found = false;
+    for (int row = 1; row <= Screen::kRows; ++row)
+      found = found || shown[0].RowText(row).find(c.text) != std::string::npos;
+    EXPECT_TRUE(found) << c.text;
+  }
 }
 
 TEST(MainScreen, OptionLettersSelectInEitherCaseAndMouseMovesTheBar) {
