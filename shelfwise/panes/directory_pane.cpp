@@ -1,6 +1,8 @@
 // The directory pane: the tree's load, its walk window, and the pane's loop.
 #include "shelfwise/panes/directory_pane.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -48,8 +50,32 @@ void NoteHostRoot(ShelfState& s) {
 
 std::string TreeCacheFile(const ShelfState& s) {
   const std::string& drive = s.DriveTree.TreeDrive;
-  return TreeCacheName(s.MenuDirectory, drive.empty() ? 'C' : drive[0]);
+  const char letter = drive.empty() ? 'C' : drive[0];
+  if (!s.CacheDirectory.empty()) return HostTreeCacheName(s.CacheDirectory, letter);
+  return TreeCacheName(s.MenuDirectory, letter);
 }
+
+namespace {
+
+// The cache file of the tree's drive, in the directory of the caches or
+// through the DOS services in the menu directory.
+platform::DosError WriteCacheFile(ShelfState& s) {
+  if (!s.CacheDirectory.empty()) return WriteHostTreeCache(TreeCacheFile(s), s.DriveTree);
+  return WriteTreeCache(s.machine.dos, TreeCacheFile(s), s.DriveTree);
+}
+
+TreeCacheRead ReadCacheFile(ShelfState& s) {
+  if (!s.CacheDirectory.empty()) return ReadHostTreeCache(TreeCacheFile(s), s.DriveTree);
+  return ReadTreeCache(s.machine.dos, TreeCacheFile(s), s.DriveTree);
+}
+
+bool CacheFileExists(ShelfState& s) {
+  if (s.CacheDirectory.empty()) return FileExists(s, TreeCacheFile(s));
+  struct stat st {};
+  return stat(TreeCacheFile(s).c_str(), &st) == 0;
+}
+
+}  // namespace
 
 void ScanDrive(ShelfState& s) {
   auto& kit = s.machine.kit;
@@ -86,8 +112,7 @@ void ScanDrive(ShelfState& s) {
     kit.CloseWindow();
     return;
   }
-  if (const platform::DosError err = WriteTreeCache(s.machine.dos, TreeCacheFile(s), tree);
-      Failed(err)) {
+  if (const platform::DosError err = WriteCacheFile(s); Failed(err)) {
     const MessageCode code = MessageOf(err);
     ShowError(s, code == MessageCode::kAccessDenied ? TreeCacheFile(s) : "", code);
     // The old file no longer shows the drive: this walk stands in for it.
@@ -109,7 +134,7 @@ void ReadTreeCache(ShelfState& s) {
     return;
   }
   NoteHostRoot(s);
-  if (ReadTreeCache(s.machine.dos, TreeCacheFile(s), tree) != TreeCacheRead::kLoaded) {
+  if (ReadCacheFile(s) != TreeCacheRead::kLoaded) {
     ScanDrive(s);
   }
 }
@@ -119,7 +144,7 @@ void LoadTree(ShelfState& s, const std::string& path) {
   std::string drive = platform::DosUpper(path.substr(0, 3));
   if (drive.size() < 3) drive = std::string(1, drive.empty() ? 'C' : drive[0]) + ":\\";
   tree.TreeDrive = drive;
-  if (!s.RescanWanted && (s.UnwrittenTrees.contains(drive[0]) || FileExists(s, TreeCacheFile(s)))) {
+  if (!s.RescanWanted && (s.UnwrittenTrees.contains(drive[0]) || CacheFileExists(s))) {
     ReadTreeCache(s);
   } else {
     ScanDrive(s);

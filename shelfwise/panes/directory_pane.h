@@ -8,7 +8,8 @@
 
 namespace shelfwise {
 
-// The cache file of the tree's drive in the menu directory.
+// The cache file of the tree's drive: a host path in CacheDirectory when
+// that is set, else the DOS path of the file in the menu directory.
 std::string TreeCacheFile(const ShelfState& s);
 
 // Sets TreeDrive from the path's first three characters; reads the drive's
