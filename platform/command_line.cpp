@@ -5,10 +5,10 @@ namespace {
 
 constexpr std::string_view kOptionsText =
     "Options:\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         end of the options: what follows is a name, even one that\n"
-    "             begins with \"--\" (or write it as ./--NAME)\n";
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "  --             end of the options: what follows is a name, even one that\n"
+    "                 begins with \"-\" (or write it as ./-NAME)\n";
 
 // The settings every program reads (platform/settings.h).
 constexpr std::string_view kSettingsText =
@@ -27,7 +27,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (options_ended || arg.substr(0, 2) != "--") {
+    // -h and -V are the short forms; any other name is handed on as it is.
+    const bool short_option = arg == "-h" || arg == "-V";
+    if (options_ended || (arg.substr(0, 2) != "--" && !short_option)) {
       line.operands.emplace_back(arg);
       continue;
     }
@@ -36,9 +38,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       continue;
     }
     if (line.action != CommandLineAction::kRun) continue;
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
       line.action = CommandLineAction::kHelp;
-    } else if (arg == "--version") {
+    } else if (arg == "--version" || arg == "-V") {
       line.action = CommandLineAction::kVersion;
     } else {
       line.action = CommandLineAction::kUnknownOption;

@@ -1,4 +1,5 @@
-// The command line of every program here: options begin with "--", a lone
+// The command line of every program here: options begin with "--" (and
+// "-h" and "-V" are the short forms of "--help" and "--version"), a lone
 // "--" ends them, and everything else is handed on as it was typed, so that
 // a name the file manager passes is never taken for an option. "--help" and
 // "--version" need no terminal; an unknown option is an error of the caller

@@ -1,5 +1,9 @@
 // SHELFWISE: started by the menu shell from its own directory.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -29,8 +33,25 @@ constexpr platform::Usage kUsage{
         "  Ctrl+J  Ctrl+Enter (the DOS command of the file pane), which many terminals\n"
         "          cannot tell from Enter\n",
     .environment =
-        "  NO_COLOR           set and not empty: no colours, highlights in reverse video\n",
+        "  NO_COLOR           set and not empty: no colours, highlights in reverse video\n"
+        "  SHELFWISE_CACHE    the directory of the tree caches DRIVE<letter>.LOG\n"
+        "                     (default: the menu directory)\n",
 };
+
+// The directory of the tree caches, from SHELFWISE_CACHE (a relative one
+// from the directory the program was started in); empty when it is not set.
+std::string CacheDirectory() {
+  const char* value = std::getenv("SHELFWISE_CACHE");
+  if (value == nullptr || value[0] == '\0') return std::string();
+  std::string directory = value;
+  if (directory[0] != '/') {
+    char start[PATH_MAX];
+    if (getcwd(start, sizeof start) == nullptr) return std::string();
+    directory = std::string(start) + "/" + directory;
+  }
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
 
 }  // namespace
 
@@ -40,6 +61,8 @@ int main(int argc, char** argv) {
     return *done;
   }
   const platform::Settings settings = platform::LoadSettings();
+  // Read before the DOS layer moves the working directory.
+  const std::string cache_directory = CacheDirectory();
   platform::ReportUnusableSettings(settings, "shelfwise", stderr);
   std::unique_ptr<platform::Dos> dos = platform::MakeHostDos(settings);
   std::unique_ptr<platform::Printer> printer = platform::MakeHostPrinter(settings);
@@ -57,5 +80,6 @@ int main(int argc, char** argv) {
   screenkit::ShelfKit kit(*console, clock, speaker);
 
   shelfwise::ShelfState state(shelfwise::Machine{kit, *dos, clock, *printer});
+  state.CacheDirectory = cache_directory;
   return shelfwise::StartUp(state);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/term/term_type.h"
+#include "platform/command_line.h"
 #include "screenkit/core/screen.h"
 #include "screenkit/core/terminal_console.h"
 
@@ -120,7 +121,20 @@ void DrawPattern(Screen& screen, const screenkit::TerminalConsole& console) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Installed as shelfwise-keys.
+  constexpr platform::Usage kUsage{
+      .program = "shelfwise-keys",
+      .description =
+          "Shows what SHELFWISE and LUMAPAGE make of this terminal: every character,\n"
+          "the colours, and each key, mouse report and held modifier decoded. A key\n"
+          "that does not show as the key pressed is one to report, with TERM and the\n"
+          "terminal program. Esc twice in a row quits.\n",
+  };
+  if (auto done = platform::AnswerCommandLine(platform::ParseCommandLine(argc, argv), kUsage,
+                                              stdout, stderr)) {
+    return *done;
+  }
   int error = 0;
   auto console = screenkit::OpenTerminalConsole(error);
   if (!console) {

@@ -200,7 +200,7 @@ void Execute(ShelfState& s, const Plan& plan) {
   control.stop = [&progress] { return progress.Stopped(); };
   // A copy killed midway leaves a hidden temporary file in its target's
   // directory; the journal tells the next start where to look.
-  platform::CopyJournal journal(HostMenuDirectory(s));
+  platform::CopyJournal journal(HostCacheDirectory(s));
   control.journal = &journal;
   // A source directory that is no longer the one walked is reported once,
   // and nothing below it is read or made.

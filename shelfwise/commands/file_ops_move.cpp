@@ -167,7 +167,7 @@ void MoveTreeAcross(ShelfState& s, const std::string& from, const std::string& d
   }
   ProgressLine progress(s);
   // A move killed midway leaves hidden temporary files where it copied to.
-  platform::CopyJournal journal(HostMenuDirectory(s));
+  platform::CopyJournal journal(HostCacheDirectory(s));
   platform::TreeMoveControl control;
   control.journal = &journal;
   control.stop = [&progress] { return progress.Stopped(); };
@@ -401,7 +401,7 @@ void MoveListedFiles(ShelfState& s) {
   }
 
   ProgressLine progress(s);
-  platform::CopyJournal journal(across ? HostMenuDirectory(s) : std::string());
+  platform::CopyJournal journal(across ? HostCacheDirectory(s) : std::string());
   const std::string total = std::to_string(sources.size());
   for (size_t i = 0; i < sources.size(); ++i) {
     progress.Show("Moving " + sources[i].name + "   " + std::to_string(i) + " of " + total +

@@ -104,12 +104,6 @@ void TagByHostName(ShelfState& s, const std::set<std::string>& host_names) {
   }
 }
 
-std::string HostMenuDirectory(ShelfState& s) {
-  std::string host;
-  if (Failed(s.machine.dos.ResolvePath(s.MenuDirectory, host))) host.clear();
-  return host;
-}
-
 std::vector<int> ChosenEntries(const ShelfState& s, int answer) {
   return answer == kTaggedFiles ? s.TaggedList : std::vector<int>{s.FilePane.PaneCurrent};
 }

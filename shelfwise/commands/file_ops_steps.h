@@ -80,10 +80,6 @@ bool HostDirectory(ShelfState& s, const std::string& dos_dir, std::string& host)
 // tagged, so that tags follow the files, not their places in the list.
 void TagByHostName(ShelfState& s, const std::set<std::string>& host_names);
 
-// The host path of the menu directory, where the copies of an operation
-// keep their journal; empty when it cannot be resolved (no journal then).
-std::string HostMenuDirectory(ShelfState& s);
-
 // The entries an option acts on after the tag question: the tagged ones
 // (`answer` kTaggedFiles) or the highlighted one.
 std::vector<int> ChosenEntries(const ShelfState& s, int answer);

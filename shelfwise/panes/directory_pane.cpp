@@ -1,6 +1,8 @@
 // The directory pane: the tree's load, its walk window, and the pane's loop.
 #include "shelfwise/panes/directory_pane.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -47,9 +49,33 @@ void NoteHostRoot(ShelfState& s, DriveTreeRecord& tree) {
 
 std::string TreeCacheFile(const ShelfState& s, const DriveTreeRecord& tree) {
   const std::string& drive = tree.TreeDrive;
-  return TreeCacheName(s.MenuDirectory, drive.empty() ? 'C' : drive[0]);
+  const char letter = drive.empty() ? 'C' : drive[0];
+  if (!s.CacheDirectory.empty()) return HostTreeCacheName(s.CacheDirectory, letter);
+  return TreeCacheName(s.MenuDirectory, letter);
 }
 std::string TreeCacheFile(const ShelfState& s) { return TreeCacheFile(s, s.DriveTree); }
+
+namespace {
+
+// The cache file of a tree's drive, in the directory of the caches or
+// through the DOS services in the menu directory.
+platform::DosError WriteCacheFile(ShelfState& s, const DriveTreeRecord& tree) {
+  if (!s.CacheDirectory.empty()) return WriteHostTreeCache(TreeCacheFile(s, tree), tree);
+  return WriteTreeCache(s.machine.dos, TreeCacheFile(s, tree), tree);
+}
+
+TreeCacheRead ReadCacheFile(ShelfState& s, DriveTreeRecord& tree) {
+  if (!s.CacheDirectory.empty()) return ReadHostTreeCache(TreeCacheFile(s, tree), tree);
+  return ReadTreeCache(s.machine.dos, TreeCacheFile(s, tree), tree);
+}
+
+bool CacheFileExists(ShelfState& s, const DriveTreeRecord& tree) {
+  if (s.CacheDirectory.empty()) return FileExists(s, TreeCacheFile(s, tree));
+  struct stat st {};
+  return stat(TreeCacheFile(s, tree).c_str(), &st) == 0;
+}
+
+}  // namespace
 
 void ScanDrive(ShelfState& s) { ScanDrive(s, s.DriveTree); }
 
@@ -87,8 +113,7 @@ void ScanDrive(ShelfState& s, DriveTreeRecord& tree) {
     kit.CloseWindow();
     return;
   }
-  if (const platform::DosError err = WriteTreeCache(s.machine.dos, TreeCacheFile(s, tree), tree);
-      Failed(err)) {
+  if (const platform::DosError err = WriteCacheFile(s, tree); Failed(err)) {
     const MessageCode code = MessageOf(err);
     ShowError(s, code == MessageCode::kAccessDenied ? TreeCacheFile(s, tree) : "", code);
     // The old file no longer shows the drive: this walk stands in for it.
@@ -111,7 +136,7 @@ void ReadTreeCache(ShelfState& s, DriveTreeRecord& tree) {
     return;
   }
   NoteHostRoot(s, tree);
-  if (ReadTreeCache(s.machine.dos, TreeCacheFile(s, tree), tree) != TreeCacheRead::kLoaded) {
+  if (ReadCacheFile(s, tree) != TreeCacheRead::kLoaded) {
     ScanDrive(s, tree);
   }
 }
@@ -125,7 +150,7 @@ void LoadTree(ShelfState& s, DriveTreeRecord& tree, const std::string& path, boo
   std::string drive = platform::DosUpper(path.substr(0, 3));
   if (drive.size() < 3) drive = std::string(1, drive.empty() ? 'C' : drive[0]) + ":\\";
   tree.TreeDrive = drive;
-  if (!rescan && (s.UnwrittenTrees.contains(drive[0]) || FileExists(s, TreeCacheFile(s, tree)))) {
+  if (!rescan && (s.UnwrittenTrees.contains(drive[0]) || CacheFileExists(s, tree))) {
     ReadTreeCache(s, tree);
   } else {
     ScanDrive(s, tree);

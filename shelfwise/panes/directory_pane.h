@@ -8,7 +8,9 @@
 
 namespace shelfwise {
 
-// The cache file of the tree's drive (or of another tree's) in the menu directory.
+// The cache file of the tree's drive (or of another tree's): a host path in
+// CacheDirectory when that is set, else the DOS path of the file in the
+// menu directory.
 std::string TreeCacheFile(const ShelfState& s);
 std::string TreeCacheFile(const ShelfState& s, const DriveTreeRecord& tree);
 

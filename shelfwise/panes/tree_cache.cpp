@@ -189,11 +189,42 @@ DosError WriteDosFile(platform::Dos& dos, const std::string& cache_path, std::st
   return err;
 }
 
+// Reads a cache file's bytes through `read` (false on a read error, `done`
+// 0 at the end) into `tree`, no further than its first bad line.
+template <typename ReadFn>
+TreeCacheRead ReadCacheBytes(ReadFn read, DriveTreeRecord& tree) {
+  TreeCacheReader reader(tree.TreeDrive, tree.HostRoot);
+  std::vector<char> chunk(kReadChunk);
+  size_t total = 0;
+  bool ok = true;
+  while (ok) {
+    size_t done = 0;
+    if (!read(chunk.data(), chunk.size(), done)) {
+      ok = false;
+      break;
+    }
+    if (done == 0) break;
+    total += done;
+    ok = total <= kMaxTreeCacheBytes && reader.Feed(std::string_view(chunk.data(), done));
+  }
+  if (!ok || !reader.Finish(tree)) return TreeCacheRead::kUnusable;
+  return TreeCacheRead::kLoaded;
+}
+
 }  // namespace
 
 std::string TreeCacheName(std::string_view menu_directory, char letter) {
   std::string name(menu_directory);
   if (name.empty() || name.back() != '\\') name += '\\';
+  name += "DRIVE";
+  name += letter;
+  name += ".LOG";
+  return name;
+}
+
+std::string HostTreeCacheName(std::string_view directory, char letter) {
+  std::string name(directory);
+  if (name.empty() || name.back() != '/') name += '/';
   name += "DRIVE";
   name += letter;
   name += ".LOG";
@@ -318,29 +349,48 @@ DosError WriteTreeCache(platform::Dos& dos, const std::string& cache_path,
   return err;
 }
 
+DosError WriteHostTreeCache(const std::string& host_path, const DriveTreeRecord& tree) {
+  return WriteHostFile(host_path, FormatTreeCache(tree));
+}
+
 TreeCacheRead ReadTreeCache(platform::Dos& dos, const std::string& cache_path,
                             DriveTreeRecord& tree) {
   int handle = 0;
   if (Failed(dos.Open(cache_path, platform::OpenMode::kRead, handle))) {
     return TreeCacheRead::kNotOpened;
   }
-  TreeCacheReader reader(tree.TreeDrive, tree.HostRoot);
-  std::vector<char> chunk(kReadChunk);
-  size_t total = 0;
-  bool ok = true;
-  while (ok) {
-    size_t done = 0;
-    if (Failed(dos.Read(handle, chunk.data(), chunk.size(), done))) {
-      ok = false;
-      break;
-    }
-    if (done == 0) break;
-    total += done;
-    ok = total <= kMaxTreeCacheBytes && reader.Feed(std::string_view(chunk.data(), done));
-  }
+  const TreeCacheRead result = ReadCacheBytes(
+      [&](char* buffer, size_t size, size_t& done) {
+        return !Failed(dos.Read(handle, buffer, size, done));
+      },
+      tree);
   (void)dos.Close(handle);  // read only: what was read is all there is to judge
-  if (!ok || !reader.Finish(tree)) return TreeCacheRead::kUnusable;
-  return TreeCacheRead::kLoaded;
+  return result;
+}
+
+TreeCacheRead ReadHostTreeCache(const std::string& host_path, DriveTreeRecord& tree) {
+  // Not blocking on a FIFO in the cache's place; a regular file never waits.
+  const int fd = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return TreeCacheRead::kNotOpened;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return TreeCacheRead::kNotOpened;
+  }
+  const TreeCacheRead result = ReadCacheBytes(
+      [fd](char* buffer, size_t size, size_t& done) {
+        for (;;) {
+          const ssize_t n = read(fd, buffer, size);
+          if (n >= 0) {
+            done = static_cast<size_t>(n);
+            return true;
+          }
+          if (errno != EINTR) return false;
+        }
+      },
+      tree);
+  close(fd);
+  return result;
 }
 
 void RemoveLeftoverTreeCacheFiles(platform::Dos& dos, const std::string& menu_directory) {
@@ -348,7 +398,10 @@ void RemoveLeftoverTreeCacheFiles(platform::Dos& dos, const std::string& menu_di
   const DosError err = dos.ResolvePath(TreeCacheName(menu_directory, 'C'), host_path);
   // DOS services without host paths write over their temporary name anyway.
   if (err != DosError::kNone && err != DosError::kFileNotFound) return;
-  const std::string directory = HostDirectoryOf(host_path);
+  RemoveLeftoverTreeCacheFilesIn(HostDirectoryOf(host_path));
+}
+
+void RemoveLeftoverTreeCacheFilesIn(const std::string& directory) {
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return;
   std::vector<std::string> leftovers;

@@ -1,6 +1,8 @@
 // The tree cache: one DOS text file per drive in the menu directory,
 // DRIVE<letter>.LOG, that keeps the walked tree so that the directory pane
-// can show it again without walking the drive.
+// can show it again without walking the drive. An installed file manager
+// keeps them in a host directory of the user's instead (SHELFWISE_CACHE):
+// the same files, named on the host (the Host* functions below).
 //
 // Format (lines end in CR LF):
 //   line 1          the number of entries + 1, in decimal; then, for a drive
@@ -51,6 +53,10 @@ inline constexpr size_t kMaxTreeCacheLine = size_t{64} << 10;
 // The DOS path of a drive's cache file: the menu directory (a backslash added
 // when missing) + "DRIVE" + letter + ".LOG".
 std::string TreeCacheName(std::string_view menu_directory, char letter);
+
+// The host file of a drive's cache in the host directory `directory`:
+// directory + "/DRIVE" + letter + ".LOG".
+std::string HostTreeCacheName(std::string_view directory, char letter);
 
 // The cache file's bytes for a tree, its host directory included.
 std::string FormatTreeCache(const DriveTreeRecord& tree);
@@ -111,6 +117,10 @@ bool ParseTreeCache(std::string_view text, DriveTreeRecord& tree);
 platform::DosError WriteTreeCache(platform::Dos& dos, const std::string& cache_path,
                                   const DriveTreeRecord& tree);
 
+// The same for the host file `host_path`, written as WriteTreeCache writes
+// it; the DOS error of the create, or kDiskFull.
+platform::DosError WriteHostTreeCache(const std::string& host_path, const DriveTreeRecord& tree);
+
 enum class TreeCacheRead {
   kLoaded,     // the tree's paths and lines are the cache's
   kNotOpened,  // no cache (or it cannot be opened): walk the drive
@@ -123,8 +133,14 @@ enum class TreeCacheRead {
 TreeCacheRead ReadTreeCache(platform::Dos& dos, const std::string& cache_path,
                             DriveTreeRecord& tree);
 
+// The same from the host file `host_path`; anything but a regular file
+// (a FIFO, a device, a directory) is kNotOpened, never waited on.
+TreeCacheRead ReadHostTreeCache(const std::string& host_path, DriveTreeRecord& tree);
+
 // Removes the temporary files that runs killed while writing a cache left in
 // the menu directory (a run still writing keeps its own). Called at start.
 void RemoveLeftoverTreeCacheFiles(platform::Dos& dos, const std::string& menu_directory);
+// The same in the host directory `host_directory`.
+void RemoveLeftoverTreeCacheFilesIn(const std::string& host_directory);
 
 }  // namespace shelfwise

@@ -1,4 +1,5 @@
-// The file-existence test and the drive bar of the drive choosers.
+// The file-existence test, the directory of the file manager's own files
+// and the drive bar of the drive choosers.
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ bool FileExists(ShelfState& state, const std::string& path) {
   platform::FindData found;
   state.DosError = state.machine.dos.FindFirst(path, platform::kAttrAll, search, found);
   return state.DosError == platform::DosError::kNone;
+}
+
+std::string HostCacheDirectory(ShelfState& state) {
+  if (!state.CacheDirectory.empty()) return state.CacheDirectory;
+  std::string host;
+  if (Failed(state.machine.dos.ResolvePath(state.MenuDirectory, host))) host.clear();
+  return host;
 }
 
 std::string DriveBarText(std::string_view letters) {

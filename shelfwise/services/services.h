@@ -53,6 +53,11 @@ std::string FormatNumber(int64_t value, int width, int kind);
 // attribute bit finds an entry; the search's DOS error is left in DosError.
 bool FileExists(ShelfState& state, const std::string& path);
 
+// The host directory of the tree caches and copy journals: CacheDirectory
+// when it is set, else the menu directory's; empty for DOS services without
+// host paths.
+std::string HostCacheDirectory(ShelfState& state);
+
 // Parts of a file name, split as DOS splits a full name (the DOS layer's).
 using platform::DirPart;
 using platform::ExtPart;

@@ -18,11 +18,11 @@ int StartUp(ShelfState& s) {
   kit.SetIdleHook(nullptr);
   ReadMenuSettings(s);
   InitDefaults(s);
-  // A run killed while writing a tree cache left its temporary copy behind.
-  RemoveLeftoverTreeCacheFiles(s.machine.dos, s.MenuDirectory);
-  // And one killed while copying, the temporary files of its copies.
-  if (std::string host_menu; !Failed(s.machine.dos.ResolvePath(s.MenuDirectory, host_menu))) {
-    platform::RemoveKilledCopies(host_menu);
+  // A run killed while writing a tree cache left its temporary copy behind,
+  // and one killed while copying, the temporary files of its copies.
+  if (const std::string own = HostCacheDirectory(s); !own.empty()) {
+    RemoveLeftoverTreeCacheFilesIn(own);
+    platform::RemoveKilledCopies(own);
   }
   s.shell.install_hooks = [&s] { InstallHooks(s); };
   kit.SetIdleHook([&s] { IdleRoutine(s); });

@@ -77,6 +77,10 @@ struct ShelfState {
 
   // Shared by the commands.
   std::string MenuDirectory;
+  // The host directory of the files the file manager keeps for itself (the
+  // tree caches and the journals of copies under way), from SHELFWISE_CACHE;
+  // empty: the menu directory holds them.
+  std::string CacheDirectory;
   std::string CurrentPath;
   std::string DriveLetters;
   std::string DriveBar;

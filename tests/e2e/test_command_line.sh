@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The command line of the programs: --help and --version answered without a
-# terminal, an unknown option refused with the usage on standard error, "--"
+# The command line of the programs: --help and --version (and their short
+# forms -h and -V) answered without a terminal, an unknown option refused with the usage on standard error, "--"
 # ending the options, and a terminal that cannot be drawn on (TERM=dumb, a
 # type the terminal database does not know) refused with one line before
 # anything is sent to it.
@@ -37,10 +37,14 @@ for p in "${programs[@]}"; do
       grep -q "^  $keys" "$out" || e2e_fail "shelfwise --help does not name $keys"
     done
   fi
+  run "$p" -h
+  [ "$code" = 0 ] && [ "$(cat "$out")" = "$help" ] || e2e_fail "$name -h is not --help (exit code $code)"
 
-  run "$p" --version
-  [ "$code" = 0 ] || e2e_fail "$name --version: exit code $code"
-  grep -qxE "[^ ]+ $version" "$out" || e2e_fail "$name --version: '$(cat "$out")', not version $version"
+  for option in --version -V; do
+    run "$p" "$option"
+    [ "$code" = 0 ] || e2e_fail "$name $option: exit code $code"
+    grep -qxE "[^ ]+ $version" "$out" || e2e_fail "$name $option: '$(cat "$out")', not version $version"
+  done
 
   # The first option decides, wherever it stands.
   for args in "--no-such-option" "C:\\X.TXT --no-such-option --help"; do

@@ -33,8 +33,14 @@ TEST(CommandLine, OptionsEndAtDoubleDashAndNamesPassAsTyped) {
       {{"--", "--help"}, A::kRun, {"--help"}, ""},
       // Only the first "--" ends the options; a later one is a name.
       {{"a", "--", "--", "b"}, A::kRun, {"a", "--", "b"}, ""},
-      // One dash is no option: a name such as "-" or "-x" is handed on.
-      {{"-", "-x", ""}, A::kRun, {"-", "-x", ""}, ""},
+      // -h and -V are the short forms; any other name of one dash ("-",
+      // "-x", "-help", "-hV") is handed on, and after "--" so are they.
+      {{"-h"}, A::kHelp, {}, ""},
+      {{"-V"}, A::kVersion, {}, ""},
+      {{"file", "-V", "--help"}, A::kVersion, {"file"}, ""},
+      {{"--", "-h", "-V"}, A::kRun, {"-h", "-V"}, ""},
+      {{"-", "-x", "", "-H", "-v", "-help", "-hV"}, A::kRun,
+       {"-", "-x", "", "-H", "-v", "-help", "-hV"}, ""},
       {{"--bogus"}, A::kUnknownOption, {}, "--bogus"},
       {{"--helpme"}, A::kUnknownOption, {}, "--helpme"},
       {{"--help=x"}, A::kUnknownOption, {}, "--help=x"},
@@ -84,7 +90,7 @@ TEST(CommandLine, AnswersGoToTheRightStreamWithTheRightExitCode) {
   // The usage names the program and its arguments, says what it is, and
   // lists its own variables and every setting of the environment.
   EXPECT_EQ(help.rfind("Usage: viewer [FILE]\nShows a file.\n", 0), 0u) << help;
-  for (const char* text : {"--help", "--version", "PAGER_LINES", "DOS_DRIVES", "DOS_PRINTER",
+  for (const char* text : {"-h, --help", "-V, --version", "PAGER_LINES", "DOS_DRIVES", "DOS_PRINTER",
                            "COMSPEC", "DOS_HIDE_DOTFILES"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
