@@ -97,7 +97,7 @@ class ShelfKit {
   void PutBetween(int col1, int col2, int row, int fg, int bg, std::string_view text);
   void PutPlain(int col, int row, std::string_view text);
   void ClearArea(int x1, int y1, int x2, int y2, int fg, int bg);
-  void ClearRow(int row, int fg, int bg) { ClearArea(1, row, Screen::kCols, row, fg, bg); }
+  void ClearRow(int row, int fg, int bg) { ClearArea(1, row, screen_.cols(), row, fg, bg); }
   void FillArea(int x1, int y1, int x2, int y2, uint8_t ch, int fg, int bg);
   void PutHotKeyText(int col, int row, int hot_fg, int hot_bg, int fg, int bg,
                      std::string_view text);
@@ -200,15 +200,17 @@ class ShelfKit {
  private:
   uint8_t EditLine(int col, int row, int length, std::string_view prompt,
                    std::vector<std::string>& chars, bool capitals, bool host_text);
+  // A window's cells are the whole screen's, of the size it had then.
   struct SavedWindow {
     int x1, y1, x2, y2;
-    std::array<Cell, Screen::kCols * Screen::kRows> cells;
+    ScreenSize size;
+    Screen::Cells cells;
     int cursor_col, cursor_row;
     bool cursor_visible;
   };
   struct Slot {
     bool used = false;
-    std::array<Cell, Screen::kCols * Screen::kRows> cells{};
+    Screen::Cells cells;
     int cursor_col = 1, cursor_row = 1;
     bool cursor_visible = true;
   };
