@@ -161,6 +161,12 @@ class ShelfKit {
   // The monotonic clock when ReadKey last handed out a key, whoever read it.
   int64_t last_key_ms() const { return key_taken_ms_; }
   void SetIdleHook(IdleHook hook) { idle_hook_ = std::move(hook); }
+  // Called when the screen took the console's new size (every cell blank):
+  // the program draws its screen anew. A resize waits while a window or a
+  // screen slot is in use (what they keep belongs to the old size) and
+  // comes at the key reader's next wait after they are gone.
+  using ResizeHook = std::function<void()>;
+  void SetResizeHook(ResizeHook hook) { resize_hook_ = std::move(hook); }
   void SetKeyHook(KeyHook hook) { key_hook_ = std::move(hook); }
   const KeyHook& key_hook() const { return key_hook_; }
   const IdleHook& idle_hook() const { return idle_hook_; }
@@ -223,6 +229,9 @@ class ShelfKit {
   void OnMouse(const platform::InputEvent& event);
   void FinishMouseButtons();
   void QueueCode(uint8_t code) { queue_.push_back(code); }
+  // Takes the console's size when a resize came and nothing keeps the old
+  // screen; true when it did.
+  bool ApplyResize();
 
   Console& console_;
   platform::Clock& clock_;
@@ -243,6 +252,8 @@ class ShelfKit {
   size_t waiting_at_take_ = 0;
   IdleHook idle_hook_;
   KeyHook key_hook_;
+  ResizeHook resize_hook_;
+  bool resize_pending_ = false;
   bool key_click_ = false;
 
   // Mouse: the reference cell of pointer moves, the current cell, the

@@ -7,6 +7,7 @@
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/sort.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -102,7 +103,8 @@ void RefreshFileList(ShelfState& s) {
     EnterDirectory(s, s.ListedPath);
   }
   ReadFileList(s, s.ListedPath + s.FileFilter, true);
-  kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
+  kit.ClearArea(34, 10, Layout(s).FileInsideRight(), Layout(s).LastItemRow(),
+                Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   if (s.DirPaneActive) {
     DrawDirectoryHeading(s, Colour(s, ColourRole::kHighlightFg),
                          Colour(s, ColourRole::kHighlightBg), 31);
@@ -157,7 +159,7 @@ void SummaryLine(ShelfState& s) {
     const size_t left = (kField - line.size()) / 2;
     line = std::string(left, ' ') + line + std::string(kField - line.size() - left, ' ');
   }
-  kit.PutBetween(33, 79, 22, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
+  kit.PutBetween(33, Layout(s).FileRight(), Layout(s).FooterRow(), Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
                  line.substr(0, 47));
 }
 
