@@ -51,8 +51,8 @@ void ViewerProgram::PressAnyKey() {
 bool ViewerProgram::BuildWindows() {
   browser_ = std::make_unique<FileBrowser>(kit_);
   const WindowBounds text = TextWindowBounds(kit_.screen());
-  if (browser_->Create(text.x1, text.y1, text.x2, text.y2, ViewerColours,
-                       screenkit::kWindowFramed, buffer_size_) != kOk) {
+  if (browser_->Create(text.x1, text.y1, text.x2, text.y2, ViewerColours, screenkit::kWindowFramed,
+                       buffer_size_) != kOk) {
     browser_.reset();
     kit_.OutputLine("Failed to initialize LUMAPAGE.");
     kit_.OutputLine("Insufficient Memory");
@@ -61,8 +61,8 @@ bool ViewerProgram::BuildWindows() {
   }
   help_ = std::make_unique<screenkit::KitWindow>(kit_);
   const WindowBounds help = HelpWindowBounds(kit_.screen());
-  if (help_->Create(help.x1, help.y1, help.x2, help.y2, ViewerColours,
-                    screenkit::kWindowFramed) != screenkit::WindowStatus::kOk) {
+  if (help_->Create(help.x1, help.y1, help.x2, help.y2, ViewerColours, screenkit::kWindowFramed) !=
+      screenkit::WindowStatus::kOk) {
     browser_->Dispose();
     browser_.reset();
     help_.reset();

@@ -191,8 +191,8 @@ void TermOutput::Draw(const TermFrame& frame) {
   const int rows = std::min(frame.rows, rows_);
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < cols; ++col) {
-      const size_t i = static_cast<size_t>(row) * static_cast<size_t>(frame.cols) +
-                       static_cast<size_t>(col);
+      const size_t i =
+          static_cast<size_t>(row) * static_cast<size_t>(frame.cols) + static_cast<size_t>(col);
       const TermCell cell = frame.cells[i];
       if (all || cell != shown_[i]) {
         PutCell(col, row, cell, frame.blink);

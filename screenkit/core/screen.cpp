@@ -1,8 +1,8 @@
 #include "screenkit/core/screen.h"
 
-#include "platform/cp437.h"
-
 #include <algorithm>
+
+#include "platform/cp437.h"
 
 namespace screenkit {
 

@@ -115,8 +115,9 @@ std::string ViewerKit::InputLine(size_t max_length) {
     }
     shown = line.size();
     size_t cell = static_cast<size_t>(start_col - 1) + line.size();
-    screen_.SetCursor(static_cast<int>(cell % screen_.cols()) + 1,
-                      std::min(screen_.rows(), start_row + static_cast<int>(cell / screen_.cols())));
+    screen_.SetCursor(
+        static_cast<int>(cell % screen_.cols()) + 1,
+        std::min(screen_.rows(), start_row + static_cast<int>(cell / screen_.cols())));
   };
   for (;;) {
     uint16_t key = ReadKeyWord();

@@ -1,7 +1,7 @@
 // The viewer's text-window kit, its screen unit: writes on the cell screen
-// (80 x 25, or the terminal's size), the program's standard output shown on that screen, the key reader
-// with the mouse layer that posts mouse buttons as key words, the error beep
-// and the stack of shown windows. Columns and rows count from 1.
+// (80 x 25, or the terminal's size), the program's standard output shown on that screen, the key
+// reader with the mouse layer that posts mouse buttons as key words, the error beep and the stack
+// of shown windows. Columns and rows count from 1.
 #pragma once
 
 #include <cstdint>

@@ -148,8 +148,8 @@ void ShowHostName(ShelfState& s, const std::string& path) {
   constexpr int kFirst = 16;  // the window's inside, columns 16 to 64
   constexpr int kRoom = 49;
   const int width = std::min(kRoom, HostNameCells(name));
-  const uint8_t attr = screenkit::Attr(Colour(s, ColourRole::kHighlightFg),
-                                       Colour(s, ColourRole::kHighlightBg));
+  const uint8_t attr =
+      screenkit::Attr(Colour(s, ColourRole::kHighlightFg), Colour(s, ColourRole::kHighlightBg));
   DrawHostName(s.machine.kit.screen(), 14, kFirst + (kRoom - width) / 2, width, name, attr);
 }
 

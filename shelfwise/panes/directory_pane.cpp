@@ -13,8 +13,8 @@
 #include "shelfwise/panes/tree_cache.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "shelfwise/panes/tree_walk.h"
-#include "shelfwise/services/services.h"
 #include "shelfwise/services/host_name.h"
+#include "shelfwise/services/services.h"
 #include "shelfwise/state/layout.h"
 
 namespace shelfwise {
@@ -181,13 +181,15 @@ void DrawFileMarker(ShelfState& s) {
   kit.PutText(34, row, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg),
               "  " + e.line + " ");
   if (l.HostColumn()) {
-    DrawHostName(kit.screen(), row, l.HostCol(), l.HostWidth(), e.host_name,
-                 screenkit::Attr(Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg)));
+    DrawHostName(
+        kit.screen(), row, l.HostCol(), l.HostWidth(), e.host_name,
+        screenkit::Attr(Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg)));
   }
 }
 
 void DrawTreeFrameLine(ShelfState& s, bool focused) {
-  s.machine.kit.FillArea(3, 10, 3, Layout(s).LastItemRow(), focused ? kDoubleVertical : kSingleVertical,
+  s.machine.kit.FillArea(3, 10, 3, Layout(s).LastItemRow(),
+                         focused ? kDoubleVertical : kSingleVertical,
                          Colour(s, focused ? ColourRole::kFrameFg : ColourRole::kTextFg),
                          Colour(s, ColourRole::kScreenBg));
 }

@@ -159,8 +159,8 @@ void SummaryLine(ShelfState& s) {
     const size_t left = (kField - line.size()) / 2;
     line = std::string(left, ' ') + line + std::string(kField - line.size() - left, ' ');
   }
-  kit.PutBetween(33, Layout(s).FileRight(), Layout(s).FooterRow(), Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
-                 line.substr(0, 47));
+  kit.PutBetween(33, Layout(s).FileRight(), Layout(s).FooterRow(), Colour(s, ColourRole::kTextFg),
+                 Colour(s, ColourRole::kScreenBg), line.substr(0, 47));
 }
 
 std::string ShortenPath(std::string_view text, int width) {

@@ -88,8 +88,7 @@ void PaintMainScreenParts(ShelfState& s) {
   kit.DrawBox(2, 9, l.cols - 2, l.FooterRow() + 1, kWhite, kBlack, 0);
   kit.DrawBox(3, 9, l.cols - 1, l.FooterRow(), Colour(s, ColourRole::kTextFg),
               Colour(s, ColourRole::kScreenBg), 0);
-  kit.PutHotKeyText(6, l.HintRow(), kYellow, kBlack, kWhite, kBlack,
-                    "^\x1A \x1B^  Change Windows");
+  kit.PutHotKeyText(6, l.HintRow(), kYellow, kBlack, kWhite, kBlack, "^\x1A \x1B^  Change Windows");
   FreeSpaceLine(s);
   kit.PutHotKeyText(1 + c, l.KeyRow(), Colour(s, ColourRole::kHighlightBg),
                     Colour(s, ColourRole::kScreenBg), Colour(s, ColourRole::kTextFg),

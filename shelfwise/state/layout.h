@@ -42,8 +42,6 @@ struct ShelfLayout {
 };
 
 inline ShelfLayout LayoutFor(screenkit::ScreenSize size) { return {size.cols, size.rows}; }
-inline ShelfLayout Layout(const ShelfState& s) {
-  return LayoutFor(s.machine.kit.screen().size());
-}
+inline ShelfLayout Layout(const ShelfState& s) { return LayoutFor(s.machine.kit.screen().size()); }
 
 }  // namespace shelfwise

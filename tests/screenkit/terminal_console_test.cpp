@@ -501,11 +501,19 @@ TEST(ScreenSizeSetting, ReadsColumnsByRows) {
     ScreenSize size;
   };
   const Case cases[] = {
-      {"80x25", true, {80, 25}},     {"120X40", true, {120, 40}},  {"200x60", true, {200, 60}},
-      {"40x10", true, {80, 25}},     {"9999x9999", true, {Screen::kMaxCols, Screen::kMaxRows}},
-      {"", false, {}},               {"80", false, {}},            {"x25", false, {}},
-      {"80x", false, {}},            {"80x25x", false, {}},        {"-80x25", false, {}},
-      {"80 x 25", false, {}},        {"123456x25", false, {}},
+      {"80x25", true, {80, 25}},
+      {"120X40", true, {120, 40}},
+      {"200x60", true, {200, 60}},
+      {"40x10", true, {80, 25}},
+      {"9999x9999", true, {Screen::kMaxCols, Screen::kMaxRows}},
+      {"", false, {}},
+      {"80", false, {}},
+      {"x25", false, {}},
+      {"80x", false, {}},
+      {"80x25x", false, {}},
+      {"-80x25", false, {}},
+      {"80 x 25", false, {}},
+      {"123456x25", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));

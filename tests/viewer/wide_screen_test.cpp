@@ -115,7 +115,8 @@ TEST(WideScreen, ALongLineFillsTheWidthAndScrollsByIt) {
     // End: the line's last character in the window's last column.
     const Screen& end = f.console.snaps().at(1);
     EXPECT_EQ(end.RowText(3, 2, size.cols - 1), line.substr(600 - width));
-    EXPECT_EQ(end.RowText(1), StatusRow(size.cols, "LONG.TXT", 1, 600 - static_cast<int>(width) + 1));
+    EXPECT_EQ(end.RowText(1),
+              StatusRow(size.cols, "LONG.TXT", 1, 600 - static_cast<int>(width) + 1));
   }
 }
 
@@ -124,7 +125,7 @@ TEST(WideScreen, ALongLineFillsTheWidthAndScrollsByIt) {
 TEST(WideScreen, TheMouseFindsTheBarsWhereTheyAreDrawn) {
   struct Case {
     const char* what;
-    int col_from_right;  // 0: the last column
+    int col_from_right;   // 0: the last column
     int row_from_bottom;  // 0: the last row
     int64_t status_row;
     int status_col;

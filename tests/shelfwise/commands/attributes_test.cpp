@@ -402,26 +402,31 @@ TEST(Attributes, TheDialogShowsTheHostNameWhereItDiffers) {
       {"the DOS name itself", "PLAIN.TXT", false, std::string(49, ' ')},
       {"a directory's alias", "Annual Reports 2026", true, centred("Annual Reports 2026")},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    HostShelfHarness h;
-    if (c.directory) {
-      h.Dir(c.host);
-      h.console.Key(kDown);  // the tree's highlight on the directory
-    } else {
-      h.File(c.host, "1234");
-      h.console.Key(kRight);
+  const screenkit::ScreenSize sizes[] = {{80, 25}, {120, 40}, {200, 60}};
+  for (const screenkit::ScreenSize size : sizes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(size.cols) + " x " +
+                   std::to_string(size.rows));
+      HostShelfHarness h;
+      h.SetScreenSize(size);
+      if (c.directory) {
+        h.Dir(c.host);
+        h.console.Key(kDown);  // the tree's highlight on the directory
+      } else {
+        h.File(c.host, "1234");
+        h.console.Key(kRight);
+      }
+      h.console.Type("a").Type("c").Snap();
+      h.Run();
+      ASSERT_EQ(h.console.snaps().size(), 1u);
+      const Screen& s = h.console.snaps()[0];
+      EXPECT_NE(s.RowText(12).find("Change Attributes for  > "), std::string::npos);
+      EXPECT_EQ(s.RowText(14, 16, 64), c.row14);
+      EXPECT_EQ(s.RowText(14, 15, 15), "\xBA");
+      EXPECT_EQ(s.RowText(14, 65, 65), "\xBA");
+      for (int col = 16; col <= 64; ++col) EXPECT_EQ(s.AttrAt(col, 14), s.AttrAt(16, 15)) << col;
+      EXPECT_EQ(s.RowText(15, 16, 64), kLabels);
     }
-    h.console.Type("a").Type("c").Snap();
-    h.Run();
-    ASSERT_EQ(h.console.snaps().size(), 1u);
-    const Screen& s = h.console.snaps()[0];
-    EXPECT_NE(s.RowText(12).find("Change Attributes for  > "), std::string::npos);
-    EXPECT_EQ(s.RowText(14, 16, 64), c.row14);
-    EXPECT_EQ(s.RowText(14, 15, 15), "\xBA");
-    EXPECT_EQ(s.RowText(14, 65, 65), "\xBA");
-    for (int col = 16; col <= 64; ++col) EXPECT_EQ(s.AttrAt(col, 14), s.AttrAt(16, 15)) << col;
-    EXPECT_EQ(s.RowText(15, 16, 64), kLabels);
   }
 }
 

@@ -40,7 +40,8 @@ struct Docs {
   explicit Docs(ScreenSize size) {
     h.SetScreenSize(size);
     h.Dir("DOCS");
-    for (int i = 1; i <= 11; ++i) h.File("DOCS/Quarterly report " + std::to_string(i) + ".txt", "r");
+    for (int i = 1; i <= 11; ++i)
+      h.File("DOCS/Quarterly report " + std::to_string(i) + ".txt", "r");
     h.File("DOCS/readme.txt", "x");
     h.File("DOCS/" + kLongName, "y");
     h.console.Key(kDown).Wait(300).Key(kRight).Wait(300).Snap();
@@ -92,19 +93,19 @@ TEST(WideMainScreen, EveryRowAtEachSize) {
       host.resize(static_cast<size_t>(size.cols - 1 - 80 + 1), ' ');
       heading += host;
     }
-    EXPECT_EQ(s.RowText(8, 33), heading + Pattern(size.cols - 32 - static_cast<int>(heading.size())));
+    EXPECT_EQ(s.RowText(8, 33),
+              heading + Pattern(size.cols - 32 - static_cast<int>(heading.size())));
     EXPECT_EQ(s.AttrAt(size.cols - 1, 8), kHigh);
     EXPECT_EQ(s.AttrAt(size.cols, 8), kPattern);
     // Row 9: both frames' tops, the file pane's to the right edge.
-    EXPECT_EQ(s.RowText(9, 33), "\xC9" + std::string(static_cast<size_t>(size.cols - 35), '\xCD') +
-                                    "\xBB\xB0");
+    EXPECT_EQ(s.RowText(9, 33),
+              "\xC9" + std::string(static_cast<size_t>(size.cols - 35), '\xCD') + "\xBB\xB0");
     // The entries, with their host names where the column is.
     std::vector<std::pair<std::string, std::string>> files;
     files.push_back({"AVERYL~1.TXT", kLongName});
     const char* reports[] = {"1", "10", "11", "2", "3", "4", "5", "6", "7", "8", "9"};
-    const char* aliases[] = {"QUARTE~1", "QUARTE~2", "QUARTE~3", "QUARTE~4",
-                             "QUARTE~5", "QUARTE~6", "QUARTE~7", "QUARTE~8",
-                             "QUARTE~9", "QUART~10", "QUART~11"};
+    const char* aliases[] = {"QUARTE~1", "QUARTE~2", "QUARTE~3", "QUARTE~4", "QUARTE~5", "QUARTE~6",
+                             "QUARTE~7", "QUARTE~8", "QUARTE~9", "QUART~10", "QUART~11"};
     for (int i = 0; i < 11; ++i) {
       files.push_back({std::string(aliases[i]) + ".TXT",
                        std::string("Quarterly report ") + reports[i] + ".txt"});
@@ -119,7 +120,8 @@ TEST(WideMainScreen, EveryRowAtEachSize) {
       const std::string line = i <= 10 ? r.RowText(10 + i, 36, 77) : s.RowText(row, 36, 77);
       EXPECT_EQ(line.substr(0, 12), files[static_cast<size_t>(i)].first);
       // From column 34: column 33 holds the scroll arrows at the ends.
-      EXPECT_EQ(s.RowText(row, 34), FileRow(l, line, files[static_cast<size_t>(i)].second).substr(1));
+      EXPECT_EQ(s.RowText(row, 34),
+                FileRow(l, line, files[static_cast<size_t>(i)].second).substr(1));
       // The highlight covers the host name too.
       const uint8_t attr = i == 0 ? kHigh : kText;
       EXPECT_EQ(s.AttrAt(34, row), attr);
@@ -150,9 +152,9 @@ TEST(WideMainScreen, EveryRowAtEachSize) {
     const int centre_col = static_cast<int>(at) + 1 + static_cast<int>(summary.size()) / 2;
     EXPECT_NEAR(centre_col, (33 + size.cols - 1) / 2, 2);
     EXPECT_EQ(footer.substr(static_cast<size_t>(size.cols - 1)), "\xB0");
-    EXPECT_EQ(s.RowText(l.HintRow()),
-              r.RowText(23, 1, 78) + std::string(static_cast<size_t>(size.cols - 80), ' ') +
-                  Pattern(2));
+    EXPECT_EQ(
+        s.RowText(l.HintRow()),
+        r.RowText(23, 1, 78) + std::string(static_cast<size_t>(size.cols - 80), ' ') + Pattern(2));
     EXPECT_EQ(s.AttrAt(size.cols - 2, l.HintRow()), 0x0F);
     EXPECT_EQ(s.RowText(l.HintRow() + 1), Pattern(size.cols));
     EXPECT_EQ(s.RowText(l.KeyRow()), Pattern(c) + r.RowText(25) + Pattern(size.cols - 80 - c));
