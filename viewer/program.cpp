@@ -130,8 +130,9 @@ void ViewerProgram::Relayout() {
   const screenkit::Screen& screen = kit_.screen();
   const WindowBounds text = TextWindowBounds(screen);
   const WindowBounds help = HelpWindowBounds(screen);
-  const bool viewing = browser_->shown();
-  if (viewing) {
+  // The windows shown over the text window, in their order from the bottom.
+  const std::vector<screenkit::KitWindow*> shown = kit_.windows();
+  if (browser_->shown()) {
     StatusHook(*browser_);
     DrawKeyLine();
   }
@@ -139,7 +140,16 @@ void ViewerProgram::Relayout() {
   (void)browser_->Place(text.x1, text.y1, text.x2, text.y2);
   (void)help_->Move(help.x1, help.y1, help.x2, help.y2);
   help_->SetFrame(1, 1, screen.cols(), screen.rows());
-  if (help_->shown()) DrawHelp();
+  for (screenkit::KitWindow* window : shown) {
+    if (window == browser_.get()) continue;
+    if (window == help_.get()) {
+      DrawHelp();
+      continue;
+    }
+    // A dialog keeps its place; it covers the screen drawn anew.
+    window->TakeUnder();
+    window->Draw();
+  }
 }
 
 void ViewerProgram::DrawKeyLine() {

@@ -105,6 +105,8 @@ class ViewerKit {
   void PushWindow(KitWindow* window);
   void RemoveWindow(KitWindow* window);
   KitWindow* CurrentWindow() const { return windows_.empty() ? nullptr : windows_.back(); }
+  // Every shown window, the bottom one first.
+  const std::vector<KitWindow*>& windows() const { return windows_; }
 
  private:
   // Waits at most `timeout_ms` for one event and turns it into key words;

@@ -53,6 +53,10 @@ WindowStatus KitWindow::Move(int x1, int y1, int x2, int y2) {
   return WindowStatus::kOk;
 }
 
+void KitWindow::TakeUnder() {
+  if (shown_) under_ = kit_.screen().cells();
+}
+
 void KitWindow::Dispose() {
   kit_.RemoveWindow(this);
   shown_ = false;

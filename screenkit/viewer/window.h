@@ -64,6 +64,9 @@ class KitWindow {
   // texts, dividers and bars stay. What it covered belongs to the old
   // screen: a shown window takes what is there now at its next Draw.
   WindowStatus Move(int x1, int y1, int x2, int y2);
+  // What the window covers is the screen as it stands now (drawn anew under
+  // a shown window after a resize), so that Erase gives that back.
+  void TakeUnder();
   void SetFrame(int x1, int y1, int x2, int y2);
   // A text on the frame: at a column and row offset from the frame's top left
   // corner, or centred in the top or bottom border (with a margin of one cell).

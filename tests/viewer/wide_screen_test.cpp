@@ -192,3 +192,35 @@ TEST(WideScreen, HelpCoversTheScreenAndSurvivesAResize) {
 
 }  // namespace
 }  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// A dialog open over the window stays where it is through a resize, over
+// the window laid out anew, and gives that window back when it closes.
+TEST(WideScreen, ADialogStaysOverTheWindowThroughAResize) {
+  ProgramFixture f;
+  f.Put("D.TXT", NumberedLines(300));
+  f.Put("OTHER.TXT", "other\r\n");
+  f.console.Key(keys::kF3).Snap().Resize({120, 40}).Snap().Key(keys::kEsc).Key(keys::kEnter).Snap();
+  EXPECT_EQ(f.Run({"D.TXT"}), 0);
+  const auto& snaps = f.console.snaps();
+  ASSERT_EQ(snaps.size(), 3u);
+  const Screen& before = snaps[0];
+  const Screen& after = snaps[1];
+  // The dialog (its frame one cell outside columns 20 to 59, rows 3 to 22)
+  // as it was.
+  for (int row = 2; row <= 23; ++row) {
+    EXPECT_EQ(after.RowText(row, 19, 60), before.RowText(row, 19, 60)) << row;
+  }
+  EXPECT_NE(before.RowText(4, 19, 60).find("OTHER"), std::string::npos) << before.Snapshot();
+  // Around it the window at the new size.
+  EXPECT_EQ(after.RowText(38, 1, 10), "\xB3Line 36  ");
+  EXPECT_EQ(after.Char(120, 38), 0x1F);
+  EXPECT_EQ(after.RowText(1, 98, 120), "Row: 1      Col: 1     ");
+  // Closed, the window under it is whole again.
+  ExpectLayout(snaps[2], {120, 40}, "D.TXT", 1);
+}
+
+}  // namespace
+}  // namespace lumapage
