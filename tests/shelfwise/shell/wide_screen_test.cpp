@@ -249,5 +249,32 @@ TEST(WideMainScreen, AResizeDrawsTheScreenAnew) {
   }
 }
 
+// A resize while a dialog is open waits until the dialog is closed: what
+// the dialog keeps of the screen under it belongs to the old size.
+TEST(WideMainScreen, AResizeWaitsForAnOpenDialog) {
+  Docs fresh(kSizes[1]);
+  fresh.h.Run();
+  const Screen& want = fresh.h.console.snaps().at(0);
+
+  Docs d(kSizes[0]);
+  d.h.console.Type("a").Snap().Resize(kSizes[1]).Wait(100).Snap();
+  d.h.console.Key(0x011B).Wait(100).Snap();
+  d.h.Run();
+  const auto& snaps = d.h.console.snaps();
+  ASSERT_EQ(snaps.size(), 4u);
+  for (int i : {1, 2}) {
+    SCOPED_TRACE("snap " + std::to_string(i));
+    EXPECT_EQ(snaps[i].size(), kSizes[0]);
+    EXPECT_EQ(snaps[i].RowText(21, 32, 48), " File Attributes ");
+  }
+  EXPECT_EQ(snaps[1].cells(), snaps[2].cells());
+  const Screen& after = snaps[3];
+  ASSERT_EQ(after.size(), kSizes[1]);
+  for (int row = 1; row <= after.rows(); ++row) {
+    if (row == 6 || row == LayoutFor(after.size()).FooterRow()) continue;
+    EXPECT_EQ(after.RowText(row), want.RowText(row)) << row;
+  }
+}
+
 }  // namespace
 }  // namespace shelfwise::testing
