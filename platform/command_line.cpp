@@ -16,7 +16,10 @@ constexpr std::string_view kSettingsText =
     "  DOS_PRINTER        LPT1: a file (jobs appended) or |command (jobs piped to it);\n"
     "                     default |lp when lp exists\n"
     "  COMSPEC            the shell for DOS commands (default $SHELL, else /bin/sh)\n"
-    "  DOS_HIDE_DOTFILES  0 shows dot-names as plain files (default 1)\n";
+    "  DOS_HIDE_DOTFILES  0 shows dot-names as plain files (default 1)\n"
+    "  DOS_SCREEN         80x25 keeps the 80 x 25 screen in a larger terminal (default:\n"
+    "                     the terminal's size, more pane rows and a host-name column from\n"
+    "                     100 columns in the file manager, a larger window in the viewer)\n";
 
 void Put(std::string_view text, FILE* to) { std::fwrite(text.data(), 1, text.size(), to); }
 

@@ -81,14 +81,18 @@ void WriteColumn(screenkit::KitWindow& window, int col, const HelpLine (&lines)[
 
 }  // namespace
 
-void ViewerProgram::HelpHook(uint8_t /*unit*/, screenkit::CommandWindow& /*window*/,
-                             uint16_t /*index*/) {
+void ViewerProgram::DrawHelp() {
   const uint8_t heading_attr = kit_.PickByDisplay(ViewerColours[6].colour, ViewerColours[3].mono);
   const uint8_t text_attr = kit_.Pick(ViewerColours[0]);
   help_->Draw();
   help_->Clear();
   WriteColumn(*help_, 3, kLeftColumn, heading_attr, text_attr);
   WriteColumn(*help_, 42, kRightColumn, heading_attr, text_attr);
+}
+
+void ViewerProgram::HelpHook(uint8_t /*unit*/, screenkit::CommandWindow& /*window*/,
+                             uint16_t /*index*/) {
+  DrawHelp();
   kit_.ReadKeyWord();
   help_->Erase();
 }

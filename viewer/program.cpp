@@ -14,6 +14,19 @@ constexpr uint8_t kKeyLinePlain = 0x0F;
 constexpr uint8_t kKeyLineKeys = 0x0E;
 constexpr char kHelpTitle[] = " L U M A P A G E    2.0     H e l p ";
 
+// The text window takes every row between the status line (row 1) and the
+// key line (the last row), and every column, inside its frame; the help
+// window covers the whole screen.
+struct WindowBounds {
+  int x1, y1, x2, y2;
+};
+WindowBounds TextWindowBounds(const screenkit::Screen& screen) {
+  return {2, 3, screen.cols() - 1, screen.rows() - 2};
+}
+WindowBounds HelpWindowBounds(const screenkit::Screen& screen) {
+  return {2, 4, screen.cols() - 1, screen.rows() - 1};
+}
+
 }  // namespace
 
 SourceOpener DosFileOpener(platform::Dos& dos) {
@@ -37,8 +50,9 @@ void ViewerProgram::PressAnyKey() {
 
 bool ViewerProgram::BuildWindows() {
   browser_ = std::make_unique<FileBrowser>(kit_);
-  if (browser_->Create(2, 3, 79, 23, ViewerColours, screenkit::kWindowFramed, buffer_size_) !=
-      kOk) {
+  const WindowBounds text = TextWindowBounds(kit_.screen());
+  if (browser_->Create(text.x1, text.y1, text.x2, text.y2, ViewerColours, screenkit::kWindowFramed,
+                       buffer_size_) != kOk) {
     browser_.reset();
     kit_.OutputLine("Failed to initialize LUMAPAGE.");
     kit_.OutputLine("Insufficient Memory");
@@ -46,7 +60,8 @@ bool ViewerProgram::BuildWindows() {
     return false;
   }
   help_ = std::make_unique<screenkit::KitWindow>(kit_);
-  if (help_->Create(2, 4, 79, 24, ViewerColours, screenkit::kWindowFramed) !=
+  const WindowBounds help = HelpWindowBounds(kit_.screen());
+  if (help_->Create(help.x1, help.y1, help.x2, help.y2, ViewerColours, screenkit::kWindowFramed) !=
       screenkit::WindowStatus::kOk) {
     browser_->Dispose();
     browser_.reset();
@@ -56,7 +71,7 @@ bool ViewerProgram::BuildWindows() {
     PressAnyKey();
     return false;
   }
-  help_->SetFrame(1, 1, 80, 25);
+  help_->SetFrame(1, 1, kit_.screen().cols(), kit_.screen().rows());
   help_->AddFrameText(kHelpTitle, screenkit::FrameTextPlace::kOffset, 23, 1,
                       screenkit::ColourPair{0x3E, 0x0F});
   help_->AddDivider(2, 0xC6, 0xCD, 0xB5);
@@ -82,6 +97,7 @@ bool ViewerProgram::BuildWindows() {
   });
   browser_->SetOpener(opener_ ? opener_ : DosFileOpener(dos_));
   browser_->SetDos(&dos_);
+  kit_.SetResizeHook([this] { Relayout(); });
   if (!select_new_file_) {
     select_new_file_ = [this](const PromptOptions&, std::string& name) {
       return SelectNewFileDialog(kit_, dos_, name);
@@ -110,21 +126,49 @@ std::string ViewerProgram::OpenNamed(const std::string& name) {
   return browser_->FileName();
 }
 
+void ViewerProgram::Relayout() {
+  const screenkit::Screen& screen = kit_.screen();
+  const WindowBounds text = TextWindowBounds(screen);
+  const WindowBounds help = HelpWindowBounds(screen);
+  // The windows shown over the text window, in their order from the bottom.
+  const std::vector<screenkit::KitWindow*> shown = kit_.windows();
+  if (browser_->shown()) {
+    StatusHook(*browser_);
+    DrawKeyLine();
+  }
+  // The bounds come from a screen of at least 80 x 25, where both fit.
+  (void)browser_->Place(text.x1, text.y1, text.x2, text.y2);
+  (void)help_->Move(help.x1, help.y1, help.x2, help.y2);
+  help_->SetFrame(1, 1, screen.cols(), screen.rows());
+  for (screenkit::KitWindow* window : shown) {
+    if (window == browser_.get()) continue;
+    if (window == help_.get()) {
+      DrawHelp();
+      continue;
+    }
+    // A dialog keeps its place; it covers the screen drawn anew.
+    window->TakeUnder();
+    window->Draw();
+  }
+}
+
 void ViewerProgram::DrawKeyLine() {
-  kit_.FillCells(1, 25, 80, ' ', kKeyLinePlain);
-  kit_.FlexWrite(2, 25,
+  const int row = kit_.screen().rows();
+  const int extra = kit_.screen().cols() - screenkit::Screen::kCols;
+  kit_.FillCells(1, row, kit_.screen().cols(), ' ', kKeyLinePlain);
+  kit_.FlexWrite(2, row,
                  "\x01"
                  "Esc"
                  "\x01"
                  " Quit",
                  kKeyLinePlain, kKeyLineKeys);
-  kit_.FlexWrite(37, 25,
+  kit_.FlexWrite(37 + extra / 2, row,
                  "\x01"
                  "F1"
                  "\x01"
                  " Help",
                  kKeyLinePlain, kKeyLineKeys);
-  kit_.FlexWrite(69, 25,
+  kit_.FlexWrite(69 + extra, row,
                  "\x01"
                  "F3"
                  "\x01"

@@ -66,6 +66,11 @@ class ViewerProgram {
   // fails.
   std::string OpenNamed(const std::string& name);
   void DrawKeyLine();
+  // The help window's text, over the window drawn anew.
+  void DrawHelp();
+  // After the screen took another size: both windows placed for it, and
+  // what is shown (status line, text window, key line, help) drawn anew.
+  void Relayout();
   bool FileExists(const std::string& name);
   // Sounds the beep and shows the line of a name that could not be had.
   void FileNotFound();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -119,7 +120,7 @@ void TermOutput::SetUpColours() {
   }
 }
 
-void TermOutput::PutCell(int index, TermCell cell, bool blink) {
+void TermOutput::PutCell(int col, int row, TermCell cell, bool blink) {
   int fg = cell.attr & 0x0F;
   int bg = cell.attr >> 4;
   attr_t attrs = A_NORMAL;
@@ -153,7 +154,7 @@ void TermOutput::PutCell(int index, TermCell cell, bool blink) {
   }
   cchar_t cc;
   setcchar(&cc, glyph, attrs, pair, nullptr);
-  mvadd_wch(index / TermFrame::kCols, index % TermFrame::kCols, &cc);
+  mvadd_wch(row, col, &cc);
 }
 
 void TermOutput::ShowNotice() {
@@ -170,30 +171,43 @@ void TermOutput::ShowNotice() {
 }
 
 void TermOutput::Draw(const TermFrame& frame) {
-  if (ended_ || frame.cells.size() < shown_.size()) return;
+  const size_t count = static_cast<size_t>(frame.cols) * static_cast<size_t>(frame.rows);
+  if (ended_ || frame.cols <= 0 || frame.rows <= 0 || frame.cells.size() < count) return;
   set_term(AsScreen(screen_.get()));
   if (too_small()) {
     if (full_) ShowNotice();
     full_ = false;
     return;
   }
+  if (frame.cols != shown_cols_ || frame.rows != shown_rows_) {
+    shown_.assign(count, TermCell{});
+    shown_cols_ = frame.cols;
+    shown_rows_ = frame.rows;
+    full_ = true;
+  }
   const bool all = full_ || frame.blink != blink_shown_;
   if (full_) {
     erase();
     clearok(curscr, TRUE);
   }
-  for (int i = 0; i < static_cast<int>(shown_.size()); ++i) {
-    const TermCell cell = frame.cells[static_cast<size_t>(i)];
-    if (all || cell != shown_[static_cast<size_t>(i)]) {
-      PutCell(i, cell, frame.blink);
-      shown_[static_cast<size_t>(i)] = cell;
+  // A frame larger than the terminal (a resize on its way) shows its top left.
+  const int cols = std::min(frame.cols, cols_);
+  const int rows = std::min(frame.rows, rows_);
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < cols; ++col) {
+      const size_t i =
+          static_cast<size_t>(row) * static_cast<size_t>(frame.cols) + static_cast<size_t>(col);
+      const TermCell cell = frame.cells[i];
+      if (all || cell != shown_[i]) {
+        PutCell(col, row, cell, frame.blink);
+        shown_[i] = cell;
+      }
     }
   }
   blink_shown_ = frame.blink;
   full_ = false;
-  const bool visible = frame.show_cursor && frame.cursor_col >= 1 &&
-                       frame.cursor_col <= TermFrame::kCols && frame.cursor_row >= 1 &&
-                       frame.cursor_row <= TermFrame::kRows;
+  const bool visible = frame.show_cursor && frame.cursor_col >= 1 && frame.cursor_col <= cols &&
+                       frame.cursor_row >= 1 && frame.cursor_row <= rows;
   if (visible) move(frame.cursor_row - 1, frame.cursor_col - 1);
   if (cursor_state_ != (visible ? 1 : 0)) {
     curs_set(visible ? 1 : 0);

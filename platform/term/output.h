@@ -1,5 +1,6 @@
-// The screen on the terminal, drawn with ncursesw: 80 x 25 cells of a CP437
-// character and a PC attribute byte, at the top left of the terminal.
+// The screen on the terminal, drawn with ncursesw: cells of a CP437
+// character and a PC attribute byte (80 x 25, or as many as the program's
+// screen has), at the top left of the terminal.
 //
 // CP437 goes to Unicode through platform/cp437.h. The 16 PC colours are the
 // exact VGA colours through xterm-256 indices where the terminal has 256
@@ -16,11 +17,11 @@
 // the decoder.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -31,9 +32,12 @@ struct TermCell {
 };
 
 struct TermFrame {
+  // The least terminal the screen is drawn on.
   static constexpr int kCols = 80;
   static constexpr int kRows = 25;
-  std::span<const TermCell> cells;  // kCols x kRows, row by row
+  int cols = kCols;
+  int rows = kRows;
+  std::span<const TermCell> cells;  // cols x rows, row by row
   int cursor_col = 1;               // 1-based
   int cursor_row = 1;
   bool show_cursor = true;
@@ -87,7 +91,7 @@ class TermOutput {
  private:
   TermOutput() = default;
   void SetUpColours();
-  void PutCell(int index, TermCell cell, bool blink);
+  void PutCell(int col, int row, TermCell cell, bool blink);
   void ShowNotice();
 
   struct ScreenDeleter {
@@ -99,7 +103,10 @@ class TermOutput {
   ColourMode mode_ = ColourMode::kMono;
   int cols_ = TermFrame::kCols;
   int rows_ = TermFrame::kRows;
-  std::array<TermCell, TermFrame::kCols * TermFrame::kRows> shown_{};
+  // What the terminal shows, and the size of the frame it came from.
+  std::vector<TermCell> shown_;
+  int shown_cols_ = 0;
+  int shown_rows_ = 0;
   bool blink_shown_ = true;
   bool full_ = true;
   bool ended_ = false;

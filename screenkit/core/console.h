@@ -15,6 +15,10 @@ class Console {
   virtual void Present(const Screen& screen) = 0;
   // Waits at most `timeout_ms` for one event; false when none came.
   virtual bool Poll(platform::InputEvent& event, int timeout_ms) = 0;
+  // The size of screen to draw: the terminal's (no less than 80 x 25), or
+  // the design's where it is asked for. It changes where a resize event
+  // (EventKind::kResize) came.
+  virtual ScreenSize Size() const { return ScreenSize{}; }
   // Held modifiers, as far as the terminal tells them.
   virtual platform::ShiftState Shift() = 0;
 

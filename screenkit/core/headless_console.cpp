@@ -85,6 +85,14 @@ HeadlessConsole& HeadlessConsole::Hold(platform::ShiftState state) {
   return *this;
 }
 
+HeadlessConsole& HeadlessConsole::Resize(ScreenSize size) {
+  Step s;
+  s.kind = StepKind::kResize;
+  s.size = Screen::Fit(size);
+  steps_.push_back(std::move(s));
+  return *this;
+}
+
 HeadlessConsole& HeadlessConsole::Wait(int ms) {
   Step s;
   s.kind = StepKind::kWait;
@@ -124,6 +132,7 @@ bool HeadlessConsole::Poll(platform::InputEvent& event, int timeout_ms) {
     switch (s.kind) {
       case StepKind::kEvent:
       case StepKind::kHold:
+      case StepKind::kResize:
         if (timeout_ms <= 0 && !event_due_) return false;
         event_due_ = false;
         anchor_ms_ = clock_.MonotonicMs();
@@ -131,6 +140,10 @@ bool HeadlessConsole::Poll(platform::InputEvent& event, int timeout_ms) {
           shift_ = s.shift;
           event = platform::InputEvent{};
           event.kind = platform::EventKind::kModifiers;
+        } else if (s.kind == StepKind::kResize) {
+          size_ = s.size;
+          event = platform::InputEvent{};
+          event.kind = platform::EventKind::kResize;
         } else {
           event = s.event;
         }

@@ -1,4 +1,6 @@
-// The in-memory backend: a scripted user in front of an 80 x 25 screen.
+// The in-memory backend: a scripted user in front of an 80 x 25 screen, or
+// one of another size (SetSize before the program starts, Resize in the
+// script as a terminal's window is made larger or smaller).
 //
 // The script is a queue of steps, played by a user who acts only while the
 // program waits for input: a key, mouse or modifier step is handed out by a
@@ -43,6 +45,8 @@ class HeadlessConsole final : public Console {
   HeadlessConsole& Wait(int ms);
   HeadlessConsole& Snap();
   HeadlessConsole& Call(std::function<void(const Screen&)> fn);
+  // The terminal takes a new size: a resize event, Size() the new one.
+  HeadlessConsole& Resize(ScreenSize size);
 
   // What the program showed.
   const Screen& screen() const { return shown_; }
@@ -56,10 +60,12 @@ class HeadlessConsole final : public Console {
 
   void SetMouse(bool present) { mouse_ = present; }
   void SetColour(bool colour) { colour_ = colour; }
+  void SetSize(ScreenSize size) { size_ = Screen::Fit(size); }
 
   // Console.
   void Present(const Screen& screen) override;
   bool Poll(platform::InputEvent& event, int timeout_ms) override;
+  ScreenSize Size() const override { return size_; }
   platform::ShiftState Shift() override { return shift_; }
   bool HasMouse() const override { return mouse_; }
   bool HasColour() const override { return colour_; }
@@ -70,11 +76,12 @@ class HeadlessConsole final : public Console {
   void ShowOverChild(const Screen& screen) override { shown_ = screen; }
 
  private:
-  enum class StepKind { kEvent, kHold, kWait, kSnap, kCall };
+  enum class StepKind { kEvent, kHold, kResize, kWait, kSnap, kCall };
   struct Step {
     StepKind kind = StepKind::kEvent;
     platform::InputEvent event{};
     platform::ShiftState shift{};
+    ScreenSize size{};
     int64_t wait_ms = 0;
     bool with_previous = false;  // arrives together with the event before
     std::function<void(const Screen&)> fn;
@@ -85,6 +92,7 @@ class HeadlessConsole final : public Console {
   Screen shown_;
   std::vector<Screen> snaps_;
   platform::ShiftState shift_{};
+  ScreenSize size_{};
   bool mouse_ = true;
   bool colour_ = true;
   bool suspended_ = false;

@@ -1,19 +1,32 @@
 #include "screenkit/core/screen.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace screenkit {
-namespace {
 
-bool Inside(int col, int row) {
-  return col >= 1 && col <= Screen::kCols && row >= 1 && row <= Screen::kRows;
+Screen::Screen(ScreenSize size) {
+  const ScreenSize fitted = Fit(size);
+  cols_ = fitted.cols;
+  rows_ = fitted.rows;
+  cells_.assign(static_cast<size_t>(cols_ * rows_), Cell{});
 }
 
-size_t Index(int col, int row) {
-  return static_cast<size_t>((row - 1) * Screen::kCols + (col - 1));
+ScreenSize Screen::Fit(ScreenSize size) {
+  return ScreenSize{std::clamp(size.cols, kCols, kMaxCols), std::clamp(size.rows, kRows, kMaxRows)};
 }
 
-}  // namespace
+void Screen::Resize(ScreenSize size) {
+  const ScreenSize fitted = Fit(size);
+  if (fitted == this->size()) return;
+  cols_ = fitted.cols;
+  rows_ = fitted.rows;
+  cells_.assign(static_cast<size_t>(cols_ * rows_), Cell{});
+  cursor_col_ = std::min(cursor_col_, cols_);
+  cursor_row_ = std::min(cursor_row_, rows_);
+  ++generation_;
+}
 
 Cell Screen::Get(int col, int row) const {
   if (!Inside(col, row)) return Cell{};
@@ -50,13 +63,14 @@ void Screen::Fill(int col1, int row1, int col2, int row2, Cell c) {
 
 std::string Screen::RowText(int row, int col1, int col2) const {
   std::string s;
+  if (col2 == 0) col2 = cols_;
   for (int c = col1; c <= col2; ++c) s += static_cast<char>(Get(c, row).ch);
   return s;
 }
 
 std::string Screen::Snapshot() const {
   std::string out;
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= rows_; ++r) {
     out += platform::Cp437ToUtf8(RowText(r));
     out += '\n';
   }
@@ -82,8 +96,8 @@ void Screen::SetBlink(bool blink) {
   ++generation_;
 }
 
-void Screen::SetCells(const std::array<Cell, kCols * kRows>& cells) {
-  if (cells == cells_) return;
+void Screen::SetCells(const Cells& cells) {
+  if (cells.size() != cells_.size() || cells == cells_) return;
   cells_ = cells;
   ++generation_;
 }

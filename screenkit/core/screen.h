@@ -1,10 +1,11 @@
-// The 80 x 25 text screen: a CP437 character and an attribute byte per cell.
+// The text screen: a CP437 character and an attribute byte per cell, 80 x 25
+// unless the terminal gives the programs more room.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace screenkit {
 
@@ -19,12 +20,37 @@ constexpr uint8_t Attr(int fg, int bg) {
   return static_cast<uint8_t>(((bg & 0x0F) << 4) | (fg & 0x0F));
 }
 
+// The size of a screen in cells.
+struct ScreenSize {
+  int cols = 80;
+  int rows = 25;
+  bool operator==(const ScreenSize&) const = default;
+};
+
 // Columns and rows count from 1, as on the PC screen. Writes outside the
 // screen are dropped, reads outside it give a blank in 07h.
 class Screen {
  public:
+  // The PC's screen, the size every program is drawn for and the least one.
   static constexpr int kCols = 80;
   static constexpr int kRows = 25;
+  // The most a terminal is used of; what lies beyond stays blank.
+  static constexpr int kMaxCols = 512;
+  static constexpr int kMaxRows = 256;
+  using Cells = std::vector<Cell>;
+
+  Screen() : Screen(ScreenSize{}) {}
+  explicit Screen(ScreenSize size);
+
+  int cols() const { return cols_; }
+  int rows() const { return rows_; }
+  ScreenSize size() const { return ScreenSize{cols_, rows_}; }
+  // The size a terminal of `size` cells gets: no less than 80 x 25, no more
+  // than the most.
+  static ScreenSize Fit(ScreenSize size);
+  // Takes a new size (fitted): every cell blank in 07h, the cursor kept on
+  // the screen.
+  void Resize(ScreenSize size);
 
   Cell Get(int col, int row) const;
   uint8_t Char(int col, int row) const { return Get(col, row).ch; }
@@ -36,11 +62,12 @@ class Screen {
   // Writes the characters, keeping the attributes already on the screen.
   void PutStringPlain(int col, int row, std::string_view text);
   void Fill(int col1, int row1, int col2, int row2, Cell c);
-  void Clear(uint8_t attr = 0x07) { Fill(1, 1, kCols, kRows, Cell{' ', attr}); }
+  void Clear(uint8_t attr = 0x07) { Fill(1, 1, cols_, rows_, Cell{' ', attr}); }
 
-  // The CP437 characters of columns col1..col2 of a row.
-  std::string RowText(int row, int col1 = 1, int col2 = kCols) const;
-  // The whole screen as 25 lines of UTF-8, for test failures and golden files.
+  // The CP437 characters of columns col1..col2 of a row (col2 0: to the
+  // last column).
+  std::string RowText(int row, int col1 = 1, int col2 = 0) const;
+  // The whole screen as lines of UTF-8, for test failures and golden files.
   std::string Snapshot() const;
 
   void SetCursor(int col, int row);
@@ -56,11 +83,22 @@ class Screen {
   // Bumped by every change; the backends redraw only when it moved.
   uint64_t generation() const { return generation_; }
 
-  const std::array<Cell, kCols * kRows>& cells() const { return cells_; }
-  void SetCells(const std::array<Cell, kCols * kRows>& cells);
+  // The cells row by row; SetCells takes those of a screen of this size
+  // (others, kept from before a resize, are dropped).
+  const Cells& cells() const { return cells_; }
+  void SetCells(const Cells& cells);
 
  private:
-  std::array<Cell, kCols * kRows> cells_{};
+  bool Inside(int col, int row) const {
+    return col >= 1 && col <= cols_ && row >= 1 && row <= rows_;
+  }
+  size_t Index(int col, int row) const {
+    return static_cast<size_t>((row - 1) * cols_ + (col - 1));
+  }
+
+  int cols_ = kCols;
+  int rows_ = kRows;
+  Cells cells_;
   int cursor_col_ = 1;
   int cursor_row_ = 1;
   bool cursor_visible_ = true;

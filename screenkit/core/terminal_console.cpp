@@ -63,6 +63,25 @@ std::string_view TerminalErrorText(int error) {
   }
 }
 
+bool ParseScreenSize(std::string_view text, ScreenSize& size) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  auto number = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 4) return false;
+    out = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      out = out * 10 + (c - '0');
+    }
+    return true;
+  };
+  int cols = 0;
+  int rows = 0;
+  if (!number(text.substr(0, x), cols) || !number(text.substr(x + 1), rows)) return false;
+  size = Screen::Fit(ScreenSize{cols, rows});
+  return true;
+}
+
 bool TerminalTakesMouse(std::string_view term) {
   return platform::ReadTermEntry(std::string(term).c_str()).mouse;
 }
@@ -122,6 +141,9 @@ std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty>
   console->keypad_on_ = std::move(entry.keypad_on);
   console->keypad_off_ = std::move(entry.keypad_off);
   console->decoder_.SetTerminalKeys(std::move(entry.keys));
+  const char* fixed = getenv("DOS_SCREEN");
+  console->fixed_size_ = fixed != nullptr && ParseScreenSize(fixed, console->size_);
+  console->UpdateSize();
   console->UpdateRestoreSequences();
   console->output_->Start();  // on the alternate screen before the key modes go on
   console->EnableModes(true);
@@ -215,7 +237,15 @@ void TerminalConsole::HandleWakeups() {
   int cols = 0;
   int rows = 0;
   if (tty_->Size(cols, rows)) output_->Resize(cols, rows);
+  UpdateSize();
   Redraw();
+}
+
+void TerminalConsole::UpdateSize() {
+  if (fixed_size_) return;
+  int cols = 0;
+  int rows = 0;
+  if (tty_->Size(cols, rows)) size_ = Screen::Fit(ScreenSize{cols, rows});
 }
 
 void TerminalConsole::Redraw() {
@@ -278,8 +308,12 @@ void TerminalConsole::Present(const Screen& screen) {
   if (suspended_) return;
   if (!force_draw_ && &screen == last_screen_ && screen.generation() == last_generation_) return;
   const auto& cells = screen.cells();
+  frame_cells_.resize(cells.size());
   for (size_t i = 0; i < cells.size(); ++i)
     frame_cells_[i] = platform::TermCell{cells[i].ch, cells[i].attr};
+  frame_.cells = frame_cells_;
+  frame_.cols = screen.cols();
+  frame_.rows = screen.rows();
   frame_.cursor_col = screen.cursor_col();
   frame_.cursor_row = screen.cursor_row();
   frame_.show_cursor = screen.cursor_visible();
@@ -323,7 +357,7 @@ void TerminalConsole::ShowOverChild(const Screen& screen) {
   // Plain text at its place, in the terminal's own colours: the modes and
   // the colour map belong to the drawing that Resume starts again.
   std::string out;
-  for (int row = 1; row <= Screen::kRows; ++row) {
+  for (int row = 1; row <= screen.rows(); ++row) {
     const std::string text = screen.RowText(row);
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) continue;
@@ -349,6 +383,7 @@ void TerminalConsole::Resume() {
   int cols = 0;
   int rows = 0;
   if (tty_->Size(cols, rows)) output_->Resize(cols, rows);
+  UpdateSize();
   output_->Start();
   EnableModes(false);
   suspended_ = false;

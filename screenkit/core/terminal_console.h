@@ -7,11 +7,11 @@
 // on (its generation) or the terminal needs a full redraw.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/term/decoder.h"
 #include "platform/term/output.h"
@@ -37,6 +37,7 @@ class TerminalConsole final : public Console {
 
   void Present(const Screen& screen) override;
   bool Poll(platform::InputEvent& event, int timeout_ms) override;
+  ScreenSize Size() const override { return size_; }
   platform::ShiftState Shift() override;
   bool HasMouse() const override { return mouse_; }
   bool HasColour() const override;
@@ -70,6 +71,8 @@ class TerminalConsole final : public Console {
   bool WaitForInput(int timeout_ms);
   void HandleWakeups();
   void Redraw();
+  // The screen size for the terminal's size now (or the one DOS_SCREEN fixes).
+  void UpdateSize();
 
   std::unique_ptr<platform::Tty> tty_;
   std::unique_ptr<platform::TermOutput> output_;
@@ -86,7 +89,9 @@ class TerminalConsole final : public Console {
   int64_t last_input_ms_ = 0;
   const Screen* last_screen_ = nullptr;
   uint64_t last_generation_ = 0;
-  std::array<platform::TermCell, Screen::kCols * Screen::kRows> frame_cells_{};
+  ScreenSize size_{};
+  bool fixed_size_ = false;  // DOS_SCREEN names the size
+  std::vector<platform::TermCell> frame_cells_;
   platform::TermFrame frame_{};
 };
 
@@ -98,6 +103,11 @@ std::unique_ptr<TerminalConsole> OpenTerminalConsole(int& error);
 std::unique_ptr<TerminalConsole> OpenTerminalConsoleOn(int fd, int& error);
 // The console on an opened Tty (the work of both).
 std::unique_ptr<TerminalConsole> OpenConsoleOnTty(std::unique_ptr<platform::Tty> tty, int& error);
+
+// The screen size a DOS_SCREEN value names ("80x25": the design's screen in
+// any terminal); false for an empty or unreadable value, which leaves the
+// size to the terminal. A size below 80 x 25 is taken as 80 x 25.
+bool ParseScreenSize(std::string_view text, ScreenSize& size);
 
 // Whether a terminal of this type reports the mouse, as its database entry
 // says (kmous or XM).

@@ -97,7 +97,7 @@ class ShelfKit {
   void PutBetween(int col1, int col2, int row, int fg, int bg, std::string_view text);
   void PutPlain(int col, int row, std::string_view text);
   void ClearArea(int x1, int y1, int x2, int y2, int fg, int bg);
-  void ClearRow(int row, int fg, int bg) { ClearArea(1, row, Screen::kCols, row, fg, bg); }
+  void ClearRow(int row, int fg, int bg) { ClearArea(1, row, screen_.cols(), row, fg, bg); }
   void FillArea(int x1, int y1, int x2, int y2, uint8_t ch, int fg, int bg);
   void PutHotKeyText(int col, int row, int hot_fg, int hot_bg, int fg, int bg,
                      std::string_view text);
@@ -162,6 +162,12 @@ class ShelfKit {
   // The monotonic clock when ReadKey last handed out a key, whoever read it.
   int64_t last_key_ms() const { return key_taken_ms_; }
   void SetIdleHook(IdleHook hook) { idle_hook_ = std::move(hook); }
+  // Called when the screen took the console's new size (every cell blank):
+  // the program draws its screen anew. A resize waits while a window or a
+  // screen slot is in use (what they keep belongs to the old size) and
+  // comes at the key reader's next wait after they are gone.
+  using ResizeHook = std::function<void()>;
+  void SetResizeHook(ResizeHook hook) { resize_hook_ = std::move(hook); }
   void SetKeyHook(KeyHook hook) { key_hook_ = std::move(hook); }
   const KeyHook& key_hook() const { return key_hook_; }
   const IdleHook& idle_hook() const { return idle_hook_; }
@@ -207,15 +213,17 @@ class ShelfKit {
  private:
   uint8_t EditLine(int col, int row, int length, std::string_view prompt,
                    std::vector<std::string>& chars, bool capitals, bool host_text);
+  // A window's cells are the whole screen's, of the size it had then.
   struct SavedWindow {
     int x1, y1, x2, y2;
-    std::array<Cell, Screen::kCols * Screen::kRows> cells;
+    ScreenSize size;
+    Screen::Cells cells;
     int cursor_col, cursor_row;
     bool cursor_visible;
   };
   struct Slot {
     bool used = false;
-    std::array<Cell, Screen::kCols * Screen::kRows> cells{};
+    Screen::Cells cells;
     int cursor_col = 1, cursor_row = 1;
     bool cursor_visible = true;
   };
@@ -228,6 +236,9 @@ class ShelfKit {
   void OnMouse(const platform::InputEvent& event);
   void FinishMouseButtons();
   void QueueCode(uint8_t code) { queue_.push_back(code); }
+  // Takes the console's size when a resize came and nothing keeps the old
+  // screen; true when it did.
+  bool ApplyResize();
 
   Console& console_;
   platform::Clock& clock_;
@@ -248,6 +259,8 @@ class ShelfKit {
   size_t waiting_at_take_ = 0;
   IdleHook idle_hook_;
   KeyHook key_hook_;
+  ResizeHook resize_hook_;
+  bool resize_pending_ = false;
   bool key_click_ = false;
 
   // Mouse: the reference cell of pointer moves, the current cell, the

@@ -63,8 +63,10 @@ void ShelfKit::Take(const platform::InputEvent& event) {
     case platform::EventKind::kMouse:
       OnMouse(event);
       break;
-    case platform::EventKind::kModifiers:
     case platform::EventKind::kResize:
+      resize_pending_ = true;
+      break;
+    case platform::EventKind::kModifiers:
       break;
   }
 }
@@ -119,6 +121,20 @@ void ShelfKit::FinishMouseButtons() {
   ref_row_ = mouse_row_;
 }
 
+bool ShelfKit::ApplyResize() {
+  if (!resize_pending_ || !windows_.empty() || unsaved_windows_ > 0) return false;
+  for (const Slot& slot : slots_) {
+    if (slot.used) return false;
+  }
+  resize_pending_ = false;
+  if (console_.Size() == screen_.size()) return false;
+  screen_.Resize(console_.Size());
+  text_window_[2] = screen_.cols();
+  text_window_[3] = screen_.rows();
+  if (resize_hook_) resize_hook_();
+  return true;
+}
+
 uint8_t ShelfKit::ReadKey() {
   for (;;) {
     if (!queue_.empty()) {
@@ -136,6 +152,7 @@ uint8_t ShelfKit::ReadKey() {
       }
       return code;
     }
+    if (ApplyResize()) continue;
     if (idle_hook_) {
       IdleHook hook = idle_hook_;
       hook();

@@ -19,7 +19,11 @@ constexpr FrameChars kFrames[] = {
 }  // namespace
 
 ShelfKit::ShelfKit(Console& console, platform::Clock& clock, platform::Speaker& speaker)
-    : console_(console), clock_(clock), speaker_(speaker), key_taken_ms_(clock.MonotonicMs()) {}
+    : console_(console),
+      clock_(clock),
+      speaker_(speaker),
+      screen_(console.Size()),
+      key_taken_ms_(clock.MonotonicMs()) {}
 
 void ShelfKit::PutText(int col, int row, int fg, int bg, std::string_view text) {
   screen_.PutString(col, row, text, Attr(fg, bg));
@@ -90,7 +94,8 @@ void ShelfKit::OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int st
     SavedWindow w{std::max(1, x1 - (shadow ? 1 : 0)),
                   y1,
                   x2,
-                  std::min(Screen::kRows, y2 + (shadow ? 1 : 0)),
+                  std::min(screen_.rows(), y2 + (shadow ? 1 : 0)),
+                  screen_.size(),
                   screen_.cells(),
                   screen_.cursor_col(),
                   screen_.cursor_row(),
@@ -110,9 +115,13 @@ void ShelfKit::OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int st
 void ShelfKit::CloseWindow() {
   if (windows_.empty()) return;
   const SavedWindow& w = windows_.back();
-  for (int r = w.y1; r <= w.y2; ++r) {
-    for (int c = w.x1; c <= w.x2; ++c) {
-      screen_.Put(c, r, w.cells[static_cast<size_t>((r - 1) * Screen::kCols + c - 1)]);
+  // Kept before a resize, the cells belong to a screen that is gone: the
+  // redraw at the new size put up what lies under the window.
+  if (w.size == screen_.size()) {
+    for (int r = w.y1; r <= w.y2; ++r) {
+      for (int c = w.x1; c <= w.x2; ++c) {
+        screen_.Put(c, r, w.cells[static_cast<size_t>((r - 1) * w.size.cols + c - 1)]);
+      }
     }
   }
   screen_.SetCursor(w.cursor_col, w.cursor_row);

@@ -7,7 +7,7 @@
 namespace screenkit {
 
 ViewerKit::ViewerKit(Console& console, platform::Clock& clock, platform::Speaker& speaker)
-    : console_(console), clock_(clock), speaker_(speaker) {}
+    : console_(console), clock_(clock), speaker_(speaker), screen_(console.Size()) {}
 
 void ViewerKit::WriteText(int col, int row, std::string_view text, uint8_t attr) {
   screen_.PutString(col, row, text, attr);
@@ -54,9 +54,9 @@ void ViewerKit::ScrollDown(int x1, int y1, int x2, int y2, uint8_t attr) {
 
 void ViewerKit::OutputNewLine() {
   int row = screen_.cursor_row() + 1;
-  if (row > Screen::kRows) {
-    ScrollUp(1, 1, Screen::kCols, Screen::kRows, kOutputAttr);
-    row = Screen::kRows;
+  if (row > screen_.rows()) {
+    ScrollUp(1, 1, screen_.cols(), screen_.rows(), kOutputAttr);
+    row = screen_.rows();
   }
   screen_.SetCursor(1, row);
 }
@@ -70,10 +70,10 @@ void ViewerKit::OutputChar(uint8_t ch) {
     screen_.SetCursor(1, screen_.cursor_row());
     return;
   }
-  int col = std::clamp(screen_.cursor_col(), 1, Screen::kCols);
-  int row = std::clamp(screen_.cursor_row(), 1, Screen::kRows);
+  int col = std::clamp(screen_.cursor_col(), 1, screen_.cols());
+  int row = std::clamp(screen_.cursor_row(), 1, screen_.rows());
   screen_.PutChar(col, row, ch, kOutputAttr);
-  if (col == Screen::kCols) {
+  if (col == screen_.cols()) {
     screen_.SetCursor(col, row);
     OutputNewLine();
   } else {
@@ -88,7 +88,7 @@ void ViewerKit::OutputText(std::string_view text) {
 
 void ViewerKit::OutputLine(std::string_view text) {
   OutputText(text);
-  screen_.Fill(screen_.cursor_col(), screen_.cursor_row(), Screen::kCols, screen_.cursor_row(),
+  screen_.Fill(screen_.cursor_col(), screen_.cursor_row(), screen_.cols(), screen_.cursor_row(),
                Cell{' ', kOutputAttr});
   OutputNewLine();
 }
@@ -96,27 +96,28 @@ void ViewerKit::OutputLine(std::string_view text) {
 std::string ViewerKit::InputLine(size_t max_length) {
   screen_.ShowCursor(true);
   std::string line;
-  int start_col = std::clamp(screen_.cursor_col(), 1, Screen::kCols);
-  int start_row = std::clamp(screen_.cursor_row(), 1, Screen::kRows);
+  int start_col = std::clamp(screen_.cursor_col(), 1, screen_.cols());
+  int start_row = std::clamp(screen_.cursor_row(), 1, screen_.rows());
   size_t shown = 0;  // characters on the screen, blanks for removed ones included
   auto redraw = [&] {
     // Keep the start row so high that the whole line and the cursor fit.
     size_t cells = static_cast<size_t>(start_col - 1) + line.size();
-    int rows_needed = static_cast<int>(cells / Screen::kCols) + 1;
-    while (start_row + rows_needed - 1 > Screen::kRows && start_row > 1) {
-      ScrollUp(1, 1, Screen::kCols, Screen::kRows, kOutputAttr);
+    int rows_needed = static_cast<int>(cells / screen_.cols()) + 1;
+    while (start_row + rows_needed - 1 > screen_.rows() && start_row > 1) {
+      ScrollUp(1, 1, screen_.cols(), screen_.rows(), kOutputAttr);
       --start_row;
     }
     for (size_t i = 0; i < std::max(shown, line.size()); ++i) {
       size_t cell = static_cast<size_t>(start_col - 1) + i;
       uint8_t ch = i < line.size() ? static_cast<uint8_t>(line[i]) : ' ';
-      screen_.PutChar(static_cast<int>(cell % Screen::kCols) + 1,
-                      start_row + static_cast<int>(cell / Screen::kCols), ch, kOutputAttr);
+      screen_.PutChar(static_cast<int>(cell % screen_.cols()) + 1,
+                      start_row + static_cast<int>(cell / screen_.cols()), ch, kOutputAttr);
     }
     shown = line.size();
     size_t cell = static_cast<size_t>(start_col - 1) + line.size();
-    screen_.SetCursor(static_cast<int>(cell % Screen::kCols) + 1,
-                      std::min(Screen::kRows, start_row + static_cast<int>(cell / Screen::kCols)));
+    screen_.SetCursor(
+        static_cast<int>(cell % screen_.cols()) + 1,
+        std::min(screen_.rows(), start_row + static_cast<int>(cell / screen_.cols())));
   };
   for (;;) {
     uint16_t key = ReadKeyWord();

@@ -1,11 +1,12 @@
-// The viewer's text-window kit, its screen unit: writes on the 80 x 25 cell
-// screen, the program's standard output shown on that screen, the key reader
-// with the mouse layer that posts mouse buttons as key words, the error beep
-// and the stack of shown windows. Columns and rows count from 1.
+// The viewer's text-window kit, its screen unit: writes on the cell screen
+// (80 x 25, or the terminal's size), the program's standard output shown on that screen, the key
+// reader with the mouse layer that posts mouse buttons as key words, the error beep and the stack
+// of shown windows. Columns and rows count from 1.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,12 @@ class ViewerKit {
   }
   uint8_t Pick(ColourPair pair) const { return PickByDisplay(pair.colour, pair.mono); }
 
-  // Screen writes; whatever passes column 80 is cut.
+  // Called after the screen took the console's new size (every cell blank):
+  // the program lays its windows out again and draws them.
+  using ResizeHook = std::function<void()>;
+  void SetResizeHook(ResizeHook hook) { resize_hook_ = std::move(hook); }
+
+  // Screen writes; whatever passes the last column is cut.
   void WriteText(int col, int row, std::string_view text, uint8_t attr);
   // Writes the characters, keeping the attributes on the screen.
   void WritePlain(int col, int row, std::string_view text);
@@ -99,6 +105,8 @@ class ViewerKit {
   void PushWindow(KitWindow* window);
   void RemoveWindow(KitWindow* window);
   KitWindow* CurrentWindow() const { return windows_.empty() ? nullptr : windows_.back(); }
+  // Every shown window, the bottom one first.
+  const std::vector<KitWindow*>& windows() const { return windows_; }
 
  private:
   // Waits at most `timeout_ms` for one event and turns it into key words;
@@ -121,6 +129,7 @@ class ViewerKit {
   int mouse_col_ = 1;
   int mouse_row_ = 1;
   int64_t next_repeat_ms_ = 0;
+  ResizeHook resize_hook_;
 };
 
 }  // namespace screenkit

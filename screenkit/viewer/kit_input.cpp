@@ -16,6 +16,10 @@ bool ViewerKit::Pump(int timeout_ms) {
       OnMouse(event);
       break;
     case platform::EventKind::kResize:
+      if (console_.Size() != screen_.size()) {
+        screen_.Resize(console_.Size());
+        if (resize_hook_) resize_hook_();
+      }
       Present();
       break;
     case platform::EventKind::kModifiers:

@@ -15,11 +15,11 @@ constexpr uint8_t kArrowRight = 0x10;
 constexpr uint8_t kTrack = 0xB0;
 constexpr uint8_t kSlider = 0xB2;
 
-bool OnScreen(int col, int row) {
-  return col >= 1 && col <= Screen::kCols && row >= 1 && row <= Screen::kRows;
-}
-
 }  // namespace
+
+bool KitWindow::OnScreen(int col, int row) const {
+  return col >= 1 && col <= kit_.screen().cols() && row >= 1 && row <= kit_.screen().rows();
+}
 
 KitWindow::KitWindow(ViewerKit& kit) : kit_(kit) {}
 
@@ -30,18 +30,31 @@ WindowStatus KitWindow::Create(int x1, int y1, int x2, int y2, const ColourSet& 
   if (x1 > x2 || y1 > y2 || !OnScreen(x1, y1) || !OnScreen(x2, y2)) {
     return WindowStatus::kBadCoordinates;
   }
+  colours_ = colours;
+  options_ = options;
+  return Move(x1, y1, x2, y2);
+}
+
+WindowStatus KitWindow::Move(int x1, int y1, int x2, int y2) {
+  if (x1 > x2 || y1 > y2 || !OnScreen(x1, y1) || !OnScreen(x2, y2)) {
+    return WindowStatus::kBadCoordinates;
+  }
   x1_ = x1;
   y1_ = y1;
   x2_ = x2;
   y2_ = y2;
-  colours_ = colours;
-  options_ = options;
-  const int margin = (options & kWindowFramed) ? 1 : 0;
+  const int margin = (options_ & kWindowFramed) ? 1 : 0;
   fx1_ = std::max(1, x1 - margin);
   fy1_ = std::max(1, y1 - margin);
-  fx2_ = std::min(Screen::kCols, x2 + margin);
-  fy2_ = std::min(Screen::kRows, y2 + margin);
+  fx2_ = std::min(kit_.screen().cols(), x2 + margin);
+  fy2_ = std::min(kit_.screen().rows(), y2 + margin);
+  PlaceBars();
+  if (shown_ && under_.size() != kit_.screen().cells().size()) under_ = kit_.screen().cells();
   return WindowStatus::kOk;
+}
+
+void KitWindow::TakeUnder() {
+  if (shown_) under_ = kit_.screen().cells();
 }
 
 void KitWindow::Dispose() {
@@ -54,10 +67,10 @@ void KitWindow::Dispose() {
 }
 
 void KitWindow::SetFrame(int x1, int y1, int x2, int y2) {
-  fx1_ = std::clamp(x1, 1, Screen::kCols);
-  fy1_ = std::clamp(y1, 1, Screen::kRows);
-  fx2_ = std::clamp(x2, fx1_, Screen::kCols);
-  fy2_ = std::clamp(y2, fy1_, Screen::kRows);
+  fx1_ = std::clamp(x1, 1, kit_.screen().cols());
+  fy1_ = std::clamp(y1, 1, kit_.screen().rows());
+  fx2_ = std::clamp(x2, fx1_, kit_.screen().cols());
+  fy2_ = std::clamp(y2, fy1_, kit_.screen().rows());
 }
 
 void KitWindow::AddFrameText(std::string text, FrameTextPlace place, int col_offset, int row_offset,
@@ -197,9 +210,11 @@ void KitWindow::Clear() {
 void KitWindow::Erase() {
   if (!shown_) return;
   Screen& screen = kit_.screen();
-  for (int row = fy1_; row <= fy2_; ++row) {
-    for (int col = fx1_; col <= fx2_; ++col) {
-      screen.Put(col, row, under_[static_cast<size_t>((row - 1) * Screen::kCols + col - 1)]);
+  if (under_.size() == screen.cells().size()) {
+    for (int row = fy1_; row <= fy2_; ++row) {
+      for (int col = fx1_; col <= fx2_; ++col) {
+        screen.Put(col, row, under_[static_cast<size_t>((row - 1) * screen.cols() + col - 1)]);
+      }
     }
   }
   screen.SetCursor(under_cursor_col_, under_cursor_row_);

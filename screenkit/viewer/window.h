@@ -6,7 +6,6 @@
 // procedure and keeps the fatal ones pending.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -60,6 +59,14 @@ class KitWindow {
   WindowStatus Create(int x1, int y1, int x2, int y2, const ColourSet& colours, uint32_t options);
   virtual void Dispose();
 
+  // Places the window anew (a screen of another size): the interior, and the
+  // frame one cell outside with kWindowFramed (SetFrame may set it after);
+  // texts, dividers and bars stay. What it covered belongs to the old
+  // screen: a shown window takes what is there now at its next Draw.
+  WindowStatus Move(int x1, int y1, int x2, int y2);
+  // What the window covers is the screen as it stands now (drawn anew under
+  // a shown window after a resize), so that Erase gives that back.
+  void TakeUnder();
   void SetFrame(int x1, int y1, int x2, int y2);
   // A text on the frame: at a column and row offset from the frame's top left
   // corner, or centred in the top or bottom border (with a margin of one cell).
@@ -147,7 +154,9 @@ class KitWindow {
   ScrollBar hbar_;
   bool cursor_hidden_ = false;
   bool shown_ = false;
-  std::array<Cell, Screen::kCols * Screen::kRows> under_{};
+  bool OnScreen(int col, int row) const;
+
+  Screen::Cells under_;
   int under_cursor_col_ = 1, under_cursor_row_ = 1;
   bool under_cursor_visible_ = true;
   ErrorProc error_proc_;

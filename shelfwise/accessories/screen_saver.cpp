@@ -11,7 +11,6 @@
 namespace shelfwise {
 namespace {
 
-using screenkit::Screen;
 using Direction = screenkit::ShelfKit::Direction;
 using fixed_colour::kBlack;
 
@@ -79,11 +78,11 @@ bool SaverDue(ShelfState& s) {
   return idle_seconds > 0 && static_cast<double>(IdleMs(s)) / 1000.0 > idle_seconds;
 }
 
-SaverPath DrawSaverPath(std::mt19937& random, bool ega_vga) {
+SaverPath DrawSaverPath(std::mt19937& random, bool ega_vga, screenkit::ScreenSize size) {
   SaverPath p;
-  do p.row = Random(random, Screen::kRows);
+  do p.row = Random(random, size.rows);
   while (p.row == 0);
-  do p.col = Random(random, Screen::kCols);
+  do p.col = Random(random, size.cols);
   while (p.col < 16);
   do p.colour = Random(random, 16);
   while (!InColourSet(p.colour, ega_vga));
@@ -93,12 +92,13 @@ SaverPath DrawSaverPath(std::mt19937& random, bool ega_vga) {
 bool RunSaverPass(ShelfState& s, const SaverPath& path) {
   auto& kit = s.machine.kit;
   const int r = path.row, c = path.col;
+  const int rows = kit.screen().rows();
   const bool from_bottom = r % 2 == 1;
-  const int entry_row = from_bottom ? Screen::kRows : 1;
+  const int entry_row = from_bottom ? rows : 1;
   // Steps the first character takes along the column before it turns.
-  const int turn_after = from_bottom ? Screen::kRows - r : r - 1;
+  const int turn_after = from_bottom ? rows - r : r - 1;
   // The trailing blanks carry the last character off the screen.
-  const int blanks = from_bottom ? Screen::kRows - r + c : r + c;
+  const int blanks = from_bottom ? rows - r + c : r + c;
   const std::string text = s.MenuSettings.SaverText + std::string(static_cast<size_t>(blanks), ' ');
   const int pause_ms = s.MenuSettings.SaverStepMs & 0xFFFF;
 
@@ -109,7 +109,7 @@ bool RunSaverPass(ShelfState& s, const SaverPath& path) {
       kit.ScrollArea(1, r, c, r, Direction::kLeft, kBlack, kBlack);
     }
     if (from_bottom) {
-      kit.ScrollArea(c, r, c, Screen::kRows, Direction::kUp, kBlack, kBlack);
+      kit.ScrollArea(c, r, c, rows, Direction::kUp, kBlack, kBlack);
     } else {
       kit.ScrollArea(c, 1, c, r, Direction::kDown, kBlack, kBlack);
     }
@@ -122,11 +122,12 @@ bool RunSaverPass(ShelfState& s, const SaverPath& path) {
 void RunScreenSaver(ShelfState& s) {
   auto& kit = s.machine.kit;
   kit.SaveScreen(kSaverSlot);
-  kit.ClearArea(1, 1, Screen::kCols, Screen::kRows, kBlack, kBlack);
+  // The whole screen, however large, goes dark.
+  kit.ClearArea(1, 1, kit.screen().cols(), kit.screen().rows(), kBlack, kBlack);
   kit.HideCursor();
   std::mt19937 random(static_cast<uint32_t>(platform::LocalMsFromReading(s.machine.clock.Now())));
   const bool ega_vga = kit.EgaVgaPresent();
-  while (RunSaverPass(s, DrawSaverPath(random, ega_vga))) {}
+  while (RunSaverPass(s, DrawSaverPath(random, ega_vga, kit.screen().size()))) {}
   kit.RestoreScreen(kSaverSlot);
   kit.FreeScreen(kSaverSlot);
   kit.Present();

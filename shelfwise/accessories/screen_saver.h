@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/clock.h"
+#include "screenkit/core/screen.h"
 #include "shelfwise/state/state.h"
 
 namespace shelfwise {
@@ -39,10 +40,13 @@ struct SaverPath {
   int colour = 15;
 };
 
-// A path drawn by the saver's rules: row 1 to 24, column 16 to 79, a colour
+// A path drawn by the saver's rules: row 1 to 24, column 16 to 79 (on a
+// larger screen to its last row and column but one), a colour
 // of the adapter's set (every colour but black and dark grey on EGA or VGA;
 // 2, 3, 6, 7, 10, 11, 14, 15 otherwise).
-SaverPath DrawSaverPath(std::mt19937& random, bool ega_vga);
+// The path lies on a screen of `size` (the design's 80 x 25 unless the
+// terminal is larger).
+SaverPath DrawSaverPath(std::mt19937& random, bool ega_vga, screenkit::ScreenSize size = {});
 
 // Runs the text once along the path, with SaverStepMs (its low 16 bits)
 // between the steps; false when a key or the mouse ended it on the way.

@@ -1,6 +1,7 @@
 // The "File Attributes" chooser and the attribute dialog.
 #include "shelfwise/commands/attributes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/tagging.h"
+#include "shelfwise/services/host_name.h"
 #include "shelfwise/services/services.h"
 
 namespace shelfwise {
@@ -135,6 +137,22 @@ bool ChangeTagged(ShelfState& s) {
   return true;
 }
 
+// The host's own name of the file or directory, on the free row under the
+// title, when it says more than the DOS name in the title (an alias such as
+// QUARTE~7.TXT); centred, and cut where it is wider than the window.
+void ShowHostName(ShelfState& s, const std::string& path) {
+  std::string host;
+  if (platform::Failed(s.machine.dos.ResolvePath(path, host))) return;
+  const std::string name = platform::LastHostName(host);
+  if (!HostNameDiffers(name, NameAndExt(path))) return;
+  constexpr int kFirst = 16;  // the window's inside, columns 16 to 64
+  constexpr int kRoom = 49;
+  const int width = std::min(kRoom, HostNameCells(name));
+  const uint8_t attr =
+      screenkit::Attr(Colour(s, ColourRole::kHighlightFg), Colour(s, ColourRole::kHighlightBg));
+  DrawHostName(s.machine.kit.screen(), 14, kFirst + (kRoom - width) / 2, width, name, attr);
+}
+
 // The highlighted directory (path without its trailing backslash) or file.
 // False when the dialog was left with Esc.
 bool ChangeOne(ShelfState& s, const std::string& path) {
@@ -151,6 +169,7 @@ bool ChangeOne(ShelfState& s, const std::string& path) {
   // A directory's System cannot be changed here; it keeps the bit it has.
   if (d.directory) d.locked |= platform::kAttrSystem;
   OpenInfoWindow(s, "Change Attributes for  > " + NameAndExt(path));
+  ShowHostName(s, path);
   uint8_t chosen = 0;
   if (!RunDialog(s, d, chosen)) return false;
   if (const platform::DosError err = WriteChanges(dos, path, before, chosen);

@@ -14,6 +14,7 @@
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 
@@ -130,7 +131,7 @@ void RescanTree(ShelfState& s, const std::string& directory) {
 // Draws a tree read again over the one the saved screen shows; with the
 // directory pane focused its own key loop draws the lines.
 void RedrawTree(ShelfState& s) {
-  s.machine.kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg),
+  s.machine.kit.ClearArea(4, 10, 32, Layout(s).LastItemRow(), Colour(s, ColourRole::kTextFg),
                           Colour(s, ColourRole::kScreenBg));
   if (!s.DirPaneActive) DrawTreeAside(s);
 }

@@ -9,6 +9,7 @@
 #include "shelfwise/commands/disk_figures.h"
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -192,7 +193,7 @@ void FreeSpaceLine(ShelfState& s) {
     const size_t left = (25 - text.size()) / 2;
     text = std::string(left, ' ') + text + std::string(25 - text.size() - left, ' ');
   }
-  s.machine.kit.PutBetween(3, 32, 22, Colour(s, ColourRole::kTextFg),
+  s.machine.kit.PutBetween(3, 32, Layout(s).FooterRow(), Colour(s, ColourRole::kTextFg),
                            Colour(s, ColourRole::kScreenBg), text);
 }
 

@@ -11,6 +11,7 @@
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -111,7 +112,8 @@ bool SwitchToFile(ShelfState& s, const LocateMatch& m) {
   FilePaneRecord& pane = s.FilePane;
   pane.PaneCurrent = pane.PaneRemembered = std::max(1, index);
   pane.PaneTop = std::max(1, pane.PaneCurrent - kPaneRows + 1);
-  kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
+  kit.ClearArea(34, 10, Layout(s).FileInsideRight(), Layout(s).LastItemRow(),
+                Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   DrawDirectoryHeading(s, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg), 31);
   DrawFileList(s, PaneMode::kDrawHighlight);
   SummaryLine(s);

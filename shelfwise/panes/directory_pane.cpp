@@ -15,7 +15,9 @@
 #include "shelfwise/panes/tree_cache.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "shelfwise/panes/tree_walk.h"
+#include "shelfwise/services/host_name.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -181,7 +183,7 @@ void DrawDirectoryMarker(ShelfState& s) {
   const DriveTreeRecord& tree = s.DriveTree;
   const int entry = s.TreePane.PaneCurrent;
   const int row = 10 + entry - s.TreePane.PaneTop;
-  if (entry < 1 || entry > tree.TreeCount() || row < 10 || row > 20) return;
+  if (entry < 1 || entry > tree.TreeCount() || row < 10 || row > Layout(s).LastItemRow()) return;
   std::string line = tree.TreeLines[entry - 1];
   line.erase(line.find_last_not_of(' ') + 1);
   std::string marker = "  " + line + " ";
@@ -193,26 +195,61 @@ void DrawDirectoryMarker(ShelfState& s) {
 
 void DrawFileMarker(ShelfState& s) {
   auto& kit = s.machine.kit;
-  kit.ClearArea(34, 10, 34, 21, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
+  const ShelfLayout l = Layout(s);
+  kit.ClearArea(34, 10, 34, l.PaneBottom(), Colour(s, ColourRole::kTextFg),
+                Colour(s, ColourRole::kScreenBg));
   const int entry = s.FilePane.PaneCurrent;
   const int row = 10 + entry - s.FilePane.PaneTop;
-  if (entry < 1 || entry > static_cast<int>(s.FileEntries.size()) || row < 10 || row > 20) return;
+  if (entry < 1 || entry > static_cast<int>(s.FileEntries.size()) || row < 10 ||
+      row > l.LastItemRow()) {
+    return;
+  }
+  const FileEntry& e = s.FileEntries[entry - 1];
   kit.PutText(34, row, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg),
-              "  " + s.FileEntries[entry - 1].line + " ");
+              "  " + e.line + " ");
+  if (l.HostColumn()) {
+    DrawHostName(
+        kit.screen(), row, l.HostCol(), l.HostWidth(), e.host_name,
+        screenkit::Attr(Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg)));
+  }
 }
 
 void DrawTreeFrameLine(ShelfState& s, bool focused) {
-  s.machine.kit.FillArea(3, 10, 3, 20, focused ? kDoubleVertical : kSingleVertical,
+  s.machine.kit.FillArea(3, 10, 3, Layout(s).LastItemRow(),
+                         focused ? kDoubleVertical : kSingleVertical,
                          Colour(s, focused ? ColourRole::kFrameFg : ColourRole::kTextFg),
                          Colour(s, ColourRole::kScreenBg));
 }
 
 void ClearTreeArea(ShelfState& s) {
-  s.machine.kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kTextFg),
+  s.machine.kit.ClearArea(4, 10, 32, Layout(s).LastItemRow(), Colour(s, ColourRole::kTextFg),
                           Colour(s, ColourRole::kScreenBg));
 }
 
+void DrawKeyLineTail(ShelfState& s, bool directory_focused) {
+  auto& kit = s.machine.kit;
+  const ShelfLayout l = Layout(s);
+  kit.PutHotKeyText(73 + l.Centre(), l.KeyRow(), Colour(s, ColourRole::kHighlightBg),
+                    Colour(s, ColourRole::kScreenBg), Colour(s, ColourRole::kTextFg),
+                    Colour(s, ColourRole::kScreenBg),
+                    directory_focused ? "^F8^-Info  " : "^F8^-^T^ag  ");
+  KeepKeyLineWidth(s);
+}
+
+void KeepKeyLineWidth(ShelfState& s) {
+  // The key line's last item runs one column past the design's 80, where
+  // the screen of the PC cut it; a wider screen keeps the pattern there.
+  const ShelfLayout l = Layout(s);
+  const int past = 81 + l.Centre();
+  if (past <= l.cols) {
+    s.machine.kit.PutText(past, l.KeyRow(), Colour(s, ColourRole::kPatternFg),
+                          Colour(s, ColourRole::kPatternBg),
+                          std::string(1, static_cast<char>(kBackgroundPattern)));
+  }
+}
+
 void DrawTreeAside(ShelfState& s) {
+  SetUpDirectoryPane(s);  // the screen's size may have changed since the pane last ran
   ClearTreeArea(s);
   DrawTreeFrameLine(s, false);
   RunPaneList(s, s.TreePane, TreeItems(s), PaneMode::kDrawPlain);
@@ -223,9 +260,7 @@ void RunDirectoryPane(ShelfState& s, const std::string& path) {
   auto& kit = s.machine.kit;
   DriveTreeRecord& tree = s.DriveTree;
   s.DirPaneActive = true;
-  kit.PutHotKeyText(73, 25, Colour(s, ColourRole::kHighlightBg), Colour(s, ColourRole::kScreenBg),
-                    Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
-                    "^F8^-Info  ");
+  DrawKeyLineTail(s, true);
 
   LoadTree(s, path);
   SetUpDirectoryPane(s);

@@ -65,6 +65,12 @@ void DrawTreeFrameLine(ShelfState& s, bool focused);
 // that a tree shorter than the one shown before leaves no lines behind.
 void ClearTreeArea(ShelfState& s);
 
+// The end of the key line: "^F8^-Info  " or "^F8^-^T^ag  ", kept to the
+// key line's width.
+void DrawKeyLineTail(ShelfState& s, bool directory_focused);
+// Puts the pattern back on the column after the key line's 80.
+void KeepKeyLineWidth(ShelfState& s);
+
 // The directory pane as it stands while the file pane has the focus: the
 // tree from its top, its frame line and the marker line on its highlighted
 // entry.

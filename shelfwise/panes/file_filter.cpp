@@ -2,6 +2,7 @@
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 
@@ -21,7 +22,8 @@ void ChangeFileFilter(ShelfState& s) {
   // An emptied field keeps the filter it had: an empty pattern lists nothing.
   if (!text.empty()) s.FileFilter = text;
   ReadFileList(s, s.CurrentPath + s.FileFilter, false);
-  kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
+  kit.ClearArea(34, 10, Layout(s).FileInsideRight(), Layout(s).LastItemRow(),
+                Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   if (s.DirPaneActive) {
     // Read again, from the highlighted directory, when the directory pane hands over.
     s.ListedPath = " ";

@@ -7,6 +7,7 @@
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/panes/sort.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -98,7 +99,8 @@ void RefreshFileList(ShelfState& s) {
   // The list beside the focused tree starts on its first entry, as the file
   // pane does when the focus comes to it; the focused list keeps its place.
   ReadFileList(s, s.ListedPath + s.FileFilter, s.DirPaneActive);
-  kit.ClearArea(34, 10, 78, 20, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
+  kit.ClearArea(34, 10, Layout(s).FileInsideRight(), Layout(s).LastItemRow(),
+                Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   if (s.DirPaneActive) {
     DrawDirectoryHeading(s, Colour(s, ColourRole::kHighlightFg),
                          Colour(s, ColourRole::kHighlightBg), 31);
@@ -151,8 +153,8 @@ void SummaryLine(ShelfState& s) {
     const size_t left = (kField - line.size()) / 2;
     line = std::string(left, ' ') + line + std::string(kField - line.size() - left, ' ');
   }
-  kit.PutBetween(33, 79, 22, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
-                 line.substr(0, 47));
+  kit.PutBetween(33, Layout(s).FileRight(), Layout(s).FooterRow(), Colour(s, ColourRole::kTextFg),
+                 Colour(s, ColourRole::kScreenBg), line.substr(0, 47));
 }
 
 std::string ShortenPath(std::string_view text, int width) {

@@ -6,6 +6,8 @@
 
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/panes/tree_lines.h"
+#include "shelfwise/services/host_name.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -15,7 +17,6 @@ namespace key = screenkit::key;
 constexpr uint8_t kArrowUp = 0x18;
 constexpr uint8_t kArrowDown = 0x19;
 constexpr uint8_t kDoubleVertical = 0xBA;
-constexpr int kLastScreenRow = 25;
 
 // What the list looks like for the items it has now.
 struct Geometry {
@@ -26,12 +27,13 @@ struct Geometry {
   int LastTop() const { return std::max(1, count - rows + 1); }
 };
 
-Geometry Measure(const PaneCursor& c, const PaneItems& items) {
+Geometry Measure(const ShelfState& s, const PaneCursor& c, const PaneItems& items) {
   Geometry g;
   g.count = std::max(0, items.Count());
   g.rows = std::min(c.PaneSetup.rows, g.count);
-  if (c.PaneSetup.frame_row + g.rows + 1 > kLastScreenRow) {
-    g.rows = std::max(0, kLastScreenRow - 1 - c.PaneSetup.frame_row);
+  const int last_row = s.machine.kit.screen().rows();
+  if (c.PaneSetup.frame_row + g.rows + 1 > last_row) {
+    g.rows = std::max(0, last_row - 1 - c.PaneSetup.frame_row);
   }
   g.width = std::max(0, items.Longest()) + 3;
   g.scrolls = g.rows < g.count;
@@ -60,10 +62,20 @@ void DrawItem(ShelfState& s, const PaneCursor& c, const PaneItems& items, const 
   text += item.substr(0, static_cast<size_t>(g.width - 3));
   text.resize(static_cast<size_t>(g.width), ' ');
   const bool high = highlight && i == c.PaneCurrent;
+  const int row = p.frame_row + 1 + (i - c.PaneTop);
   auto& kit = s.machine.kit;
-  kit.PutText(p.frame_col + 1, p.frame_row + 1 + (i - c.PaneTop),
-              high ? kit.HighlightFg(p.high_fg) : p.item_fg,
-              high ? kit.HighlightBg(p.high_bg) : p.item_bg, text);
+  const int fg = high ? kit.HighlightFg(p.high_fg) : p.item_fg;
+  const int bg = high ? kit.HighlightBg(p.high_bg) : p.item_bg;
+  if (p.host_width > 0) {
+    // The bar runs on over the host name to one blank before the frame.
+    text.resize(static_cast<size_t>(p.host_col - p.frame_col - 1), ' ');
+    kit.PutText(p.frame_col + 1, row, fg, bg, text);
+    DrawHostName(kit.screen(), row, p.host_col, p.host_width, items.HostName(i),
+                 screenkit::Attr(fg, bg));
+    kit.PutText(p.host_col + p.host_width, row, fg, bg, " ");
+    return;
+  }
+  kit.PutText(p.frame_col + 1, row, fg, bg, text);
 }
 
 // The arrows on the left frame line tell that more items lie above or below;
@@ -196,6 +208,9 @@ int FileItems::Longest() const { return s_.FileLongestLine; }
 std::string_view FileItems::Text(int i) const {
   return i >= 1 && i <= Count() ? std::string_view(s_.FileEntries[i - 1].line) : "";
 }
+std::string_view FileItems::HostName(int i) const {
+  return i >= 1 && i <= Count() ? std::string_view(s_.FileEntries[i - 1].host_name) : "";
+}
 
 std::span<const FileEntry> ListedFiles(const ShelfState& s) {
   const size_t n = std::min(static_cast<size_t>(std::max(0, s.FileCount)), s.FileEntries.size());
@@ -223,7 +238,7 @@ void RunPaneList(ShelfState& s, PaneCursor& c, const PaneItems& items, PaneMode 
     ClearAllTags(s);
     c.PaneCurrent = c.PaneRemembered;
   }
-  Geometry g = Measure(c, items);
+  Geometry g = Measure(s, c, items);
   const bool highlight = mode != PaneMode::kDrawPlain;
   KeepInRange(c, g, highlight);
   DrawPage(s, c, items, g, highlight);
@@ -233,7 +248,7 @@ void RunPaneList(ShelfState& s, PaneCursor& c, const PaneItems& items, PaneMode 
     uint8_t k = s.machine.kit.ReadKey();
     const bool end = IsEndKey(c, k);
     // The key hook may have read the list again or moved the highlight.
-    g = Measure(c, items);
+    g = Measure(s, c, items);
     KeepInRange(c, g, true);
     if (c.PaneSetup.tagging && (k == key::kSpace || k == key::kMouseMiddleButton)) {
       SetTag(s, c.PaneCurrent, !IsTagged(s, c.PaneCurrent));
@@ -250,7 +265,7 @@ void RunPaneList(ShelfState& s, PaneCursor& c, const PaneItems& items, PaneMode 
 }
 
 void MovePaneHighlight(ShelfState& s, PaneCursor& c, const PaneItems& items, uint8_t k) {
-  const Geometry g = Measure(c, items);
+  const Geometry g = Measure(s, c, items);
   KeepInRange(c, g, true);
   MoveAndDraw(s, c, items, g, k);
 }
@@ -274,7 +289,7 @@ PaneSettings DirectoryPaneSettings(const ShelfState& s) {
   PaneSettings p;
   p.frame_col = 3;
   p.frame_row = 9;
-  p.rows = 11;
+  p.rows = Layout(s).PaneRows();
   p.end_keys = {0,
                 key::kEnter,
                 key::kMouseRightMiddle,
@@ -294,9 +309,12 @@ PaneSettings DirectoryPaneSettings(const ShelfState& s) {
 
 void SetUpFilePane(ShelfState& s) {
   PaneSettings& p = s.FilePane.PaneSetup;
+  const ShelfLayout l = Layout(s);
   p.frame_col = 33;
   p.frame_row = 9;
-  p.rows = 11;
+  p.rows = l.PaneRows();
+  p.host_col = l.HostCol();
+  p.host_width = l.HostWidth();
   p.end_keys = {
       0,        key::kEnter, 'F',       'L', key::kMouseRightButton, key::kMouseLeftButton,
       key::kF2, key::kF4,    key::kLeft};

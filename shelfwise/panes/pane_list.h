@@ -22,6 +22,8 @@ class PaneItems {
   virtual int Longest() const = 0;
   // Item i, 1-based; an empty text outside 1 to Count.
   virtual std::string_view Text(int i) const = 0;
+  // Its name on the host (UTF-8), for a list with a host-name column.
+  virtual std::string_view HostName(int /*i*/) const { return ""; }
 };
 
 // The drive tree's lines, and the file list's entry lines.
@@ -43,6 +45,7 @@ class FileItems final : public PaneItems {
   int Count() const override;
   int Longest() const override;
   std::string_view Text(int i) const override;
+  std::string_view HostName(int i) const override;
 
  private:
   const ShelfState& s_;

@@ -21,6 +21,7 @@
 #include "shelfwise/panes/tagging.h"
 #include "shelfwise/services/services.h"
 #include "shelfwise/shell/main_screen.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -67,7 +68,8 @@ void ChangeDrive(ShelfState& s, uint8_t& k) {
   if (!s.DirPaneActive) k = key::kLeft;
   kit.CloseWindow();
   s.ListedPath.clear();
-  kit.ClearArea(4, 10, 32, 20, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg));
+  kit.ClearArea(4, 10, 32, Layout(s).LastItemRow(), Colour(s, ColourRole::kFrameFg),
+                Colour(s, ColourRole::kScreenBg));
   s.DirPaneActive = true;
   FindTreeEntry(s, s.CurrentPath);
   FreeSpaceLine(s);
@@ -210,7 +212,7 @@ void DispatchKey(ShelfState& s, uint8_t& k) {
   kit.CloseWindowsTo(0);
   kit.FlushKeyboard();
   NoteInput(s);
-  kit.SetTextWindow(1, 1, 80, 25);
+  kit.SetTextWindow(1, 1, kit.screen().cols(), kit.screen().rows());
   s.DateLineOn = true;
 }
 

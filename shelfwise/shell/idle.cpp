@@ -4,6 +4,7 @@
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/services/services.h"
 #include "shelfwise/shell/main_screen.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -27,9 +28,12 @@ bool ShowModifierHints(ShelfState& s, bool ctrl) {
   auto& kit = s.machine.kit;
   kit.Delay(kHintPauseMs);
   if (kit.KeyPressed()) return false;
-  kit.OpenWindow(1, 25, 80, 25, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg),
-                 0);
-  kit.PutHotKeyText(ctrl ? 2 : 10, 25, Colour(s, ColourRole::kHighlightBg),
+  // Over the key line, as wide as it.
+  const ShelfLayout l = Layout(s);
+  const int c = l.Centre();
+  kit.OpenWindow(1 + c, l.KeyRow(), 80 + c, l.KeyRow(), Colour(s, ColourRole::kFrameFg),
+                 Colour(s, ColourRole::kScreenBg), 0);
+  kit.PutHotKeyText((ctrl ? 2 : 10) + c, l.KeyRow(), Colour(s, ColourRole::kHighlightBg),
                     Colour(s, ColourRole::kScreenBg), Colour(s, ColourRole::kFrameFg),
                     Colour(s, ColourRole::kScreenBg), ctrl ? kCtrlHints : kAltHints);
   while (ctrl ? kit.CtrlHeld() : kit.AltHeld()) kit.WaitInput(20);

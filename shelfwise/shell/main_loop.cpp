@@ -5,6 +5,7 @@
 #include "shelfwise/panes/directory_pane.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/shell/main_screen.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -23,7 +24,7 @@ void MainLoop(ShelfState& s) {
     // The directory pane has the focus.
     s.DirPaneActive = true;
     DrawPaneFrames(s, true);
-    kit.PutPlain(40, 23, std::string(33, ' '));
+    kit.PutPlain(40, Layout(s).HintRow(), std::string(33, ' '));
     DrawPaneHeadings(s, true);
     RunDirectoryPane(s, s.CurrentPath);
     uint8_t last = s.TreePane.PaneLastKey;
@@ -42,7 +43,7 @@ void MainLoop(ShelfState& s) {
           last == key::kMouseRightButton || last == key::kRight) {
         s.FilePane.PaneRemembered = s.FilePane.PaneCurrent = s.FilePane.PaneTop = 1;
       }
-      kit.PutHotKeyText(40, 23, kYellow, kBlack, kWhite, kBlack,
+      kit.PutHotKeyText(40, Layout(s).HintRow(), kYellow, kBlack, kWhite, kBlack,
                         "^Space^  tag/untag hilighted file");
       RunPaneList(s, s.FilePane, FileItems(s), PaneMode::kReadKeys);
       last = s.FilePane.PaneLastKey;

@@ -18,6 +18,14 @@ std::string_view OptionDescription(int index);
 int OptionOfLetter(uint8_t key);
 
 void PaintMainScreen(ShelfState& s);
+// What PaintMainScreen draws, with the option bar where it stands (the
+// screen drawn anew at another size).
+void PaintMainScreenParts(ShelfState& s);
+// The heading of the file pane's column of host names.
+inline constexpr std::string_view kHostNameHeading = "Host name";
+// The whole main screen drawn anew as it stands (the screen took another
+// size): the focused pane's list with its highlight, the other one beside it.
+void RedrawMainScreen(ShelfState& s);
 // Redraws the option bar with OptionIndex highlighted and its description.
 void DrawMainOptionBar(ShelfState& s);
 // The frames of both panes, the focused one double.

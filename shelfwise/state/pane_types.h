@@ -27,6 +27,9 @@ struct PaneSettings {
   int frame_col = 33;  // the frame's left edge
   int frame_row = 9;   // the frame's top edge
   int rows = 11;       // visible rows
+  // A column of host names from host_col, host_width wide (0: none).
+  int host_col = 0;
+  int host_width = 0;
   std::vector<uint8_t> end_keys;
   bool tagging = true;
   int item_fg = 0, item_bg = 0;

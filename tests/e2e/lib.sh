@@ -39,7 +39,8 @@ e2e_init() {
 }
 
 # e2e_start CWD [VAR=VALUE ...] -- PROGRAM [ARGS ...]: starts the program
-# in a new session at 80 x 25 (the previous session, if any, is ended).
+# in a new session at 80 x 25, or at $E2E_SIZE (COLSxROWS) where set (the
+# previous session, if any, is ended).
 e2e_start() {
   local cwd=$1
   shift
@@ -50,17 +51,18 @@ e2e_start() {
   done
   [ "${1:-}" = "--" ] && shift
   [ $# -gt 0 ] || e2e_fail "e2e_start: no program"
+  local want=${E2E_SIZE:-80x25}
   e2e_tmux kill-session -t "$E2E_SESSION" 2>/dev/null || true
   local script='"$@"; echo "EXIT=$?"; stty -a; echo "STTY-END"; sleep 60'
   local cmd
   cmd=$(printf '%q ' env TERM=tmux-256color "${envs[@]}" sh -c "$script" sh "$@")
   e2e_tmux -u start-server \; set -s exit-empty off \; set -s extended-keys on \; set -s escape-time 0 \
     \; set -g status off \; set -g default-terminal tmux-256color \
-    \; new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$cwd" "$cmd" \
+    \; new-session -d -s "$E2E_SESSION" -x "${want%x*}" -y "${want#*x}" -c "$cwd" "$cmd" \
     || e2e_fail "cannot start tmux"
   local size
   size=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_width}x#{pane_height}')
-  [ "$size" = "80x25" ] || e2e_fail "pane is $size, not 80x25"
+  [ "$size" = "$want" ] || e2e_fail "pane is $size, not $want"
 }
 
 # e2e_baseline: the terminal modes of a fresh pane, for e2e_check_sane.

@@ -27,7 +27,7 @@ for p in "${programs[@]}"; do
   [ "$code" = 0 ] || e2e_fail "$name --help: exit code $code"
   [ ! -s "$err" ] || e2e_fail "$name --help wrote to standard error: $(cat "$err")"
   grep -q '^Usage: ' "$out" || e2e_fail "$name --help: no usage line"
-  for var in DOS_DRIVES DOS_PRINTER COMSPEC DOS_HIDE_DOTFILES; do
+  for var in DOS_DRIVES DOS_PRINTER COMSPEC DOS_HIDE_DOTFILES DOS_SCREEN; do
     grep -qw "$var" "$out" || e2e_fail "$name --help does not name $var"
   done
   help=$(cat "$out")

@@ -91,7 +91,7 @@ TEST(CommandLine, AnswersGoToTheRightStreamWithTheRightExitCode) {
   // lists its own variables and every setting of the environment.
   EXPECT_EQ(help.rfind("Usage: viewer [FILE]\nShows a file.\n", 0), 0u) << help;
   for (const char* text : {"-h, --help", "-V, --version", "PAGER_LINES", "DOS_DRIVES", "DOS_PRINTER",
-                           "COMSPEC", "DOS_HIDE_DOTFILES"}) {
+                           "COMSPEC", "DOS_HIDE_DOTFILES", "DOS_SCREEN"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(help.back(), '\n');

@@ -588,3 +588,83 @@ TEST(TerminalConsole, EveryWayOutGivesTheTerminalBack) {
 
 }  // namespace
 }  // namespace screenkit
+
+namespace screenkit {
+namespace {
+
+TEST(ScreenSizeSetting, ReadsColumnsByRows) {
+  struct Case {
+    std::string_view text;
+    bool read;
+    ScreenSize size;
+  };
+  const Case cases[] = {
+      {"80x25", true, {80, 25}},
+      {"120X40", true, {120, 40}},
+      {"200x60", true, {200, 60}},
+      {"40x10", true, {80, 25}},
+      {"9999x9999", true, {Screen::kMaxCols, Screen::kMaxRows}},
+      {"", false, {}},
+      {"80", false, {}},
+      {"x25", false, {}},
+      {"80x", false, {}},
+      {"80x25x", false, {}},
+      {"-80x25", false, {}},
+      {"80 x 25", false, {}},
+      {"123456x25", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    ScreenSize size{1, 1};
+    EXPECT_EQ(ParseScreenSize(c.text, size), c.read);
+    if (c.read) {
+      EXPECT_EQ(size, c.size);
+    }
+  }
+}
+
+// The screen takes the terminal's size (never less than 80 x 25), and what
+// is drawn beyond column 80 and row 25 reaches the terminal.
+TEST_F(ConsoleOnPty, TheScreenTakesTheTerminalsSize) {
+  EXPECT_EQ(console->Size(), (ScreenSize{80, 25}));
+  platform::InputEvent e;
+  pty.SetSize(120, 40);
+  raise(SIGWINCH);
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.kind, platform::EventKind::kResize);
+  EXPECT_EQ(console->Size(), (ScreenSize{120, 40}));
+
+  Screen screen(console->Size());
+  screen.PutString(105, 39, "FAR CORNER", 0x07);
+  pty.TakeOutput();
+  console->Present(screen);
+  EXPECT_TRUE(pty.WaitFor("FAR CORNER"));
+
+  pty.SetSize(60, 20);
+  raise(SIGWINCH);
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(console->Size(), (ScreenSize{80, 25})) << "the notice is shown, the screen stays";
+}
+
+// DOS_SCREEN=80x25 keeps the design's screen in a larger terminal, at its
+// top left, through resizes.
+TEST(TerminalConsoleSize, DosScreenKeepsTheDesignsSize) {
+  ScopedTerm term{"xterm-256color"};
+  setenv("DOS_SCREEN", "80x25", 1);
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  pty.SetSize(200, 60);
+  auto console = OpenOn(pty);
+  unsetenv("DOS_SCREEN");
+  ASSERT_TRUE(console);
+  EXPECT_EQ(console->Size(), (ScreenSize{80, 25}));
+  pty.SetSize(150, 50);
+  raise(SIGWINCH);
+  platform::InputEvent e;
+  ASSERT_TRUE(console->Poll(e, 1000));
+  EXPECT_EQ(e.kind, platform::EventKind::kResize);
+  EXPECT_EQ(console->Size(), (ScreenSize{80, 25}));
+}
+
+}  // namespace
+}  // namespace screenkit

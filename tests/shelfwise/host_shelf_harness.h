@@ -76,6 +76,11 @@ struct HostShelfHarness {
     state->CurrentPath = "C:\\";
     return *state;
   }
+  // A terminal of another size than 80 x 25, as the kit finds it at start.
+  void SetScreenSize(screenkit::ScreenSize size) {
+    console.SetSize(size);
+    kit.screen().Resize(size);
+  }
   // Runs the whole program.
   int Run() { return StartUp(Make()); }
 

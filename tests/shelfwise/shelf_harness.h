@@ -40,6 +40,11 @@ struct ShelfHarness {
     if (menu_sys != nullptr) dos.files["C:\\MENU\\MENU.SYS"] = menu_sys;
   }
 
+  // A terminal of another size than 80 x 25, as the kit finds it at start.
+  void SetScreenSize(screenkit::ScreenSize size) {
+    console.SetSize(size);
+    kit.screen().Resize(size);
+  }
   int Run() { return StartUp(state); }
 
   platform::FakeClock clock;

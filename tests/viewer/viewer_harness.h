@@ -66,6 +66,12 @@ inline std::vector<int64_t> LineStarts(const std::string& text) {
 
 // The kit on a scripted console.
 struct KitParts {
+  // A terminal of another size than 80 x 25, as the kit finds it at start.
+  void SetScreenSize(screenkit::ScreenSize size) {
+    console.SetSize(size);
+    kit.screen().Resize(size);
+  }
+
   platform::FakeClock clock;
   screenkit::HeadlessConsole console{clock};
   platform::FakeSpeaker speaker{clock};

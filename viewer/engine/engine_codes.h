@@ -76,7 +76,7 @@ inline constexpr size_t kPageCost = kPageSize + 10;
 
 // Sideways scrolling and the window the engine formats rows for.
 inline constexpr int kMaxHorizOffset = 999;
-inline constexpr int kMaxWidth = 80;  // no window is wider than the screen
+inline constexpr int kMaxWidth = 512;  // no window is wider than the widest screen
 
 // Byte values with a meaning for lines and rows.
 inline constexpr uint8_t kCr = 0x0D;

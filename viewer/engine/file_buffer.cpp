@@ -23,6 +23,8 @@ ViewerStatus FileBuffer::Create(uint64_t buffer_size, int width) {
   return cache_.Create(buffer_size);
 }
 
+void FileBuffer::SetWidth(int width) { width_ = std::clamp(width, 1, kMaxWidth); }
+
 void FileBuffer::Dispose() {
   CloseFile();
   cache_.Dispose();

@@ -42,6 +42,9 @@ class FileBuffer {
   ViewerStatus Create(uint64_t buffer_size, int width);
   // Closes the file and frees the buffers.
   void Dispose();
+  // The window is `width` columns wide from now on (the screen took another
+  // size); the place in the file stays.
+  void SetWidth(int width);
 
   void SetHooks(EngineHooks hooks) { hooks_ = std::move(hooks); }
   // How OpenFile turns a name into a source (the DOS layer in the program).

@@ -44,6 +44,15 @@ ViewerStatus FileBrowser::Create(int x1, int y1, int x2, int y2,
   return kOk;
 }
 
+ViewerStatus FileBrowser::Place(int x1, int y1, int x2, int y2) {
+  const screenkit::WindowStatus window = Move(x1, y1, x2, y2);
+  if (window != screenkit::WindowStatus::kOk) return FromKit(static_cast<int>(window));
+  buffer_.SetWidth(x2 - x1 + 1);
+  if (HexMode()) FitHexRow();
+  if (shown()) Draw();
+  return kOk;
+}
+
 void FileBrowser::Dispose() {
   buffer_.Dispose();
   CommandWindow::Dispose();

@@ -92,6 +92,9 @@ class FileBrowser : public screenkit::CommandWindow {
   ViewerStatus Create(int x1, int y1, int x2, int y2, const screenkit::ColourSet& colours,
                       uint32_t options, uint64_t buffer_size);
   void Dispose() override;
+  // The window at new bounds (the screen took another size): rows are
+  // formatted for the new width, and a shown window is drawn there at once.
+  ViewerStatus Place(int x1, int y1, int x2, int y2);
 
   // How OpenFile turns a name into a file source.
   void SetOpener(SourceOpener opener) { buffer_.SetOpener(std::move(opener)); }
@@ -244,7 +247,7 @@ class FileBrowser : public screenkit::CommandWindow {
     Mark block_begin{};
     Mark block_end{};
     bool block_visible = false;
-    std::array<screenkit::Cell, screenkit::Screen::kCols * screenkit::Screen::kRows> cells{};
+    screenkit::Screen::Cells cells;
   };
   void KeepWindow(KeptWindow& kept) const;
   void RestoreWindow(const KeptWindow& kept);

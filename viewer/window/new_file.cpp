@@ -40,7 +40,7 @@ bool SelectNewFileDialog(screenkit::ViewerKit& kit, platform::Dos& dos, std::str
       break;
     }
     if (command == screenkit::kCmdError) {
-      kit.WriteText(1, 25, "Error " + std::to_string(list.error_code()),
+      kit.WriteText(1, kit.screen().rows(), "Error " + std::to_string(list.error_code()),
                     screenkit::ViewerKit::kOutputAttr);
       break;
     }

@@ -105,7 +105,7 @@ class CalendarWindow : public fakes::ServicesFixture {
     kit.RestoreCursor();
     before_ = kit.screen().cells();
   }
-  std::array<screenkit::Cell, Screen::kCols * Screen::kRows> before_{};
+  screenkit::Screen::Cells before_;
 };
 
 TEST_F(CalendarWindow, DrawsTheHalfYearOfTodayRowByRow) {

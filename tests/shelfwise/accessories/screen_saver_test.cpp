@@ -377,3 +377,44 @@ TEST(IdleRoutine, BeepsForAFullHourOnlyWhileWaitingThroughIt) {
 
 }  // namespace
 }  // namespace shelfwise::testing
+
+namespace shelfwise::testing {
+namespace {
+
+// On a larger screen the saver darkens every cell of it, and its paths reach
+// the screen's last row and column but one.
+TEST(SaverOnALargerScreen, DarkensTheWholeScreenAndRunsOverIt) {
+  std::mt19937 random(777);
+  std::set<int> rows, cols;
+  for (int i = 0; i < 40000; ++i) {
+    const SaverPath p = DrawSaverPath(random, true, {200, 60});
+    rows.insert(p.row);
+    cols.insert(p.col);
+  }
+  EXPECT_EQ(*rows.begin(), 1);
+  EXPECT_EQ(*rows.rbegin(), 59);
+  EXPECT_EQ(*cols.begin(), 16);
+  EXPECT_EQ(*cols.rbegin(), 199);
+
+  ShelfHarness h;
+  h.SetScreenSize({200, 60});
+  h.state.MenuSettings.SaverText = "SHELFWISE";
+  h.state.MenuSettings.SaverStepMs = 50;
+  h.kit.FillArea(1, 1, 200, 60, 'x', 7, 1);
+  const Screen before = h.kit.screen();
+  RememberMouse(h.state);
+  h.console.Wait(2000).Snap().Key(0x1C0D);
+  RunScreenSaver(h.state);
+  ASSERT_EQ(h.console.snaps().size(), 1u);
+  const Screen& during = h.console.snaps()[0];
+  for (int r = 1; r <= 60; ++r) {
+    for (int c = 1; c <= 200; ++c) {
+      ASSERT_NE(during.Char(c, r), 'x') << c << ", " << r;
+      ASSERT_EQ(during.AttrAt(c, r) & 0xF0, 0) << c << ", " << r;
+    }
+  }
+  EXPECT_EQ(h.kit.screen().cells(), before.cells()) << "given back whole";
+}
+
+}  // namespace
+}  // namespace shelfwise::testing

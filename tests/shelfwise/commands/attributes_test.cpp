@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shelfwise/host_shelf_harness.h"
+#include "shelfwise/services/host_name.h"
 
 namespace shelfwise::testing {
 namespace {
@@ -366,6 +367,66 @@ TEST(Attributes, WithoutUserXattrsHiddenIsRefusedAndNothingChanges) {
     EXPECT_NE(s.RowText(23).find("File access to C:\\PLAIN.TXT denied"), std::string::npos);
     EXPECT_EQ(fresh.Mode("PLAIN.TXT"), before);
     EXPECT_EQ(fresh.XattrBits("PLAIN.TXT"), -1);
+  }
+}
+
+}  // namespace
+}  // namespace shelfwise::testing
+
+namespace shelfwise::testing {
+namespace {
+
+// The dialog of a file or directory whose host name is not its DOS name
+// shows the host name on the row under the title, centred in the window;
+// a name the DOS name says all of leaves that row blank, as ever.
+TEST(Attributes, TheDialogShowsTheHostNameWhereItDiffers) {
+  const std::string long_name =
+      "Quarterly report of the northern region, second half, final draft.txt";
+  struct Case {
+    const char* what;
+    std::string host;  // the one entry of the pane
+    bool directory;
+    std::string row14;  // columns 16 to 64
+  };
+  const std::string cut(1, static_cast<char>(kHostNameCut));
+  auto centred = [](const std::string& text) {
+    std::string row(49, ' ');
+    row.replace((49 - text.size()) / 2, text.size(), text);
+    return row;
+  };
+  const Case cases[] = {
+      {"an alias", "Quarterly report 7.txt", false, centred("Quarterly report 7.txt")},
+      {"longer than the window", long_name, false, long_name.substr(0, 48) + cut},
+      {"a character without a glyph", "\xE6\x97\xA5\xE8\xA8\x98.txt", false, centred("??.txt")},
+      {"the DOS name in small letters", "plain.txt", false, std::string(49, ' ')},
+      {"the DOS name itself", "PLAIN.TXT", false, std::string(49, ' ')},
+      {"a directory's alias", "Annual Reports 2026", true, centred("Annual Reports 2026")},
+  };
+  const screenkit::ScreenSize sizes[] = {{80, 25}, {120, 40}, {200, 60}};
+  for (const screenkit::ScreenSize size : sizes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(size.cols) + " x " +
+                   std::to_string(size.rows));
+      HostShelfHarness h;
+      h.SetScreenSize(size);
+      if (c.directory) {
+        h.Dir(c.host);
+        h.console.Key(kDown);  // the tree's highlight on the directory
+      } else {
+        h.File(c.host, "1234");
+        h.console.Key(kRight);
+      }
+      h.console.Type("a").Type("c").Snap();
+      h.Run();
+      ASSERT_EQ(h.console.snaps().size(), 1u);
+      const Screen& s = h.console.snaps()[0];
+      EXPECT_NE(s.RowText(12).find("Change Attributes for  > "), std::string::npos);
+      EXPECT_EQ(s.RowText(14, 16, 64), c.row14);
+      EXPECT_EQ(s.RowText(14, 15, 15), "\xBA");
+      EXPECT_EQ(s.RowText(14, 65, 65), "\xBA");
+      for (int col = 16; col <= 64; ++col) EXPECT_EQ(s.AttrAt(col, 14), s.AttrAt(16, 15)) << col;
+      EXPECT_EQ(s.RowText(15, 16, 64), kLabels);
+    }
   }
 }
 

@@ -36,7 +36,7 @@ class MessageBox : public ServicesFixture {
   }
   const Screen& Shown() const { return console.snaps().at(0); }
 
-  std::array<screenkit::Cell, Screen::kCols * Screen::kRows> before_{};
+  screenkit::Screen::Cells before_;
 };
 
 TEST_F(MessageBox, ShowsTheErrorAndGivesTheScreenBack) {
