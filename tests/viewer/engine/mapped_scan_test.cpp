@@ -93,8 +93,9 @@ struct Cut {
 
 // The searches and the line jump start half a window in, so that the cut
 // comes in the middle of a mapped window and its pages beyond the new end
-// fault; the line total starts at 0 and meets the cut when it maps the next
-// window.
+// fault; the line total starts at 0 and meets the cut in the next window it
+// maps, whose pages beyond the new end fault too (the size was asked at the
+// pass's first window, before the cut).
 TEST(MappedScan, FileChangedUnderAPassEndsItWithTheReadError) {
   const std::vector<Cut> cuts = {
       {"cut to a quarter into the second window", static_cast<int64_t>(kWindow + kWindow / 4),
