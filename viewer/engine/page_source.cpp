@@ -202,14 +202,23 @@ ViewerStatus HeldFileSource::Identity(uint64_t& device, uint64_t& inode) {
 }
 
 bool HostFileSource::MapWindow(uint64_t offset, size_t n, uint64_t size) {
+  const uint64_t last_base = window_base_;
+  const uint64_t last_end = window_base_ + window_size_;
+  const bool had_window = window_ != nullptr;
   UnmapWindow();
-  if (n == 0 || n > kWindowSize) return false;
-  // Windows start at multiples of their size and reach a little into the
-  // next one, so that a pass over the file in chunks maps each one once,
-  // upwards or downwards, also when its chunks cross the windows' edges; a
-  // longer chunk across a window's end makes its window that much longer.
-  const uint64_t base = offset / kWindowSize * kWindowSize;
-  const uint64_t end = std::min(size, std::max(base + kWindowSize + kWindowReach, offset + n));
+  if (n == 0 || n > kWindowSize - kWindowAlign) return false;
+  // A pass that goes on from the window before (upwards or downwards, its
+  // chunks maybe across the window's edge) gets the window that starts (or
+  // ends) at its chunk, so that no byte it passes is mapped twice; any other
+  // run gets the window at a multiple of the window's size about it.
+  uint64_t base = offset / kWindowSize * kWindowSize;
+  if (had_window && offset >= last_base && offset <= last_end) {
+    base = offset / kWindowAlign * kWindowAlign;
+  } else if (had_window && offset + n >= last_base && offset + n <= last_end) {
+    const uint64_t top = (offset + n + kWindowAlign - 1) / kWindowAlign * kWindowAlign;
+    base = top > kWindowSize ? top - kWindowSize : 0;
+  }
+  const uint64_t end = std::min(size, std::max(base + kWindowSize, offset + n));
   const size_t length = static_cast<size_t>(end - base);
   void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(base));
   if (view == MAP_FAILED) return false;

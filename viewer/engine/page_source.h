@@ -106,14 +106,12 @@ class HostFileSource final : public PageSource {
   void BeginPass() override;
   void EndPass() override;
 
-  // Bytes of one window's step (a multiple of the host's page size): windows
-  // start at its multiples.
-  static constexpr size_t kWindowSize = size_t{4} << 20;
-  // How far a window's mapping reaches into the next one's: a run of up to
-  // this many bytes that starts in a window is seen through it, so a pass
-  // whose runs cross the windows' edges (a search's overlapping chunks) maps
-  // each window once.
-  static constexpr size_t kWindowReach = size_t{1} << 20;
+  // Bytes of one mapped window.
+  static constexpr size_t kWindowSize = size_t{8} << 20;
+  // Where a window may start: at multiples of this, a multiple of every
+  // host's page size and of the largest pieces the host keeps a file's cached
+  // pages in (a window that cut through one would map it in two faults).
+  static constexpr size_t kWindowAlign = size_t{2} << 20;
 
  private:
   explicit HostFileSource(int fd) : fd_(fd) {}
