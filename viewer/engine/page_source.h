@@ -109,8 +109,8 @@ class HostFileSource final : public PageSource {
   // Bytes of one mapped window.
   static constexpr size_t kWindowSize = size_t{8} << 20;
   // Where a window may start: at multiples of this, a multiple of every
-  // host's page size and of the largest pieces the host keeps a file's cached
-  // pages in (a window that cut through one would map it in two faults).
+  // host's page size and of the 2 MB pieces the host may keep a file's cached
+  // pages in (a window that cut through one maps it in more faults).
   static constexpr size_t kWindowAlign = size_t{2} << 20;
 
  private:
