@@ -2,13 +2,14 @@
 // first screen, then keys; the time from the keys to the moment its output
 // shows a text. For bench/run:
 //
-//   pty_keys TEXT KEYS PROGRAM [ARG...]   prints the microseconds from
-//                                         writing KEYS to TEXT appearing in
-//                                         the output; exit 1 when TEXT does
-//                                         not appear within 60 s
+//   pty_keys [--before KEYS] TEXT KEYS PROGRAM [ARG...]
+//       prints the microseconds from writing KEYS to TEXT appearing in the
+//       output; exit 1 when TEXT does not appear within 60 s. The keys given
+//       with --before are typed first, untimed (the text of a prompt, say,
+//       so that KEYS is the Enter that starts the work).
 //
 // The first screen is taken as drawn once the output has been quiet for
-// 100 ms. The output is kept as a screen of characters by the few moves and
+// 100 ms, and so is the screen after the keys typed first. The output is kept as a screen of characters by the few moves and
 // erasures a screen library sends (enough to read the status line), and
 // TEXT is looked for on the top row; the program then gets Esc.
 #include <poll.h>
@@ -196,11 +197,25 @@ bool ReadFor(int fd, int ms, Screen& screen) {
   return true;
 }
 
+// Reads until the output has been quiet for 100 ms.
+void ReadUntilQuiet(int fd, Screen& screen) {
+  for (uint64_t before = ~uint64_t{0}; before != screen.fed();) {
+    before = screen.fed();
+    if (!ReadFor(fd, 100, screen)) break;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string first;
+  if (argc >= 3 && std::strcmp(argv[1], "--before") == 0) {
+    first = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: pty_keys TEXT KEYS PROGRAM [ARG...]\n");
+    std::fprintf(stderr, "usage: pty_keys [--before KEYS] TEXT KEYS PROGRAM [ARG...]\n");
     return 2;
   }
   const std::string text = argv[1];
@@ -223,10 +238,10 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   Screen screen;
-  // The first screen: output until 100 ms without any.
-  for (uint64_t before = ~uint64_t{0}; before != screen.fed();) {
-    before = screen.fed();
-    if (!ReadFor(fd, 100, screen)) break;
+  ReadUntilQuiet(fd, screen);  // the first screen
+  if (!first.empty()) {
+    if (::write(fd, first.data(), first.size()) != static_cast<ssize_t>(first.size())) return 1;
+    ReadUntilQuiet(fd, screen);
   }
   const auto start = Clock::now();
   if (::write(fd, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return 1;

@@ -145,6 +145,9 @@ std::string ViewerKit::InputLine(size_t max_length) {
 }
 
 void ViewerKit::ErrorBeep() {
+  // What was written before the beep is seen while it sounds, as on the
+  // PC's screen, not only once the sound and its delay are over.
+  Present();
   const platform::Tone tone{700, 100};
   speaker_.Play(std::span<const platform::Tone>(&tone, 1));
 }

@@ -301,6 +301,27 @@ TEST(ReportError, DefaultProcedureBeepsAndAFatalErrorIsNotLost) {
   EXPECT_EQ(f.speaker.tones()[0].ms, 100);
 }
 
+// The text written before the error beep is on the terminal while the beep
+// and its delay last, not only at the next key read.
+TEST(ReportError, BeepSoundsOverTheTextWrittenBeforeIt) {
+  struct RowOneAtPlay final : platform::Speaker {
+    explicit RowOneAtPlay(const HeadlessConsole& console) : console(console) {}
+    void Play(std::span<const platform::Tone>) override {
+      rows.push_back(console.screen().RowText(1));
+    }
+    const HeadlessConsole& console;
+    std::vector<std::string> rows;
+  };
+  platform::FakeClock clock;
+  HeadlessConsole console{clock};
+  RowOneAtPlay speaker{console};
+  ViewerKit kit{console, clock, speaker};
+  kit.WriteText(2, 1, "Search string not found", 0x1F);
+  kit.ErrorBeep();
+  ASSERT_EQ(speaker.rows.size(), 1u);
+  EXPECT_EQ(speaker.rows[0].substr(0, 24), " Search string not found");
+}
+
 // --- The line editor.
 
 TEST(LineEditor, EditsTheTextBehindThePrompt) {

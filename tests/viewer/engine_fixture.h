@@ -47,6 +47,8 @@ class BorrowedSource final : public PageSource {
   ViewerStatus Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use) override {
     return inner_.Scan(offset, n, scratch, use);
   }
+  void BeginPass() override { inner_.BeginPass(); }
+  void EndPass() override { inner_.EndPass(); }
 
  private:
   PageSource& inner_;

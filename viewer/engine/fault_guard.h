@@ -13,8 +13,8 @@ namespace lumapage {
 
 // Puts the fault handler in place (again, when another was set over it, as
 // the terminal does for the crash signals); false when the host refused it,
-// and then no bytes may be tested through a mapping. Called before every
-// run: one system call.
+// and then no bytes may be tested through a mapping. One system call when
+// it is in place: a source asks once per pass (see PageSource::BeginPass).
 bool FaultGuardReady();
 
 // Calls use.fn(use.context, bytes, n) for the n mapped bytes at `bytes`;

@@ -16,8 +16,8 @@ ViewerStatus FileScanner::Scan(int64_t pos, size_t n, F&& f) {
 }
 
 template <class F>
-ViewerStatus FileScanner::ScanLineSpan(int64_t pos, size_t n, F&& f) {
-  const bool more = pos + static_cast<int64_t>(n) <= reader_.last_pos();
+ViewerStatus FileScanner::ScanLineSpan(int64_t pos, size_t n, bool line_start_behind, F&& f) {
+  const bool more = !line_start_behind && pos + static_cast<int64_t>(n) <= reader_.last_pos();
   return Scan(pos, n + (more ? 1 : 0),
               [&](const uint8_t* p, size_t) { f(p, more ? p[n] : uint8_t{0}); });
 }
@@ -28,28 +28,26 @@ ViewerStatus FileScanner::Forward(const SearchPattern& pattern, int64_t from, bo
   if (!pattern.possible) return kOk;
   const int64_t end = reader_.last_pos() + 1;
   const int64_t m = static_cast<int64_t>(pattern.length);
-  LineEndTally lines(reader_.char_mask());
+  from = std::max<int64_t>(from, 0);
+  const ScanPass pass = reader_.BulkPass();
   // Each chunk tests the starts [pos, pos + starts); the next one begins
   // behind them, m - 1 bytes being read again.
-  for (int64_t pos = std::max<int64_t>(from, 0); pos + m <= end;) {
+  for (int64_t pos = from; pos + m <= end;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(LineReader::kChunkSize, end - pos));
     const size_t starts = n - static_cast<size_t>(m) + 1;
     size_t i = starts;
-    uint64_t line_ends = 0;
-    ViewerStatus rc = Scan(pos, n, [&](const uint8_t* p, size_t) {
-      i = FindFirstMatch(p, starts, pattern);
-      if (i < starts) {
-        // The hit's first byte tells whether a CR just before it ends a line.
-        if (count_lines) lines.Add(p, i);
-        line_ends = lines.Total(p[i]);
-      } else if (count_lines) {
-        lines.Add(p, starts);
-      }
-    });
+    ViewerStatus rc =
+        Scan(pos, n, [&](const uint8_t* p, size_t) { i = FindFirstMatch(p, starts, pattern); });
     if (rc != kOk) return rc;
     if (i < starts) {
-      hit.pos = pos + static_cast<int64_t>(i);
-      hit.line_ends = static_cast<int64_t>(line_ends);
+      // Only the hit needs its line: the line ends up to it are counted now,
+      // over the bytes just searched, and none beyond it.
+      const int64_t at = pos + static_cast<int64_t>(i);
+      if (count_lines) {
+        rc = CountLineEnds(from, at, hit.line_ends);
+        if (rc != kOk) return rc;
+      }
+      hit.pos = at;
       return kOk;
     }
     rc = reader_.Charge(n);
@@ -64,13 +62,8 @@ ViewerStatus FileScanner::Backward(const SearchPattern& pattern, int64_t before,
   hit = ScanHit{};
   if (!pattern.possible) return kOk;
   const int64_t m = static_cast<int64_t>(pattern.length);
-  const uint8_t mask = reader_.char_mask();
   before = std::min(before, reader_.last_pos() + 1);
-  int64_t lines = 0;
-  // The byte at `top`, behind the bytes counted from a chunk. At first that
-  // is the byte at `before`, a line start (the top line's or the end of the
-  // file), so no CR before it is the first of a pair: a 0 stands for it.
-  uint8_t next = 0;
+  const ScanPass pass = reader_.BulkPass();
   // The starts below `top` are still to test; a chunk [a, b) holds them from
   // a on, with the m - 1 bytes above `top` that they reach into.
   for (int64_t top = before; top > 0;) {
@@ -79,22 +72,20 @@ ViewerStatus FileScanner::Backward(const SearchPattern& pattern, int64_t before,
     if (b - a < m) break;
     const size_t n = static_cast<size_t>(b - a);
     const size_t starts = n - static_cast<size_t>(m) + 1;
-    const size_t below_top = static_cast<size_t>(top - a);
     size_t i = starts;
-    ViewerStatus rc = Scan(a, n, [&](const uint8_t* p, size_t) {
-      i = FindLastMatch(p, starts, pattern);
-      // Line ends from the hit (or the chunk's start) up to `top`.
-      const size_t from = i < starts ? i : 0;
-      if (count_lines) {
-        lines +=
-            static_cast<int64_t>(lumapage::CountLineEnds(p + from, below_top - from, mask, next));
-      }
-      next = p[0];
-    });
+    ViewerStatus rc =
+        Scan(a, n, [&](const uint8_t* p, size_t) { i = FindLastMatch(p, starts, pattern); });
     if (rc != kOk) return rc;
     if (i < starts) {
-      hit.pos = a + static_cast<int64_t>(i);
-      hit.line_ends = lines;
+      // Line ends from the hit up to `before`. The byte at `before` is a
+      // line start (the top line's or the end of the file), so no CR just
+      // below it is the first of a pair: the count stops short of it.
+      const int64_t at = a + static_cast<int64_t>(i);
+      if (count_lines) {
+        rc = CountLineEndsBelowLineStart(at, before, hit.line_ends);
+        if (rc != kOk) return rc;
+      }
+      hit.pos = at;
       return kOk;
     }
     rc = reader_.Charge(n);
@@ -105,12 +96,24 @@ ViewerStatus FileScanner::Backward(const SearchPattern& pattern, int64_t before,
 }
 
 ViewerStatus FileScanner::CountLineEnds(int64_t from, int64_t to, int64_t& count) {
+  return CountEnds(from, to, false, count);
+}
+
+ViewerStatus FileScanner::CountLineEndsBelowLineStart(int64_t from, int64_t to, int64_t& count) {
+  return CountEnds(from, to, true, count);
+}
+
+ViewerStatus FileScanner::CountEnds(int64_t from, int64_t to, bool line_start_at_to,
+                                    int64_t& count) {
   count = 0;
   const uint8_t mask = reader_.char_mask();
   to = std::min(to, reader_.last_pos() + 1);
+  const ScanPass pass = reader_.BulkPass();
   for (int64_t pos = std::max<int64_t>(from, 0); pos < to;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kLineSpan, to - pos));
-    ViewerStatus rc = ScanLineSpan(pos, n, [&count, mask, n](const uint8_t* p, uint8_t next) {
+    const bool last = pos + static_cast<int64_t>(n) == to;
+    ViewerStatus rc = ScanLineSpan(pos, n, last && line_start_at_to,
+                                   [&count, mask, n](const uint8_t* p, uint8_t next) {
       count += static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask, next));
     });
     if (rc != kOk) return rc;
@@ -128,11 +131,12 @@ ViewerStatus FileScanner::FindLineEnd(int64_t from, int64_t to, int64_t k, bool 
   const uint8_t mask = reader_.char_mask();
   from = std::max<int64_t>(from, 0);
   to = std::min(to, reader_.last_pos() + 1);
+  const ScanPass pass = reader_.BulkPass();
   while (from < to && count < k) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kLineSpan, to - from));
     const int64_t a = downwards ? to - static_cast<int64_t>(n) : from;
     bool reached = false;  // the k-th line end is in this chunk
-    ViewerStatus rc = ScanLineSpan(a, n, [&](const uint8_t* p, uint8_t next) {
+    ViewerStatus rc = ScanLineSpan(a, n, false, [&](const uint8_t* p, uint8_t next) {
       const int64_t here = static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask, next));
       if (count + here < k) {
         // All of this chunk's line ends are passed; the last one passed is

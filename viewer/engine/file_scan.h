@@ -1,9 +1,10 @@
 // Bulk passes over the browser's file for searches and line jumps: large
 // chunks taken straight from the file's source (past the page cache; a host
 // file's through a mapped window, without a copy), tested many bytes at a
-// time, and the line ends among them counted in bulk so that
-// line numbers stay known without a second pass. Each pass asks the reader's
-// progress hook now and then and stops with kStopped when told to.
+// time. A search counts line ends only once it has a hit, and only those
+// between its start and the hit, so a search that finds nothing tests each
+// byte once. Each pass asks the reader's progress hook now and then and stops
+// with kStopped when told to.
 //
 // Line ends are those of viewer/engine/line_scan.h, tested with the reader's
 // character mask: one byte each, the LF of a CR LF pair.
@@ -55,9 +56,14 @@ class FileScanner {
   template <class F>
   ViewerStatus Scan(int64_t pos, size_t n, F&& f);
   // The same for f(bytes, next): `next` is the byte behind them (0 at the end
-  // of the file), which tells whether a CR at the end ends a line.
+  // of the file, and where `line_start_behind` says a line starts there),
+  // which tells whether a CR at the end ends a line.
   template <class F>
-  ViewerStatus ScanLineSpan(int64_t pos, size_t n, F&& f);
+  ViewerStatus ScanLineSpan(int64_t pos, size_t n, bool line_start_behind, F&& f);
+  // The line ends in [from, to), `to` being a line start (the top line's
+  // first byte or the end of the file): a CR just below it ends a line.
+  ViewerStatus CountLineEndsBelowLineStart(int64_t from, int64_t to, int64_t& count);
+  ViewerStatus CountEnds(int64_t from, int64_t to, bool line_start_at_to, int64_t& count);
 
   LineReader& reader_;
   std::vector<uint8_t> chunk_;

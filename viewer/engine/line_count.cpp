@@ -28,6 +28,7 @@ ViewerStatus LineReader::ScanDirect(int64_t pos, size_t n, uint8_t* scratch, Bul
 ViewerStatus LineReader::ScanForward(int64_t from, int64_t& found) {
   found = -1;
   if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
+  const ScanPass pass = BulkPass();
   for (int64_t pos = PastStretchForward(from); pos <= last_pos_; pos = PastStretchForward(pos)) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, last_pos_ + 1 - pos));
     size_t k = n;
@@ -48,6 +49,7 @@ ViewerStatus LineReader::ScanForward(int64_t from, int64_t& found) {
 ViewerStatus LineReader::ScanBackward(int64_t from, int64_t& found) {
   found = -1;
   if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
+  const ScanPass pass = BulkPass();
   // Bytes [0, end) are still to test; stretches walked before are passed.
   for (int64_t end = PastStretchBackward(from) + 1; end > 0;
        end = PastStretchBackward(end - 1) + 1) {
@@ -85,6 +87,7 @@ ViewerStatus LineReader::CountLineTotal(int64_t& total) {
   if (end > 0) {
     if (ViewerStatus rc = MakeChunk(); rc != kOk) return rc;
   }
+  const ScanPass pass = BulkPass();
   for (int64_t pos = 0; pos < end;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kChunkSize, end - pos));
     const bool last = pos + static_cast<int64_t>(n) == end;

@@ -123,6 +123,9 @@ class LineReader {
   // Counts `bytes` tested by a bulk pass and asks `keep_going` every
   // kPollBytes: kOk, or kStopped when the pass is to stop.
   ViewerStatus Charge(size_t bytes);
+  // Held over one bulk pass of ScanDirect calls: the source gets ready for
+  // them once (ScanPass).
+  ScanPass BulkPass() { return ScanPass(source_); }
 
   // --- The working indicator (`Working`): the first disk read of a command
   // arms it, the second shows it; `force` shows it at once.

@@ -133,19 +133,53 @@ ViewerStatus HeldFileSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t
   return kOk;
 }
 
+void HostFileSource::BeginPass() {
+  if (passes_++ > 0) return;
+  pass_size_known_ = false;
+  pass_guard_known_ = false;
+}
+
+void HostFileSource::EndPass() {
+  if (passes_ > 0) --passes_;
+}
+
+ViewerStatus HostFileSource::SizeForWindow(uint64_t& size) {
+  if (passes_ > 0 && pass_size_known_) {
+    size = pass_size_;
+    return kOk;
+  }
+  const ViewerStatus rc = Size(size);
+  if (rc != kOk) return rc;
+  pass_size_ = size;
+  pass_size_known_ = passes_ > 0;
+  return kOk;
+}
+
+bool HostFileSource::GuardReady() {
+  // Nothing a pass runs puts another handler over the guard (the terminal
+  // sets its own when it is opened, never during a walk): once is enough.
+  if (passes_ > 0 && pass_guard_known_) return pass_guard_;
+  const bool ready = FaultGuardReady();
+  pass_guard_ = ready;
+  pass_guard_known_ = passes_ > 0;
+  return ready;
+}
+
 ViewerStatus HostFileSource::Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use) {
   const bool mapped =
       window_ != nullptr && offset >= window_base_ && offset + n <= window_base_ + window_size_;
   if (!mapped) {
-    // The size is asked once a window: a file that shrank since is found
-    // here, or by the fault guard once it shrinks under a mapped window.
+    // A file that shrank before the pass is found here; one that shrinks
+    // under a mapped window, or later in the pass, by the fault guard.
     uint64_t size = 0;
-    const ViewerStatus rc = Size(size);
+    const ViewerStatus rc = SizeForWindow(size);
     if (rc != kOk) return rc;
     if (offset + n > size) return kErrorReadFault;
     if (!MapWindow(offset, n, size)) return PageSource::Scan(offset, n, scratch, use);
   }
-  if (!FaultGuardReady()) {
+  if (!GuardReady()) {
+    // Without the guard a page beyond a moved end would end the process:
+    // the bytes are read instead.
     UnmapWindow();
     return PageSource::Scan(offset, n, scratch, use);
   }
@@ -168,12 +202,22 @@ ViewerStatus HeldFileSource::Identity(uint64_t& device, uint64_t& inode) {
 }
 
 bool HostFileSource::MapWindow(uint64_t offset, size_t n, uint64_t size) {
+  const uint64_t last_base = window_base_;
+  const uint64_t last_end = window_base_ + window_size_;
+  const bool had_window = window_ != nullptr;
   UnmapWindow();
-  if (n == 0 || n > kWindowSize) return false;
-  // Windows start at multiples of their size, so that a pass over the file
-  // in chunks maps each one once, upwards or downwards; a chunk across a
-  // window's end makes its window that much longer.
-  const uint64_t base = offset / kWindowSize * kWindowSize;
+  if (n == 0 || n > kWindowSize - kWindowAlign) return false;
+  // A pass that goes on from the window before (upwards or downwards, its
+  // chunks maybe across the window's edge) gets the window that starts (or
+  // ends) at its chunk, so that no byte it passes is mapped twice; any other
+  // run gets the window at a multiple of the window's size about it.
+  uint64_t base = offset / kWindowSize * kWindowSize;
+  if (had_window && offset >= last_base && offset <= last_end) {
+    base = offset / kWindowAlign * kWindowAlign;
+  } else if (had_window && offset + n >= last_base && offset + n <= last_end) {
+    const uint64_t top = (offset + n + kWindowAlign - 1) / kWindowAlign * kWindowAlign;
+    base = top > kWindowSize ? top - kWindowSize : 0;
+  }
   const uint64_t end = std::min(size, std::max(base + kWindowSize, offset + n));
   const size_t length = static_cast<size_t>(end - base);
   void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(base));

@@ -52,6 +52,29 @@ class PageSource {
   virtual ViewerStatus Identity(uint64_t& /*device*/, uint64_t& /*inode*/) {
     return kErrorInvalidFunction;
   }
+  // A bulk pass begins (BeginPass) or ends (EndPass): the Scan calls in
+  // between are one walk over the file, which a source may get ready for
+  // once instead of at every run. Passes may nest; a Scan outside any pass
+  // readies itself alone. Use ScanPass rather than these.
+  virtual void BeginPass() {}
+  virtual void EndPass() {}
+};
+
+// Holds one bulk pass of a source (none while `source` is null) for as long
+// as it lives.
+class ScanPass {
+ public:
+  explicit ScanPass(PageSource* source) : source_(source) {
+    if (source_ != nullptr) source_->BeginPass();
+  }
+  ~ScanPass() {
+    if (source_ != nullptr) source_->EndPass();
+  }
+  ScanPass(const ScanPass&) = delete;
+  ScanPass& operator=(const ScanPass&) = delete;
+
+ private:
+  PageSource* source_;
 };
 
 // Opens a source by file name (the name as the browser was given it).
@@ -61,7 +84,10 @@ using SourceOpener =
 // A host file opened read-only (O_CLOEXEC); only regular files are taken.
 // Bulk passes see the file through mapped windows, not copies: a warm file
 // is then tested at memory speed. One window is mapped at a time, so the
-// passes add at most that much to the resident memory.
+// passes add at most that much to the resident memory. Within one pass the
+// fault guard is put in place and the file's size asked once, at its first
+// window: a file cut short later in the pass is met by the guard, as the
+// fault on a page beyond the new end, and read error all the same.
 class HostFileSource final : public PageSource {
  public:
   // Returns kOk or the DOS error code of the failed open. A file the host
@@ -77,9 +103,15 @@ class HostFileSource final : public PageSource {
   ViewerStatus Size(uint64_t& size) override;
   ViewerStatus Identity(uint64_t& device, uint64_t& inode) override;
   ViewerStatus Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use) override;
+  void BeginPass() override;
+  void EndPass() override;
 
-  // Bytes of one mapped window (a multiple of the host's page size).
-  static constexpr size_t kWindowSize = size_t{4} << 20;
+  // Bytes of one mapped window.
+  static constexpr size_t kWindowSize = size_t{8} << 20;
+  // Where a window may start: at multiples of this, a multiple of every
+  // host's page size and of the 2 MB pieces the host may keep a file's cached
+  // pages in (a window that cut through one maps it in more faults).
+  static constexpr size_t kWindowAlign = size_t{2} << 20;
 
  private:
   explicit HostFileSource(int fd) : fd_(fd) {}
@@ -87,12 +119,24 @@ class HostFileSource final : public PageSource {
   // `size` bytes; false when the host cannot map it (the caller reads).
   bool MapWindow(uint64_t offset, size_t n, uint64_t size);
   void UnmapWindow();
+  // The file's size for a window to be mapped: asked once a pass (at every
+  // window outside one).
+  ViewerStatus SizeForWindow(uint64_t& size);
+  // Whether the fault guard is in place: asked once a pass (at every run
+  // outside one).
+  bool GuardReady();
 
   int fd_;
   // The mapped window: file bytes [window_base_, window_base_ + window_size_).
   uint8_t* window_ = nullptr;
   uint64_t window_base_ = 0;
   size_t window_size_ = 0;
+  // The passes begun and not yet ended; what the outermost one found out.
+  int passes_ = 0;
+  bool pass_size_known_ = false;
+  uint64_t pass_size_ = 0;
+  bool pass_guard_known_ = false;
+  bool pass_guard_ = false;
 };
 
 // The most bytes a HeldFileSource takes from its file.

@@ -93,8 +93,9 @@ struct Cut {
 
 // The searches and the line jump start half a window in, so that the cut
 // comes in the middle of a mapped window and its pages beyond the new end
-// fault; the line total starts at 0 and meets the cut when it maps the next
-// window.
+// fault; the line total starts at 0 and meets the cut in the next window it
+// maps, whose pages beyond the new end fault too (the size was asked at the
+// pass's first window, before the cut).
 TEST(MappedScan, FileChangedUnderAPassEndsItWithTheReadError) {
   const std::vector<Cut> cuts = {
       {"cut to a quarter into the second window", static_cast<int64_t>(kWindow + kWindow / 4),
@@ -198,6 +199,133 @@ TEST(MappedScan, WindowCutShortUnderneathGivesTheReadError) {
   EXPECT_EQ(host->Scan(kWindow / 2 + 8192, 4096, scratch.data(), UseOf(count)), kErrorReadFault);
   EXPECT_EQ(host->Scan(kWindow / 2 + 8192, 4096, scratch.data(), UseOf(count)), kErrorReadFault);
   EXPECT_EQ(host->Scan(kWindow + 1, 16, scratch.data(), UseOf(count)), kErrorReadFault);
+}
+
+// A source that keeps count of the passes begun and ended over it.
+class PassCountingSource final : public PageSource {
+ public:
+  explicit PassCountingSource(PageSource& inner) : inner_(inner) {}
+  ViewerStatus ReadAt(uint64_t offset, void* buf, size_t n, size_t& done) override {
+    return inner_.ReadAt(offset, buf, n, done);
+  }
+  ViewerStatus Size(uint64_t& size) override { return inner_.Size(size); }
+  ViewerStatus Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use) override {
+    if (open == 0) ++scans_outside;
+    return inner_.Scan(offset, n, scratch, use);
+  }
+  void BeginPass() override {
+    ++begun;
+    ++open;
+    inner_.BeginPass();
+  }
+  void EndPass() override {
+    --open;
+    inner_.EndPass();
+  }
+  int begun = 0;
+  int open = 0;
+  int scans_outside = 0;
+
+ private:
+  PageSource& inner_;
+};
+
+// What a pass readied lasts no longer than the pass, however it ends: with
+// a hit, with none, stopped, on a read error. Its runs all lie inside it.
+TEST(MappedScan, EveryPassEndsWhateverEndsIt) {
+  // More than a progress question's worth of bytes before the hit.
+  std::string text;
+  while (text.size() < LineReader::kPollBytes + LineReader::kChunkSize) {
+    text += "words and more words\r\n";
+  }
+  text += "needle\r\n";
+  struct Way {
+    const char* name;
+    bool stop;
+    bool fail;
+    ViewerStatus want;
+  };
+  const std::vector<Way> ways = {
+      {"runs to its end", false, false, kOk},
+      {"stopped", true, false, kStopped},
+      {"read error", false, true, kErrorGeneralFailure},
+  };
+  struct Pass {
+    const char* name;
+    ViewerStatus (*run)(EngineFixture&);
+  };
+  const std::vector<Pass> passes = {
+      {"line total", [](EngineFixture& f) { return f.buffer.CountLines(); }},
+      {"forward search with a hit",
+       [](EngineFixture& f) {
+         ScanHit hit;
+         return FileScanner(f.cursor()).Forward(MakeSearchPattern("needle", false, 0xFF), 0, true,
+                                                hit);
+       }},
+      {"forward search without one",
+       [](EngineFixture& f) {
+         ScanHit hit;
+         return FileScanner(f.cursor()).Forward(MakeSearchPattern("absent", false, 0xFF), 0, true,
+                                                hit);
+       }},
+      {"backward search",
+       [](EngineFixture& f) {
+         ScanHit hit;
+         return FileScanner(f.cursor()).Backward(MakeSearchPattern("absent", false, 0xFF),
+                                                 f.buffer.last_pos() + 1, true, hit);
+       }},
+      {"line jump",
+       [](EngineFixture& f) {
+         int64_t found = -1;
+         int64_t count = 0;
+         return FileScanner(f.cursor()).FindLineEnd(0, f.buffer.last_pos() + 1, 1 << 30, false,
+                                                    found, count);
+       }},
+      {"a long line walked",
+       [](EngineFixture& f) {
+         f.cursor().MoveTo(0);
+         return f.cursor().NextLine();
+       }},
+  };
+  for (const Way& way : ways) {
+    for (const Pass& pass : passes) {
+      SCOPED_TRACE(std::string(pass.name) + ", " + way.name);
+      // The long line: one without a line end.
+      const bool long_line = &pass == &passes.back();
+      MemorySource memory(long_line ? std::string(text.size(), 'x') : text);
+      PassCountingSource counted(memory);
+      EngineFixture f;
+      ASSERT_EQ(f.Open(counted), kOk);
+      // A pass stopped at its first question; reads failing a megabyte in.
+      f.keep_going = !way.stop;
+      if (way.fail) memory.FailReadsFrom(1 << 20, kErrorGeneralFailure);
+      EXPECT_EQ(pass.run(f), way.want);
+      EXPECT_GE(counted.begun, 1);
+      EXPECT_EQ(counted.open, 0);
+      EXPECT_EQ(counted.scans_outside, 0);
+    }
+  }
+}
+
+// A pass that ended leaves nothing readied behind it: the next one puts the
+// guard back in place when another handler was set in between, so a window
+// cut short under it still gives the read error, not the end of the process.
+TEST(MappedScan, TheNextPassPutsTheGuardBackAfterAnotherHandler) {
+  test_support::ScratchDir dir;
+  const std::string path = dir.Path("cut.txt");
+  dir.File("cut.txt", std::string(2 * kWindow, 'x'));
+  std::unique_ptr<PageSource> host;
+  ASSERT_EQ(HostFileSource::Open(path, host), kOk);
+  EngineFixture f;
+  ASSERT_EQ(f.Open(*host), kOk);
+  ASSERT_EQ(f.buffer.CountLines(), kOk);  // leaves the second window mapped
+  ASSERT_NE(std::signal(SIGBUS, SIG_DFL), SIG_ERR);
+  ASSERT_EQ(::truncate(path.c_str(), kWindow + kWindow / 2), 0);
+  ScanHit hit;
+  EXPECT_EQ(FileScanner(f.cursor())
+                .Forward(MakeSearchPattern("absent", false, 0xFF), kWindow + 4096, true, hit),
+            kErrorReadFault);
+  EXPECT_EQ(f.errors, (std::vector<ReportedError>{{Code(kErrorReadFault), "Error reading file"}}));
 }
 
 TEST(MappedScanDeathTest, AFaultOutsideAPassStillEndsTheProcess) {
