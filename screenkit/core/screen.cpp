@@ -15,6 +15,14 @@ size_t Index(int col, int row) {
 
 }  // namespace
 
+Cell GlyphCell(char32_t cp, char32_t mark, uint8_t attr, uint8_t fallback) {
+  if (mark == 0) {
+    const uint8_t byte = cp == 0 ? 0 : platform::UnicodeToCp437(cp);
+    if (byte != 0 || cp == 0) return Cell{byte == 0 ? static_cast<uint8_t>(' ') : byte, attr};
+  }
+  return Cell{fallback, attr, cp, mark};
+}
+
 Cell Screen::Get(int col, int row) const {
   if (!Inside(col, row)) return Cell{};
   return cells_[Index(col, row)];
@@ -54,10 +62,31 @@ std::string Screen::RowText(int row, int col1, int col2) const {
   return s;
 }
 
+std::string Screen::ShownText(int row, int col1, int col2) const {
+  std::string s;
+  for (int c = col1; c <= col2; ++c) {
+    const Cell cell = Get(c, row);
+    if (cell.glyph == 0) {
+      s += platform::Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
+      continue;
+    }
+    const bool head_before = c > col1 && Get(c - 1, row).glyph != 0 &&
+                             Get(c - 1, row).glyph != kWideTail;
+    if (cell.glyph == kWideTail) {
+      // The second half of a character already written; alone, a blank.
+      if (!head_before) s += ' ';
+      continue;
+    }
+    platform::AppendUtf8(s, cell.glyph);
+    if (cell.mark != 0) platform::AppendUtf8(s, cell.mark);
+  }
+  return s;
+}
+
 std::string Screen::Snapshot() const {
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
-    out += platform::Cp437ToUtf8(RowText(r));
+    out += ShownText(r);
     out += '\n';
   }
   return out;

@@ -1,4 +1,14 @@
 // The 80 x 25 text screen: a CP437 character and an attribute byte per cell.
+//
+// A cell may also show a character that CP437 has no glyph for (a UTF-8
+// text shown as it is): `glyph` holds its Unicode code point, with at most
+// one combining mark (`mark`) drawn over it, and `ch` stays the CP437 byte
+// that stands for it wherever the screen is read as CP437 (RowText, a
+// printout). A wide character (two columns) has its code point in its first
+// cell and kWideTail in the cell after it; the terminal shows it only while
+// that pair stands together on one row, and a half left alone by a later
+// write shows its CP437 byte. Every plain write (a Cell made of ch and attr)
+// clears both, so code that knows only CP437 never meets them.
 #pragma once
 
 #include <array>
@@ -8,11 +18,23 @@
 
 namespace screenkit {
 
+// The `glyph` of the second cell of a wide character.
+inline constexpr char32_t kWideTail = 0x110000;
+
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  char32_t glyph = 0;  // 0: the glyph of `ch`; else a code point, or kWideTail
+  char32_t mark = 0;   // a combining mark over the glyph; 0: none
   bool operator==(const Cell&) const = default;
 };
+
+// The cell that shows the code point `cp` (with the combining `mark`, 0 for
+// none) in `attr`: a plain CP437 cell where CP437 has the character and no
+// mark is on it, else a cell with `ch` = `fallback` and the code point.
+Cell GlyphCell(char32_t cp, char32_t mark, uint8_t attr, uint8_t fallback = '?');
+// The second cell of a wide character in `attr`.
+constexpr Cell WideTailCell(uint8_t attr) { return Cell{' ', attr, kWideTail, 0}; }
 
 // Attribute of a foreground on a background (background x 16 + foreground).
 constexpr uint8_t Attr(int fg, int bg) {
@@ -40,7 +62,11 @@ class Screen {
 
   // The CP437 characters of columns col1..col2 of a row.
   std::string RowText(int row, int col1 = 1, int col2 = kCols) const;
-  // The whole screen as 25 lines of UTF-8, for test failures and golden files.
+  // What columns col1..col2 of a row show, as UTF-8: the CP437 glyphs of
+  // plain cells, the characters of glyph cells (a wide one once).
+  std::string ShownText(int row, int col1 = 1, int col2 = kCols) const;
+  // The whole screen as 25 lines of UTF-8 (ShownText), for test failures
+  // and golden files.
   std::string Snapshot() const;
 
   void SetCursor(int col, int row);

@@ -17,6 +17,8 @@
 namespace screenkit {
 namespace {
 
+static_assert(platform::kTermWideTail == kWideTail, "one mark for a wide character's second cell");
+
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr std::string_view kModifyOtherKeysOn = "\x1b[>4;2m";
@@ -281,7 +283,7 @@ void TerminalConsole::Present(const Screen& screen) {
   if (!force_draw_ && &screen == last_screen_ && screen.generation() == last_generation_) return;
   const auto& cells = screen.cells();
   for (size_t i = 0; i < cells.size(); ++i)
-    frame_cells_[i] = platform::TermCell{cells[i].ch, cells[i].attr};
+    frame_cells_[i] = platform::TermCell{cells[i].ch, cells[i].attr, cells[i].glyph, cells[i].mark};
   frame_.cursor_col = screen.cursor_col();
   frame_.cursor_row = screen.cursor_row();
   frame_.show_cursor = screen.cursor_visible();
