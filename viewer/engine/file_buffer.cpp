@@ -1,6 +1,7 @@
 #include "viewer/engine/file_buffer.h"
 
 #include <algorithm>
+#include <vector>
 #include <utility>
 
 namespace lumapage {
@@ -62,6 +63,23 @@ ViewerStatus FileBuffer::OpenFile(const std::string& name) {
   return kOk;
 }
 
+ViewerStatus FileBuffer::TakeGrowth(bool& grew) {
+  grew = false;
+  if (source_ == nullptr) return kOk;
+  uint64_t size = 0;
+  const ViewerStatus rc = source_->Size(size);
+  if (rc != kOk) return rc;
+  if (static_cast<int64_t>(size) - 1 <= last_pos_) return kOk;
+  last_pos_ = static_cast<int64_t>(size) - 1;
+  cache_.Clear();
+  reader_.Extend(last_pos_);
+  place.line_total = 0;
+  place.other_line_total = 0;
+  ApplyOptions();  // the hexadecimal rows may need another offset width
+  grew = true;
+  return kOk;
+}
+
 bool FileBuffer::SetOptions(uint16_t options) {
   uint16_t changed = options_ ^ options;
   options_ = options;
@@ -100,8 +118,46 @@ ViewerStatus FileBuffer::CountLines() {
   return rc;
 }
 
-ViewerStatus FileBuffer::FormatRowAtCursor(int64_t horiz_offset, RowText& row) {
+namespace {
+
+// The bytes a UTF-8 row asks for at first: four a cell and a few for the
+// marks; a row that needs more (marks piled up) asks again for twice as many.
+size_t FirstUtf8Ask(int64_t horiz_offset, int width) {
+  return static_cast<size_t>(horiz_offset + width) * 4 + 16;
+}
+// Beyond this many bytes a row is formatted from what it has.
+constexpr size_t kMostUtf8RowBytes = size_t{16} << 20;
+// Bytes a count over a line takes in one go.
+constexpr size_t kUtf8CountChunk = 64 * 1024;
+
+}  // namespace
+
+ViewerStatus FileBuffer::FormatRowAtCursor(int64_t horiz_offset, RowText& row, RowGlyphs* glyphs) {
   horiz_offset = std::max<int64_t>(horiz_offset, 0);
+  if (utf8_rows()) {
+    RowGlyphs unused;
+    RowGlyphs& shown = glyphs != nullptr ? *glyphs : unused;
+    const int64_t start = reader_.cur_pos();
+    std::vector<uint8_t> bytes(FirstUtf8Ask(horiz_offset, width_));
+    for (;;) {
+      size_t got = 0;
+      const ViewerStatus rc = reader_.CopyBytes(bytes.data(), bytes.size(), true, got);
+      if (rc != kOk) return rc;
+      // The copy stops at the line end (copied) or the file's end before it
+      // fills what was asked for.
+      const bool goes_on = got == bytes.size() && bytes.size() < kMostUtf8RowBytes &&
+                           (bytes[got - 1] & char_mask()) != kCr &&
+                           (bytes[got - 1] & char_mask()) != kLf;
+      bool more = false;
+      const size_t used = FormatUtf8Row(bytes.data(), got, goes_on, char_mask(), expand_tabs(),
+                                        horiz_offset, width_, row.data(), shown.data(), more);
+      if (!more) {
+        reader_.MoveTo(start + static_cast<int64_t>(used));
+        return kOk;
+      }
+      bytes.resize(std::min(bytes.size() * 2, kMostUtf8RowBytes));
+    }
+  }
   // Enough bytes for every column up to the last one shown: each byte takes
   // at least one column.
   uint8_t bytes[kMaxHorizOffset + kMaxWidth + 1];
@@ -140,6 +196,33 @@ ViewerStatus FileBuffer::FormatRowAtCursor(int64_t horiz_offset, RowText& row) {
   size_t used = FormatTextRow(bytes, got, char_mask(), expand_tabs(), offset, width_, row.data());
   reader_.MoveTo(start + static_cast<int64_t>(used));
   return kOk;
+}
+
+ViewerStatus FileBuffer::CountUtf8LineCells(int64_t byte_limit, int64_t cell_limit,
+                                            int64_t& cells) {
+  cells = 0;
+  std::vector<uint8_t> bytes(kUtf8CountChunk + 4);
+  int64_t left = byte_limit;
+  for (;;) {
+    const int64_t at = reader_.cur_pos();
+    const size_t ask = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(bytes.size())));
+    size_t got = 0;
+    if (ask > 0) {
+      const ViewerStatus rc = reader_.CopyBytes(bytes.data(), ask, true, got);
+      if (rc != kOk) return rc;
+    }
+    const bool line_end =
+        got > 0 && ((bytes[got - 1] & char_mask()) == kCr || (bytes[got - 1] & char_mask()) == kLf);
+    const bool goes_on = got == ask && !line_end && left > static_cast<int64_t>(got);
+    bool more = false;
+    const size_t used =
+        CountUtf8Cells(bytes.data(), got, goes_on, char_mask(), expand_tabs(), cell_limit, cells, more);
+    reader_.MoveTo(at + static_cast<int64_t>(used));
+    left -= static_cast<int64_t>(used);
+    // Another chunk only when this one ended inside the line with bytes
+    // used (a sequence cut by the chunk's end is read again whole).
+    if (!more || used == 0) return kOk;
+  }
 }
 
 }  // namespace lumapage
