@@ -69,7 +69,9 @@ ViewerStatus FileBuffer::TakeGrowth(bool& grew) {
   uint64_t size = 0;
   const ViewerStatus rc = source_->Size(size);
   if (rc != kOk) return rc;
-  if (static_cast<int64_t>(size) - 1 <= last_pos_) return kOk;
+  // Fewer bytes than were shown: the file was cut short under the window.
+  if (static_cast<int64_t>(size) - 1 < last_pos_) return kErrorReadFault;
+  if (static_cast<int64_t>(size) - 1 == last_pos_) return kOk;
   last_pos_ = static_cast<int64_t>(size) - 1;
   cache_.Clear();
   reader_.Extend(last_pos_);

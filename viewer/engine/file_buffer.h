@@ -57,8 +57,8 @@ class FileBuffer {
   void CloseFile();
   // Asks the file's size again. When it grew, `LastPos` moves to its new
   // end, the cached pages are let go and the line totals are forgotten (to
-  // be counted again when needed); `grew` tells. A file that shrank is left
-  // as it was: the next read past its end is the read error.
+  // be counted again when needed); `grew` tells. A file that shrank
+  // returns kErrorReadFault, as a read past its new end would.
   ViewerStatus TakeGrowth(bool& grew);
   bool file_open() const { return source_ != nullptr; }
   // The open file's source; null while none is open.

@@ -158,8 +158,8 @@ class FileBrowser : public screenkit::CommandWindow {
   ViewerStatus ToEnd(bool without_paging_back);
   // Takes in what was added to the file since it was opened or last looked
   // at (its size asked again): `LastPos` moves on, the line total of text
-  // mode is counted again when next needed. A file that shrank is left as it
-  // is: its next read meets the error.
+  // mode is counted again when next needed. A file that shrank is the read
+  // error ("Error reading file"), reported here.
   ViewerStatus TakeGrowth();
   // Keeps the end of the file in the window while it grows, until a key is
   // pressed (the key is taken).
