@@ -132,7 +132,7 @@ bool LooksLikeUtf8(const uint8_t* bytes, size_t n, bool cut_allowed) {
         at += length;
         break;
       case Utf8Sequence::kCut:
-        return cut_allowed && multi_byte;
+        return cut_allowed;  // a sequence, whole in the file
       case Utf8Sequence::kInvalid:
         return false;
     }
