@@ -31,10 +31,13 @@ void PagerFilter::Feed(const uint8_t* bytes, size_t n, std::string& out) {
         escape_.clear();  // a colour sequence: not shown
         continue;
       }
-      // Not a colour sequence: its bytes go on as text.
-      const std::string text = std::move(escape_);
+      // Not a colour sequence: its bytes go on as text, but an ESC that
+      // ended it may begin the next one.
+      std::string text = std::move(escape_);
       escape_.clear();
+      if (b == kEsc) text.pop_back();
       for (char c : text) Byte(static_cast<uint8_t>(c), out);
+      if (b == kEsc) escape_ = "\x1b";
       continue;
     }
     if (b == kEsc) {

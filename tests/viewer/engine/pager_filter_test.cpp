@@ -34,6 +34,7 @@ TEST(PagerFilter, LeavesOutColoursAndStrikesEachCharacterOnce) {
       {"256 colours", "\x1b[38;5;208mo\x1b[39m", "o"},
       {"another escape passes", "\x1b[2Jx\x1b(B", "\x1b[2Jx\x1b(B"},
       {"a lone ESC at the end passes", "x\x1b", "x\x1b"},
+      {"an ESC that ends an escape begins the next", "\x1b\x1b[1mx\x1b[1\x1b[0my", "\x1bx\x1b[1y"},
       {"bold", "b\bbo\bol\bld\bd", "bold"},
       {"underline", "_\bu_\bp", "up"},
       {"underline after the letter", "u\b_p\b_", "up"},
