@@ -1,8 +1,10 @@
 #include "viewer/engine/file_buffer.h"
 
 #include <algorithm>
-#include <vector>
 #include <utility>
+#include <vector>
+
+#include "viewer/engine/file_scan.h"
 
 namespace lumapage {
 
@@ -67,19 +69,37 @@ ViewerStatus FileBuffer::TakeGrowth(bool& grew) {
   grew = false;
   if (source_ == nullptr) return kOk;
   uint64_t size = 0;
-  const ViewerStatus rc = source_->Size(size);
-  if (rc != kOk) return rc;
+  ViewerStatus rc = source_->Size(size);
   // Fewer bytes than were shown: the file was cut short under the window.
-  if (static_cast<int64_t>(size) - 1 < last_pos_) return kErrorReadFault;
+  if (rc == kOk && static_cast<int64_t>(size) - 1 < last_pos_) rc = kErrorReadFault;
+  if (rc != kOk) {
+    if (hooks_.report_error) hooks_.report_error(rc, kMessageReadError);
+    return rc;
+  }
   if (static_cast<int64_t>(size) - 1 == last_pos_) return kOk;
+  const int64_t old_last = last_pos_;
   last_pos_ = static_cast<int64_t>(size) - 1;
   cache_.Clear();
   reader_.Extend(last_pos_);
-  place.line_total = 0;
-  place.other_line_total = 0;
   ApplyOptions();  // the hexadecimal rows may need another offset width
   grew = true;
-  return kOk;
+  // The text lines: those counted before and the line ends among the bytes
+  // that were not. The whole count takes the line ends before the last
+  // byte's neighbour ([0, LastPos - 1), a CR judged by the byte behind it),
+  // so the new ones lie in [old LastPos - 1, new LastPos - 1); following a
+  // long file then costs only what it gained. The rows are counted again
+  // when needed, in no time.
+  int64_t& text_total = hex_mode() ? place.other_line_total : place.line_total;
+  (hex_mode() ? place.line_total : place.other_line_total) = 0;
+  if (text_total == 0) return kOk;
+  const int64_t at = reader_.cur_pos();
+  int64_t ends = 0;
+  FileScanner scanner(reader_);
+  const ViewerStatus counted =
+      scanner.CountLineEnds(std::max<int64_t>(old_last - 1, 0), last_pos_ - 1, ends);
+  reader_.MoveTo(at);
+  text_total = counted == kOk ? text_total + ends + (old_last == 0 ? 1 : 0) : 0;
+  return counted == kStopped || counted == kOk ? kOk : counted;
 }
 
 bool FileBuffer::SetOptions(uint16_t options) {

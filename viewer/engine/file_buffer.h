@@ -56,9 +56,11 @@ class FileBuffer {
   ViewerStatus OpenFile(const std::string& name);
   void CloseFile();
   // Asks the file's size again. When it grew, `LastPos` moves to its new
-  // end, the cached pages are let go and the line totals are forgotten (to
-  // be counted again when needed); `grew` tells. A file that shrank
-  // returns kErrorReadFault, as a read past its new end would.
+  // end, the cached pages are let go, a known text line total takes in the
+  // lines of the bytes added (only those are read) and the row total is
+  // counted again when needed; `grew` tells. A file that shrank (and a size
+  // or a count that cannot be read) is the read error, reported and
+  // returned; a count stopped with Esc leaves the total unknown.
   ViewerStatus TakeGrowth(bool& grew);
   bool file_open() const { return source_ != nullptr; }
   // The open file's source; null while none is open.

@@ -165,11 +165,8 @@ ViewerStatus FileBrowser::ToEnd(bool without_paging_back) {
 
 ViewerStatus FileBrowser::TakeGrowth() {
   bool grew = false;
-  const ViewerStatus rc = buffer_.TakeGrowth(grew);
-  if (rc != kOk) {
-    ReportError(rc, kMessageReadError);
-    return rc;
-  }
+  const ViewerStatus rc = buffer_.TakeGrowth(grew);  // an error is reported there
+  if (rc != kOk) return rc;
   if (grew) SetScrollRanges();
   return kOk;
 }
