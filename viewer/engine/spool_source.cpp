@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/dos/errors.h"
@@ -31,16 +33,18 @@ int UnnamedFile(const std::string& directory) {
 }  // namespace
 
 ViewerStatus SpoolSource::Start(int fd, const std::string& directory, bool filter,
-                                std::unique_ptr<PageSource>& out) {
+                                std::unique_ptr<PageSource>& out, uint64_t ahead) {
   const int file = UnnamedFile(directory);
   if (file < 0) return HostError();
   int wake[2];
-  if (::pipe2(wake, O_CLOEXEC) != 0) {
+  // Non-blocking: a wakeup into a full pipe is not needed and must not wait.
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
     const ViewerStatus code = HostError();
     ::close(file);
     return code;
   }
-  std::unique_ptr<SpoolSource> source(new SpoolSource(fd, file, wake[0], wake[1], filter));
+  std::unique_ptr<SpoolSource> source(
+      new SpoolSource(fd, file, wake[0], wake[1], filter, std::max<uint64_t>(ahead, 1)));
   source->reader_ = std::thread([s = source.get()] { s->Run(); });
   {
     std::unique_lock<std::mutex> lock(source->mutex_);
@@ -51,8 +55,7 @@ ViewerStatus SpoolSource::Start(int fd, const std::string& directory, bool filte
 }
 
 SpoolSource::~SpoolSource() {
-  const char stop = 1;
-  (void)::write(wake_write_, &stop, 1);  // a full pipe already wakes the reader
+  (void)::write(wake_write_, &kStop, 1);  // a full pipe already wakes the reader
   reader_.join();
   ::close(wake_read_);
   ::close(wake_write_);
@@ -82,22 +85,32 @@ void SpoolSource::Run() {
   char buffer[64 * 1024];
   bool ok = true;
   for (;;) {
-    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
-    const int r = ::poll(fds, 2, kPauseMs);
+    // Far enough ahead: only the wake pipe is watched, the writer waits.
+    const bool reading = size_.load() < wanted_.load();
+    pollfd fds[2] = {{wake_read_, POLLIN, 0}, {in_fd_, POLLIN, 0}};
+    const int r = ::poll(fds, reading ? 2 : 1, kPauseMs);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0 || (fds[1].revents & POLLIN)) break;
+    if (r < 0) break;
+    if (fds[0].revents & POLLIN) {
+      char wake[64];
+      const ssize_t n = ::read(wake_read_, wake, sizeof wake);
+      if (n <= 0 || std::memchr(wake, kStop, static_cast<size_t>(n)) != nullptr) break;
+      continue;
+    }
     text.clear();
     if (r == 0) {
       // A pause: what the filter holds back is let through.
       if (filtering_) filter_.Flush(text);
-      if (!text.empty() && ok) ok = Append(text);
+      if (!text.empty()) ok = Append(text);
+      if (!ok) break;
       continue;
     }
+    if (!reading) continue;
     const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) {
       if (filtering_) filter_.Finish(text);
-      if (!text.empty() && ok) ok = Append(text);
+      if (!text.empty()) (void)Append(text);  // the last of it: nothing follows either way
       break;
     }
     if (filtering_) {
@@ -105,8 +118,10 @@ void SpoolSource::Run() {
     } else {
       text.assign(buffer, static_cast<size_t>(n));
     }
-    // A file that cannot take more (a full disk) keeps what it has.
-    if (!text.empty() && ok) ok = Append(text);
+    // A file that cannot take more (a full disk) keeps what it has, and the
+    // pipe is read no further.
+    if (!text.empty()) ok = Append(text);
+    if (!ok) break;
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -133,6 +148,13 @@ ViewerStatus SpoolSource::ReadAt(uint64_t offset, void* buf, size_t n, size_t& d
 
 ViewerStatus SpoolSource::Size(uint64_t& size) {
   size = size_.load();
+  // Asked for the size: the browser looks for the end, so the reader may go
+  // on that far beyond it.
+  const uint64_t wanted = size + ahead_;
+  if (wanted > wanted_.load()) {
+    wanted_.store(wanted);
+    (void)::write(wake_write_, &kFurther, 1);  // a full pipe already wakes the reader
+  }
   return kOk;
 }
 

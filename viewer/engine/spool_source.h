@@ -2,8 +2,13 @@
 // kept as it arrives in a temporary file of no name, so that text of any
 // size can be walked, searched and written like a file. A thread of its
 // own reads the pipe until its end; the file's size is what has arrived so
-// far, so the browser sees it grow. The pipe's writer is never waited for:
-// the source lets its reader go at once when it is destroyed.
+// far, so the browser sees it grow. It reads no further than a stretch
+// (`ahead`) beyond the size the browser last asked for, so that a writer
+// without end (`yes | lumapage`) waits, as it would for any pager, rather
+// than fill the disk; each look at the size lets it go that much further.
+// A spool that cannot be written (a full disk) stops reading and keeps what
+// it has. The pipe's writer is never waited for: the source lets its
+// reader go at once when it is destroyed.
 #pragma once
 
 #include <atomic>
@@ -25,7 +30,7 @@ class SpoolSource final : public PageSource {
   // waits until the first bytes or the end of the pipe have come. Returns
   // kOk, or the DOS code of a temporary file that cannot be made.
   static ViewerStatus Start(int fd, const std::string& directory, bool filter,
-                            std::unique_ptr<PageSource>& out);
+                            std::unique_ptr<PageSource>& out, uint64_t ahead = kAhead);
   ~SpoolSource() override;
   SpoolSource(const SpoolSource&) = delete;
   SpoolSource& operator=(const SpoolSource&) = delete;
@@ -40,11 +45,16 @@ class SpoolSource final : public PageSource {
   // A pause of the text this long lets the character held back by the
   // filter through.
   static constexpr int kPauseMs = 100;
+  // How far the spool reads beyond the size last asked for.
+  static constexpr uint64_t kAhead = uint64_t{256} << 20;
 
  private:
-  SpoolSource(int in_fd, int file_fd, int wake_read, int wake_write, bool filter)
+  SpoolSource(int in_fd, int file_fd, int wake_read, int wake_write, bool filter, uint64_t ahead)
       : in_fd_(in_fd), file_fd_(file_fd), wake_read_(wake_read), wake_write_(wake_write),
-        filtering_(filter) {}
+        filtering_(filter), ahead_(ahead), wanted_(ahead) {}
+  // The bytes of the wake pipe: the reader is to stop, or may read further.
+  static constexpr char kStop = 1;
+  static constexpr char kFurther = 2;
   void Run();
   // Appends to the file; false when it cannot be written.
   bool Append(const std::string& bytes);
@@ -54,6 +64,8 @@ class SpoolSource final : public PageSource {
   int wake_read_;
   int wake_write_;
   bool filtering_;
+  uint64_t ahead_;
+  std::atomic<uint64_t> wanted_;  // the reader stops reading at this size
   PagerFilter filter_;
   std::atomic<uint64_t> size_{0};
   std::atomic<bool> ended_{false};

@@ -121,6 +121,28 @@ TEST(SpoolSource, LetsGoOfAWriterThatGoesOn) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
 }
 
+TEST(SpoolSource, ReadsOnlySoFarAheadOfTheSizeAskedFor) {
+  test_support::ScratchDir dir;
+  Pipe pipe;
+  pipe.Write("start\n");
+  std::unique_ptr<PageSource> source;
+  constexpr uint64_t kAhead = 1000;
+  ASSERT_EQ(SpoolSource::Start(pipe.fds[0], dir.Path(""), false, source, kAhead), kOk);
+  const std::string endless(1 << 20, 'y');
+  std::thread writer([&] { pipe.Write(endless); });  // waits while the spool waits
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  uint64_t size = 0;
+  ASSERT_EQ(source->Size(size), kOk);
+  EXPECT_LT(size, kAhead + 64 * 1024) << "read on with no one asking";
+  // Each look at the size lets it go further, until all has come.
+  for (int i = 0; i < 5000 && size < 6 + endless.size(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(source->Size(size), kOk);
+  }
+  EXPECT_EQ(size, 6 + endless.size());
+  writer.join();
+}
+
 TEST(SpoolSource, ADirectoryThatTakesNoFileIsTheError) {
   Pipe pipe;
   std::unique_ptr<PageSource> source;
