@@ -1,5 +1,5 @@
-// The browser's display modes: rows drawn as text or as a hexadecimal dump,
-// their colours, sideways scrolling and the three mode switches.
+// The browser's display modes: rows drawn as text (CP437 or UTF-8) or as a
+// hexadecimal dump, their colours, sideways scrolling and the mode switches.
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -27,8 +27,8 @@ ViewerStatus FileBrowser::DrawLine(int row) {
       break;
   }
 
-  RowText cells{};
   if (buffer_.utf8_rows()) return DrawUtf8Line(row, marker, attr);
+  RowText cells{};
   const ViewerStatus rc = buffer_.FormatRowAtCursor(horiz_offset_, cells);
   if (rc != kOk) return rc;
   const int width = buffer_.width();
