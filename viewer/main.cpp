@@ -47,6 +47,7 @@ constexpr platform::Usage kUsage{
         "\n"
         "A growing file: Ctrl+PgDn and End reach its current end; F follows the\n"
         "end as the file grows until a key is pressed.\n",
+    .environment = "  TMPDIR             where standard input is spooled (default /tmp)\n",
 };
 
 // Standard input is shown when it is named (- or /dev/stdin), or when no
