@@ -333,7 +333,7 @@ void TerminalConsole::ShowOverChild(const Screen& screen) {
     if (first == std::string::npos) continue;
     const size_t last = text.find_last_not_of(' ');
     out += "\x1b[" + std::to_string(row) + ";" + std::to_string(first + 1) + "H";
-    out += platform::Cp437ToUtf8(std::string_view(text).substr(first, last - first + 1));
+    out += screen.ShownText(row, static_cast<int>(first) + 1, static_cast<int>(last) + 1);
   }
   tty_->Write(out);
   tty_->SetChildRunning(false);
