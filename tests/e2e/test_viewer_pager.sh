@@ -46,6 +46,13 @@ e2e_wait_text "(standard input)"
 e2e_keys Escape
 e2e_wait_exit >/dev/null
 
+# Standard input that is a file is shown as that file: nothing left out.
+e2e_start "$E2E_TMP" -- sh -c "'$viewer' - < styled.txt"
+e2e_wait_text "(standard input)"
+e2e_row 3 | grep -qF '←[1;31mred' || e2e_fail "a file as standard input: $(e2e_row 3)"
+e2e_keys Escape
+e2e_wait_exit >/dev/null
+
 # man with the viewer as its pager: no backspace glyph (◘) and no ^H.
 if command -v man >/dev/null && man -w ls >/dev/null 2>&1; then
   e2e_start "$E2E_TMP" "PATH=$E2E_BUILD:$PATH" -- man -P lumapage ls
