@@ -1,5 +1,7 @@
 #include "screenkit/core/screen.h"
 
+#include <wchar.h>
+
 #include "platform/cp437.h"
 
 namespace screenkit {
@@ -13,7 +15,84 @@ size_t Index(int col, int row) {
   return static_cast<size_t>((row - 1) * Screen::kCols + (col - 1));
 }
 
+// One piece of a host text: a character with the cells it takes (0 for a
+// combining mark), or a byte shown as its CP437 glyph (cp 0, one cell).
+struct TextPiece {
+  char32_t cp = 0;
+  uint8_t byte = 0;
+  int cells = 1;
+  size_t length = 1;
+};
+
+TextPiece PieceAt(std::string_view text, size_t at) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data()) + at;
+  TextPiece piece;
+  piece.byte = bytes[0];
+  char32_t cp = 0;
+  size_t length = 1;
+  if (bytes[0] < 0x80 ||
+      platform::DecodeUtf8Sequence(bytes, text.size() - at, cp, length) != platform::Utf8Sequence::kChar) {
+    return piece;
+  }
+  const int cells = ::wcwidth(static_cast<wchar_t>(cp));
+  if (cells < 0 || cells > 2) return piece;
+  piece.cp = cp;
+  piece.cells = cells;
+  piece.length = length;
+  return piece;
+}
+
+constexpr char32_t kEllipsis = U'\u2026';
+
 }  // namespace
+
+int Utf8Cells(std::string_view utf8) {
+  int cells = 0;
+  for (size_t at = 0; at < utf8.size();) {
+    const TextPiece piece = PieceAt(utf8, at);
+    cells += piece.cells;
+    at += piece.length;
+  }
+  return cells;
+}
+
+int Screen::PutUtf8(int col, int row, std::string_view utf8, uint8_t attr, int width) {
+  if (width <= 0) return 0;
+  const bool fits = Utf8Cells(utf8) <= width;
+  const int room = fits ? width : width - 1;  // the last cell for the "…"
+  int used = 0;
+  for (size_t at = 0; at < utf8.size();) {
+    const TextPiece piece = PieceAt(utf8, at);
+    at += piece.length;
+    if (piece.cells == 0) {
+      // Over the character before, when there is one in the text.
+      if (used == 0) continue;
+      int before = col + used - 1;
+      if (Get(before, row).glyph == kWideTail) --before;
+      Cell bearer = Get(before, row);
+      if (bearer.mark != 0) continue;
+      // Its CP437 byte stays the character's.
+      Put(before, row,
+          GlyphCell(bearer.glyph != 0 ? bearer.glyph : platform::Cp437ToUnicode(bearer.ch),
+                    piece.cp, attr, bearer.ch));
+      continue;
+    }
+    if (used + piece.cells > room) break;
+    if (piece.cp == 0) {
+      Put(col + used, row, Cell{piece.byte, attr});
+    } else {
+      Put(col + used, row, GlyphCell(piece.cp, 0, attr));
+      if (piece.cells == 2) Put(col + used + 1, row, WideTailCell(attr));
+    }
+    used += piece.cells;
+  }
+  for (int i = used; i < width; ++i) Put(col + i, row, Cell{' ', attr});
+  if (!fits) {
+    Put(col + width - 1, row, GlyphCell(kEllipsis, 0, attr, '~'));
+    used = width;
+  }
+  return used;
+}
 
 Cell GlyphCell(char32_t cp, char32_t mark, uint8_t attr, uint8_t fallback) {
   if (mark == 0) {

@@ -36,6 +36,13 @@ Cell GlyphCell(char32_t cp, char32_t mark, uint8_t attr, uint8_t fallback = '?')
 // The second cell of a wide character in `attr`.
 constexpr Cell WideTailCell(uint8_t attr) { return Cell{' ', attr, kWideTail, 0}; }
 
+// The cells a host text (UTF-8) takes as PutUtf8 lays it out: a character
+// the cells `wcwidth` gives it under the C library's UTF-8 character tables
+// (the terminal console sets them; a test sets LC_CTYPE itself), a byte that
+// starts no well-formed sequence (or an unprintable character's bytes) one
+// cell each, as its CP437 glyph.
+int Utf8Cells(std::string_view utf8);
+
 // Attribute of a foreground on a background (background x 16 + foreground).
 constexpr uint8_t Attr(int fg, int bg) {
   return static_cast<uint8_t>(((bg & 0x0F) << 4) | (fg & 0x0F));
@@ -57,6 +64,12 @@ class Screen {
   void PutString(int col, int row, std::string_view text, uint8_t attr);
   // Writes the characters, keeping the attributes already on the screen.
   void PutStringPlain(int col, int row, std::string_view text);
+  // Writes a host text (UTF-8) into exactly `width` cells from (col, row):
+  // its characters as glyph cells where CP437 has none (wide ones in two
+  // cells, a combining mark over the character before it), blanks after
+  // it; a text that does not fit is cut, "…" in the last cell. Returns the
+  // cells the text itself took, the "…" included.
+  int PutUtf8(int col, int row, std::string_view utf8, uint8_t attr, int width);
   void Fill(int col1, int row1, int col2, int row2, Cell c);
   void Clear(uint8_t attr = 0x07) { Fill(1, 1, kCols, kRows, Cell{' ', attr}); }
 

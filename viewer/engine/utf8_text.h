@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/cp437.h"
 #include "viewer/engine/engine_codes.h"
 
 namespace lumapage {
@@ -30,12 +31,11 @@ using RowGlyphs = std::array<RowGlyph, kMaxWidth>;
 // The CP437 byte of a cell whose character CP437 does not have.
 inline constexpr uint8_t kNoCp437Glyph = '?';
 
-enum class Utf8Sequence { kChar, kInvalid, kCut };
-// Reads the sequence that starts at bytes[0] (n > 0): kChar with its code
-// point and length; kInvalid for a byte that starts no well-formed sequence
-// (a stray continuation byte, an overlong form, a surrogate, beyond
-// U+10FFFF); kCut when the bytes end inside what may still be one.
-Utf8Sequence DecodeUtf8(const uint8_t* bytes, size_t n, char32_t& cp, size_t& length);
+// The sequences as platform/cp437.h reads them.
+using platform::Utf8Sequence;
+inline Utf8Sequence DecodeUtf8(const uint8_t* bytes, size_t n, char32_t& cp, size_t& length) {
+  return platform::DecodeUtf8Sequence(bytes, n, cp, length);
+}
 
 // Cells a code point takes: 0, 1 or 2, or -1 when it is not printable.
 int CellWidth(char32_t cp);

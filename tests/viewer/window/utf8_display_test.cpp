@@ -59,14 +59,14 @@ TEST_F(Utf8Rows, BytesBecomeCharactersInTheirCells) {
   std::string marks;
   for (int i = 0; i < 200; ++i) marks += "\xCC\x81";
   const std::vector<Case> cases = {
-      {"more marks than the bytes first asked for", "a" + marks + "Z", 0, "a\u0301Z", "?Z"},
+      {"more marks than the bytes first asked for", "a" + marks + "Z", 0, "a\u0301Z", "aZ"},
       {"ASCII", "plain text", 0, "plain text", "plain text"},
       {"two-byte, in CP437", "Caf\xC3\xA9", 0, "Caf\u00E9", "Caf\x82"},
       {"two-byte, outside CP437", "\xC5\x81\xC3\xB3" "dz", 0, "\u0141\u00F3dz", "?\xA2" "dz"},
       {"three-byte", "a \xE2\x80\x94 \xE2\x82\xAC", 0, "a \u2014 \u20AC", "a ? ?"},
       {"four-byte, wide", "\xF0\x9F\x98\x80x", 0, "\U0001F600x", "? x"},
       {"wide characters", "a\xE6\x97\xA5\xE6\x9C\xAC" "b", 0, "a\u65E5\u672Cb", "a? ? b"},
-      {"combining mark on the letter before", "e\xCC\x81x", 0, "e\u0301x", "?x"},
+      {"combining mark on the letter before", "e\xCC\x81x", 0, "e\u0301x", "ex"},
       {"combining mark at the line start: nothing to bear it", "\xCC\x81x", 0, "x", "x"},
       {"tab after a wide character", "\xE6\x97\xA5\tb", 0, "\u65E5      b", "?       b"},
       {"stray continuation byte", "a\x80" "b", 0, "a\u00C7b", "a\x80" "b"},
