@@ -92,6 +92,47 @@ size_t DecodeUtf8(std::string_view s, size_t at, char32_t& cp) {
 
 }  // namespace
 
+Utf8Sequence DecodeUtf8Sequence(const uint8_t* bytes, size_t n, char32_t& cp, size_t& length) {
+  const uint8_t lead = bytes[0];
+  length = 1;
+  cp = lead;
+  if (lead < 0x80) return Utf8Sequence::kChar;
+  size_t need = 0;
+  char32_t min = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 2;
+    min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 3;
+    min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 4;
+    min = 0x10000;
+  } else {
+    return Utf8Sequence::kInvalid;  // a continuation byte, C0, C1, F5-FF
+  }
+  char32_t value = lead & (0x7F >> need);
+  for (size_t i = 1; i < need; ++i) {
+    if (i >= n) {
+      // Cut, unless what came already rules out a well-formed sequence.
+      const char32_t at_least = value << (6 * (need - i));
+      const char32_t at_most = at_least | ((char32_t{1} << (6 * (need - i))) - 1);
+      if (at_most < min || at_least > 0x10FFFF || (at_least >= 0xD800 && at_most <= 0xDFFF)) {
+        return Utf8Sequence::kInvalid;
+      }
+      return Utf8Sequence::kCut;
+    }
+    if ((bytes[i] & 0xC0) != 0x80) return Utf8Sequence::kInvalid;  // no continuation byte
+    value = (value << 6) | (bytes[i] & 0x3F);
+  }
+  if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return Utf8Sequence::kInvalid;
+  }
+  cp = value;
+  length = need;
+  return Utf8Sequence::kChar;
+}
+
 size_t Utf8CharLength(std::string_view utf8, size_t at) {
   char32_t cp = 0;
   const size_t len = DecodeUtf8(utf8, at, cp);

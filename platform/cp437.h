@@ -20,6 +20,14 @@ uint8_t UnicodeToCp437(char32_t cp);
 // and malformed bytes become `replacement`.
 std::string Utf8ToCp437(std::string_view utf8, char replacement = '_');
 
+// What the bytes at the start of a UTF-8 text hold (n > 0): kChar with its
+// code point and length (1 for ASCII); kInvalid for a byte that starts no
+// well-formed sequence (a stray continuation byte, an overlong form, a
+// surrogate, beyond U+10FFFF); kCut when the bytes end inside what may
+// still be one.
+enum class Utf8Sequence : uint8_t { kChar, kInvalid, kCut };
+Utf8Sequence DecodeUtf8Sequence(const uint8_t* bytes, size_t n, char32_t& cp, size_t& length);
+
 // The number of bytes of the character at `at` of a UTF-8 string, as
 // Utf8ToCp437 reads it: a whole well-formed sequence, else the one byte.
 size_t Utf8CharLength(std::string_view utf8, size_t at);

@@ -43,7 +43,8 @@ void ViewerProgram::StatusHook(FileBrowser& browser) {
                           : col_col - 1 - static_cast<int>(row.size());
   kit_.WritePlain(row_col, 1, row);
   kit_.WritePlain(col_col, 1, col);
-  const std::string& name = browser.FileName();
+  const std::string& name =
+      browser.FileName() == kStandardInputName ? kStandardInputTitle : browser.FileName();
   const size_t cut = name.find_last_of(":\\");
   std::string shown = cut == std::string::npos ? name : name.substr(cut + 1);
   if (shown.size() > kShownNameLength + static_cast<size_t>(extra)) {

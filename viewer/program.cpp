@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/cp437.h"
+#include "viewer/engine/utf8_text.h"
 #include "viewer/viewer_colours.h"
 #include "viewer/window/key_table.h"
 
@@ -95,7 +96,15 @@ bool ViewerProgram::BuildWindows() {
   browser_->SetHelpProc([this](uint8_t unit, screenkit::CommandWindow& window, uint16_t index) {
     HelpHook(unit, window, index);
   });
-  browser_->SetOpener(opener_ ? opener_ : DosFileOpener(dos_));
+  SourceOpener opener = opener_ ? opener_ : DosFileOpener(dos_);
+  if (standard_input_ != nullptr) {
+    opener = [this, opener](const std::string& name, std::unique_ptr<PageSource>& out) {
+      if (name != kStandardInputName || standard_input_ == nullptr) return opener(name, out);
+      out = std::move(standard_input_);  // read once: another open finds a file of that name
+      return kOk;
+    };
+  }
+  browser_->SetOpener(std::move(opener));
   browser_->SetDos(&dos_);
   kit_.SetResizeHook([this] { Relayout(); });
   if (!select_new_file_) {
@@ -176,11 +185,26 @@ void ViewerProgram::DrawKeyLine() {
                  kKeyLinePlain, kKeyLineKeys);
 }
 
+bool ViewerProgram::StartsAsUtf8() {
+  PageSource* source = browser_->buffer().source();
+  if (source == nullptr) return false;
+  std::string bytes(kUtf8ProbeBytes, '\0');
+  size_t got = 0;
+  if (source->ReadAt(0, bytes.data(), bytes.size(), got) != kOk) return false;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  // A sequence cut by the end of the probe is whole in the file.
+  return LooksLikeUtf8(data, got, static_cast<int64_t>(got) < browser_->LastPos() + 1);
+}
+
 int ViewerProgram::Run(const std::vector<std::string>& args) {
+  const bool from_standard_input = standard_input_ != nullptr;
   if (!BuildWindows()) return 0;
 
   std::string name = args.empty() ? std::string() : args.front();
-  if (name.empty()) {
+  if (from_standard_input) {
+    browser_->OpenFile(kStandardInputName);
+    name = kStandardInputTitle;
+  } else if (name.empty()) {
     kit_.ClearScreen();
     kit_.OutputText("Enter the name of the file to view: ");
     name = kit_.InputLine(kMaxTypedName);
@@ -193,13 +217,14 @@ int ViewerProgram::Run(const std::vector<std::string>& args) {
     name = platform::Cp437ToUtf8(name);
   }
 
-  const std::string shown_name = OpenNamed(name);
+  const std::string shown_name = from_standard_input ? name : OpenNamed(name);
   if (browser_->TakeError() != 0) {
     kit_.OutputLine(shown_name + " File not found");
     PressAnyKey();
     return 0;
   }
 
+  if (utf8_locale_ && StartsAsUtf8()) browser_->OptionsOn(kOptionUtf8);
   DrawKeyLine();
   uint16_t command = 0;
   do {

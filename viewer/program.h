@@ -26,6 +26,13 @@ namespace lumapage {
 // The most characters the name prompt takes.
 inline constexpr size_t kMaxTypedName = 255;
 
+// The name standard input is opened under, and the title the status line
+// shows for it.
+inline constexpr char kStandardInputName[] = "(STANDARD INPUT)";
+inline constexpr char kStandardInputTitle[] = "(standard input)";
+// The bytes at the start of a file that tell whether it starts in UTF-8 mode.
+inline constexpr size_t kUtf8ProbeBytes = 64 * 1024;
+
 class ViewerProgram {
  public:
   // The new-file list: true with the chosen file's full name.
@@ -39,6 +46,12 @@ class ViewerProgram {
   // How the browser opens files (by default through the DOS layer).
   void SetOpener(SourceOpener opener) { opener_ = std::move(opener); }
   void SetSelectNewFile(SelectNewFile select) { select_new_file_ = std::move(select); }
+  // Shows standard input (read from `source`) instead of a named file.
+  void SetStandardInput(std::unique_ptr<PageSource> source) { standard_input_ = std::move(source); }
+  // The locale's character set is UTF-8: a file whose first bytes read as
+  // UTF-8 text (with at least one character beyond ASCII) starts in UTF-8
+  // mode.
+  void SetUtf8Locale(bool utf8) { utf8_locale_ = utf8; }
 
   // Runs the viewer on the command-line arguments (the program name not
   // among them); the result is the exit code, always 0.
@@ -71,6 +84,8 @@ class ViewerProgram {
   // After the screen took another size: both windows placed for it, and
   // what is shown (status line, text window, key line, help) drawn anew.
   void Relayout();
+  // Whether the open file's first kUtf8ProbeBytes read as UTF-8 text.
+  bool StartsAsUtf8();
   bool FileExists(const std::string& name);
   // Sounds the beep and shows the line of a name that could not be had.
   void FileNotFound();
@@ -80,6 +95,8 @@ class ViewerProgram {
   uint64_t buffer_size_;
   SourceOpener opener_;
   SelectNewFile select_new_file_;
+  std::unique_ptr<PageSource> standard_input_;
+  bool utf8_locale_ = false;
   std::unique_ptr<FileBrowser> browser_;
   std::unique_ptr<screenkit::KitWindow> help_;
 };

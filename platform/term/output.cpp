@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -120,7 +121,27 @@ void TermOutput::SetUpColours() {
   }
 }
 
-void TermOutput::PutCell(int col, int row, TermCell cell, bool blink) {
+char32_t TermOutput::ShownGlyph(const TermFrame& frame, int i) const {
+  const TermCell& cell = frame.cells[static_cast<size_t>(i)];
+  const bool row_start = i % frame.cols == 0;
+  const bool row_end = i % frame.cols == frame.cols - 1;
+  if (cell.glyph == kTermWideTail) {
+    const TermCell& before = frame.cells[static_cast<size_t>(i - (row_start ? 0 : 1))];
+    const bool drawn_with_head = !row_start && before.glyph != 0 &&
+                                 before.glyph != kTermWideTail &&
+                                 wcwidth(static_cast<wchar_t>(before.glyph)) == 2;
+    return drawn_with_head ? 0 : U' ';
+  }
+  if (cell.glyph == 0) return Cp437ToUnicode(cell.ch);
+  const int width = wcwidth(static_cast<wchar_t>(cell.glyph));
+  if (width == 1) return cell.glyph;
+  if (width == 2 && !row_end && frame.cells[static_cast<size_t>(i + 1)].glyph == kTermWideTail) {
+    return cell.glyph;
+  }
+  return Cp437ToUnicode(cell.ch);  // a half, or a character the terminal cannot place
+}
+
+void TermOutput::PutCell(int col, int row, TermCell cell, char32_t code_point, bool blink) {
   int fg = cell.attr & 0x0F;
   int bg = cell.attr >> 4;
   attr_t attrs = A_NORMAL;
@@ -128,7 +149,8 @@ void TermOutput::PutCell(int col, int row, TermCell cell, bool blink) {
     if (bg & 8) attrs |= A_BLINK;
     bg &= 7;
   }
-  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+  wchar_t glyph[3] = {static_cast<wchar_t>(code_point), L'\0', L'\0'};
+  if (cell.mark != 0 && code_point == cell.glyph) glyph[1] = static_cast<wchar_t>(cell.mark);
   short pair = 0;
   switch (mode_) {
     case ColourMode::kVga256:
@@ -145,12 +167,16 @@ void TermOutput::PutCell(int col, int row, TermCell cell, bool blink) {
       if ((fg & 7) == 0 && (bg & 7) != 0) attrs |= A_REVERSE;
       if ((fg & 7) == 1 && (bg & 7) == 0) attrs |= A_UNDERLINE;
       if (fg & 8) attrs |= A_BOLD;
-      if (fg == 0 && (bg & 7) == 0) glyph[0] = L' ';
+      if (fg == 0 && (bg & 7) == 0) {
+        glyph[0] = L' ';
+        glyph[1] = L'\0';
+      }
       break;
   }
   if (mode_ != ColourMode::kMono && pair == 0) {
     pair = 7;  // black on black: a blank on black
     glyph[0] = L' ';
+    glyph[1] = L'\0';
   }
   cchar_t cc;
   setcchar(&cc, glyph, attrs, pair, nullptr);
@@ -193,17 +219,24 @@ void TermOutput::Draw(const TermFrame& frame) {
   // A frame larger than the terminal (a resize on its way) shows its top left.
   const int cols = std::min(frame.cols, cols_);
   const int rows = std::min(frame.rows, rows_);
+  auto changed = [&](int i) {
+    return frame.cells[static_cast<size_t>(i)] != shown_[static_cast<size_t>(i)];
+  };
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < cols; ++col) {
-      const size_t i =
-          static_cast<size_t>(row) * static_cast<size_t>(frame.cols) + static_cast<size_t>(col);
-      const TermCell cell = frame.cells[i];
-      if (all || cell != shown_[i]) {
-        PutCell(col, row, cell, frame.blink);
-        shown_[i] = cell;
+      const int i = row * frame.cols + col;
+      const TermCell cell = frame.cells[static_cast<size_t>(i)];
+      // A cell beside a glyph cell that changed may have changed how it is
+      // drawn (a wide character's pair made or broken).
+      const bool near_glyph = cell.glyph != 0 || shown_[static_cast<size_t>(i)].glyph != 0;
+      if (all || changed(i) ||
+          (near_glyph && ((col > 0 && changed(i - 1)) || (col + 1 < frame.cols && changed(i + 1))))) {
+        const char32_t glyph = ShownGlyph(frame, i);
+        if (glyph != 0) PutCell(col, row, cell, glyph, frame.blink);
       }
     }
   }
+  for (size_t i = 0; i < count; ++i) shown_[i] = frame.cells[i];
   blink_shown_ = frame.blink;
   full_ = false;
   const bool visible = frame.show_cursor && frame.cursor_col >= 1 && frame.cursor_col <= cols &&

@@ -25,9 +25,17 @@
 
 namespace platform {
 
+// A cell as the screen holds it (screenkit/core/screen.h): a CP437 byte and
+// an attribute, or a code point of its own (`glyph`, with one combining
+// `mark`) where CP437 has none; kTermWideTail is the second cell of a wide
+// character, which is drawn with its first cell.
+inline constexpr char32_t kTermWideTail = 0x110000;
+
 struct TermCell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  char32_t glyph = 0;
+  char32_t mark = 0;
   bool operator==(const TermCell&) const = default;
 };
 
@@ -91,7 +99,14 @@ class TermOutput {
  private:
   TermOutput() = default;
   void SetUpColours();
-  void PutCell(int col, int row, TermCell cell, bool blink);
+  // Draws one cell; `code_point` is the glyph it shows (a wide character's
+  // takes this cell and the next).
+  void PutCell(int col, int row, TermCell cell, char32_t code_point, bool blink);
+  // The glyph cell i of the frame shows: its own code point where it stands
+  // whole (a wide one followed by its second cell, a narrow one that is one
+  // column wide), else its CP437 byte's; 0 for the second cell of a wide
+  // character drawn with the first.
+  char32_t ShownGlyph(const TermFrame& frame, int i) const;
   void ShowNotice();
 
   struct ScreenDeleter {

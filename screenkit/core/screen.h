@@ -1,5 +1,15 @@
 // The text screen: a CP437 character and an attribute byte per cell, 80 x 25
 // unless the terminal gives the programs more room.
+//
+// A cell may also show a character that CP437 has no glyph for (a UTF-8
+// text shown as it is): `glyph` holds its Unicode code point, with at most
+// one combining mark (`mark`) drawn over it, and `ch` stays the CP437 byte
+// that stands for it wherever the screen is read as CP437 (RowText, a
+// printout). A wide character (two columns) has its code point in its first
+// cell and kWideTail in the cell after it; the terminal shows it only while
+// that pair stands together on one row, and a half left alone by a later
+// write shows its CP437 byte. Every plain write (a Cell made of ch and attr)
+// clears both, so code that knows only CP437 never meets them.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +19,30 @@
 
 namespace screenkit {
 
+// The `glyph` of the second cell of a wide character.
+inline constexpr char32_t kWideTail = 0x110000;
+
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  char32_t glyph = 0;  // 0: the glyph of `ch`; else a code point, or kWideTail
+  char32_t mark = 0;   // a combining mark over the glyph; 0: none
   bool operator==(const Cell&) const = default;
 };
+
+// The cell that shows the code point `cp` (with the combining `mark`, 0 for
+// none) in `attr`: a plain CP437 cell where CP437 has the character and no
+// mark is on it, else a cell with `ch` = `fallback` and the code point.
+Cell GlyphCell(char32_t cp, char32_t mark, uint8_t attr, uint8_t fallback = '?');
+// The second cell of a wide character in `attr`.
+constexpr Cell WideTailCell(uint8_t attr) { return Cell{' ', attr, kWideTail, 0}; }
+
+// The cells a host text (UTF-8) takes as PutUtf8 lays it out: a character
+// the cells `wcwidth` gives it under the C library's UTF-8 character tables
+// (the terminal console sets them; a test sets LC_CTYPE itself), a byte that
+// starts no well-formed sequence (or an unprintable character's bytes) one
+// cell each, as its CP437 glyph.
+int Utf8Cells(std::string_view utf8);
 
 // Attribute of a foreground on a background (background x 16 + foreground).
 constexpr uint8_t Attr(int fg, int bg) {
@@ -61,13 +90,24 @@ class Screen {
   void PutString(int col, int row, std::string_view text, uint8_t attr);
   // Writes the characters, keeping the attributes already on the screen.
   void PutStringPlain(int col, int row, std::string_view text);
+  // Writes a host text (UTF-8) into exactly `width` cells from (col, row):
+  // its characters as glyph cells where CP437 has none (wide ones in two
+  // cells, a combining mark over the character before it), blanks after
+  // it; a text that does not fit is cut, "…" in the last cell. Returns the
+  // cells the text itself took, the "…" included.
+  int PutUtf8(int col, int row, std::string_view utf8, uint8_t attr, int width);
   void Fill(int col1, int row1, int col2, int row2, Cell c);
   void Clear(uint8_t attr = 0x07) { Fill(1, 1, cols_, rows_, Cell{' ', attr}); }
 
   // The CP437 characters of columns col1..col2 of a row (col2 0: to the
   // last column).
   std::string RowText(int row, int col1 = 1, int col2 = 0) const;
-  // The whole screen as lines of UTF-8, for test failures and golden files.
+  // What columns col1..col2 of a row show, as UTF-8 (col2 0: to the last
+  // column): the CP437 glyphs of plain cells, the characters of glyph cells
+  // (a wide one once).
+  std::string ShownText(int row, int col1 = 1, int col2 = 0) const;
+  // The whole screen as lines of UTF-8 (ShownText), for test failures and
+  // golden files.
   std::string Snapshot() const;
 
   void SetCursor(int col, int row);

@@ -18,6 +18,8 @@
 namespace screenkit {
 namespace {
 
+static_assert(platform::kTermWideTail == kWideTail, "one mark for a wide character's second cell");
+
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr std::string_view kModifyOtherKeysOn = "\x1b[>4;2m";
@@ -310,7 +312,7 @@ void TerminalConsole::Present(const Screen& screen) {
   const auto& cells = screen.cells();
   frame_cells_.resize(cells.size());
   for (size_t i = 0; i < cells.size(); ++i)
-    frame_cells_[i] = platform::TermCell{cells[i].ch, cells[i].attr};
+    frame_cells_[i] = platform::TermCell{cells[i].ch, cells[i].attr, cells[i].glyph, cells[i].mark};
   frame_.cells = frame_cells_;
   frame_.cols = screen.cols();
   frame_.rows = screen.rows();
@@ -363,7 +365,7 @@ void TerminalConsole::ShowOverChild(const Screen& screen) {
     if (first == std::string::npos) continue;
     const size_t last = text.find_last_not_of(' ');
     out += "\x1b[" + std::to_string(row) + ";" + std::to_string(first + 1) + "H";
-    out += platform::Cp437ToUtf8(std::string_view(text).substr(first, last - first + 1));
+    out += screen.ShownText(row, static_cast<int>(first) + 1, static_cast<int>(last) + 1);
   }
   // The keys of the question are the program's: the keypad's Enter is Enter
   // there too, and keypad mode goes off again however the program ends.

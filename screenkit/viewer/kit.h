@@ -85,6 +85,9 @@ class ViewerKit {
   uint16_t ReadKeyWord();
   // Whether a key word is waiting (without waiting for one).
   bool KeyPressed();
+  // Waits at most `timeout_ms` for a key word (a mouse button counts);
+  // whether one is waiting.
+  bool WaitForKey(int timeout_ms);
   // Takes an Esc or Ctrl+Break typed ahead, leaving every other key waiting;
   // true when there was one. Long walks ask it to know when to stop.
   bool TakeStopKey();

@@ -3,6 +3,8 @@
 #include "screenkit/viewer/keys.h"
 #include "screenkit/viewer/kit.h"
 
+#include <algorithm>
+
 namespace screenkit {
 
 bool ViewerKit::Pump(int timeout_ms) {
@@ -78,6 +80,16 @@ uint16_t ViewerKit::ReadKeyWord() {
 
 bool ViewerKit::KeyPressed() {
   if (keys_.empty()) Pump(0);
+  return !keys_.empty();
+}
+
+bool ViewerKit::WaitForKey(int timeout_ms) {
+  const int64_t deadline = clock_.MonotonicMs() + timeout_ms;
+  while (keys_.empty()) {
+    const int64_t left = deadline - clock_.MonotonicMs();
+    if (left <= 0) break;
+    Pump(static_cast<int>(std::min<int64_t>(left, kPollMs)));
+  }
   return !keys_.empty();
 }
 

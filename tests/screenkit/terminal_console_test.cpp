@@ -167,6 +167,33 @@ TEST_F(ConsoleOnPty, PresentSendsVgaColoursGlyphsAndOnlyWhatChanged) {
       << "blinking: " << ::testing::PrintToString(out);
 }
 
+TEST_F(ConsoleOnPty, GlyphCellsReachTheTerminalAsTheirCharacters) {
+  pty.Settle();
+  pty.TakeOutput();
+
+  Screen screen;
+  screen.Put(1, 1, GlyphCell(U'\u65E5', 0, 0x07));  // 日, a wide character
+  screen.Put(2, 1, WideTailCell(0x07));
+  screen.Put(3, 1, GlyphCell(U'e', U'\u0301', 0x07));
+  screen.Put(4, 1, GlyphCell(U'\u20AC', 0, 0x07));  // €
+  screen.PutChar(5, 1, 'Q', 0x07);
+  console->Present(screen);
+  ASSERT_TRUE(pty.WaitFor("Q"));
+  pty.Settle();
+  std::string out = pty.TakeOutput();
+  EXPECT_TRUE(Has(out, "\xe6\x97\xa5" "e\xcc\x81\xe2\x82\xac")) << ::testing::PrintToString(out);
+
+  // The second half written over: the first shows its CP437 byte, not half
+  // of a character the terminal would then draw across the next cell.
+  screen.PutChar(2, 1, 'Z', 0x07);
+  console->Present(screen);
+  ASSERT_TRUE(pty.WaitFor("Z"));
+  pty.Settle();
+  out = pty.TakeOutput();
+  EXPECT_TRUE(Has(out, "?Z")) << ::testing::PrintToString(out);
+  EXPECT_FALSE(Has(out, "\xe6\x97\xa5"));
+}
+
 TEST_F(ConsoleOnPty, PollDecodesWaitsForEscAndTimesOut) {
   platform::InputEvent e;
 

@@ -61,6 +61,8 @@ inline constexpr uint16_t kOptionHexMode = 0x01;
 inline constexpr uint16_t kOptionExpandTabs = 0x02;
 inline constexpr uint16_t kOptionStripHighBit = 0x04;
 inline constexpr uint16_t kOptionPageArrows = 0x08;
+// Text rows read as UTF-8 (hexadecimal rows stay as they are).
+inline constexpr uint16_t kOptionUtf8 = 0x10;
 inline constexpr uint16_t kDefaultOptions = kOptionExpandTabs | kOptionPageArrows;
 
 // Values of the working indicator (`Working`).

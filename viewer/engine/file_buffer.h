@@ -18,6 +18,7 @@
 #include "viewer/engine/page_cache.h"
 #include "viewer/engine/page_source.h"
 #include "viewer/engine/text_row.h"
+#include "viewer/engine/utf8_text.h"
 
 namespace lumapage {
 
@@ -57,6 +58,13 @@ class FileBuffer {
   // afterwards and the code is returned.
   ViewerStatus OpenFile(const std::string& name);
   void CloseFile();
+  // Asks the file's size again. When it grew, `LastPos` moves to its new
+  // end, the cached pages are let go, a known text line total takes in the
+  // lines of the bytes added (only those are read) and the row total is
+  // counted again when needed; `grew` tells. A file that shrank (and a size
+  // or a count that cannot be read) is the read error, reported and
+  // returned; a count stopped with Esc leaves the total unknown.
+  ViewerStatus TakeGrowth(bool& grew);
   bool file_open() const { return source_ != nullptr; }
   // The open file's source; null while none is open.
   PageSource* source() const { return source_.get(); }
@@ -79,6 +87,8 @@ class FileBuffer {
   }
   bool hex_mode() const { return (options_ & kOptionHexMode) != 0; }
   bool expand_tabs() const { return (options_ & kOptionExpandTabs) != 0; }
+  // Text rows as UTF-8: the option, outside hexadecimal mode.
+  bool utf8_rows() const { return (options_ & kOptionUtf8) != 0 && !hex_mode(); }
   uint8_t char_mask() const { return reader_.char_mask(); }  // `CharMask`
 
   int64_t last_pos() const { return last_pos_; }         // `LastPos`
@@ -117,7 +127,15 @@ class FileBuffer {
   // pair), the end of the
   // file or behind the last column shown; in hexadecimal mode behind the
   // row's bytes (also when the row is scrolled out of sight).
-  ViewerStatus FormatRowAtCursor(int64_t horiz_offset, RowText& row);
+  // In UTF-8 mode (utf8_rows) the row's cells count as UTF-8 text lays them
+  // out, and `glyphs`, when given, gets what each shows beside its byte.
+  ViewerStatus FormatRowAtCursor(int64_t horiz_offset, RowText& row, RowGlyphs* glyphs = nullptr);
+
+  // The cells of the line from the cursor in UTF-8 mode: over at most
+  // `byte_limit` bytes (the rest taken as cut off), to the line end or until
+  // `cell_limit` cells are reached. The cursor is left where counting
+  // stopped.
+  ViewerStatus CountUtf8LineCells(int64_t byte_limit, int64_t cell_limit, int64_t& cells);
 
  private:
   bool SetOptions(uint16_t options);

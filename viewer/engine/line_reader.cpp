@@ -18,6 +18,13 @@ void LineReader::Attach(PageSource* source, int64_t last_pos) {
   Invalidate();
 }
 
+void LineReader::Extend(int64_t last_pos) {
+  if (source_ == nullptr) return;
+  last_pos_ = last_pos;
+  ForgetStretches();
+  Invalidate();
+}
+
 void LineReader::SetCharMask(uint8_t mask) {
   // Another mask ends lines at other bytes (8Ah and 8Dh while stripping).
   if (mask != mask_) ForgetStretches();

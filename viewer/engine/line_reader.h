@@ -67,6 +67,9 @@ class LineReader {
 
   // The file to walk (none while `source` is null) and its last offset.
   void Attach(PageSource* source, int64_t last_pos);
+  // The same file, grown to `last_pos`: the cursor stays, the loaded page
+  // and the remembered stretches are let go.
+  void Extend(int64_t last_pos);
   void SetCharMask(uint8_t mask);
   // Hexadecimal mode walks rows of `row_length` bytes.
   void SetHexMode(bool hex, int row_length);

@@ -146,6 +146,8 @@ class FileBrowser : public screenkit::CommandWindow {
   ViewerStatus ToggleHexMode();
   ViewerStatus ToggleStripHighBit();
   ViewerStatus ToggleTabExpansion();
+  // UTF-8 text rows on or off; the place and the marks stay.
+  ViewerStatus ToggleUtf8();
 
   // --- Vertical navigation.
   // `DrawContents` with its result.
@@ -157,6 +159,14 @@ class FileBrowser : public screenkit::CommandWindow {
   ViewerStatus PageDown();
   ViewerStatus ToTop();
   ViewerStatus ToEnd(bool without_paging_back);
+  // Takes in what was added to the file since it was opened or last looked
+  // at (its size asked again): `LastPos` moves on, the line total of text
+  // mode is counted again when next needed. A file that shrank is the read
+  // error ("Error reading file"), reported here.
+  ViewerStatus TakeGrowth();
+  // Keeps the end of the file in the window while it grows, until a key is
+  // pressed (the key is taken).
+  ViewerStatus Follow();
   // A stopped walk returns kStopped, the place as it was; after a read
   // error the place is kept too and the redraw that follows meets the error.
   ViewerStatus GoToPosition(int64_t p);
@@ -231,6 +241,8 @@ class FileBrowser : public screenkit::CommandWindow {
   // `MaxHorizOffset` and the horizontal scroll range; the window no further.
   void SetSidewaysLimit(int64_t limit);
   uint8_t TextAttr() const { return RoleAttr(screenkit::colour_role::kText); }
+  // DrawLine of a UTF-8 text row, its marker (or -1) and colour chosen.
+  ViewerStatus DrawUtf8Line(int row, int marker, uint8_t attr);
   // The walks of GoToPosition, without its recovery.
   ViewerStatus WalkTo(int64_t p);
 

@@ -89,8 +89,14 @@ ViewerStatus FileBrowser::RunCommand(uint16_t command, bool& finish) {
       return MouseEvent(command, finish);
     case CmdHome:
       return ScrollHome();
-    case CmdEnd:
+    case CmdEnd: {
+      // The longest line may be one added since the file was opened.
+      const int64_t last = LastPos();
+      ViewerStatus rc = TakeGrowth();
+      if (rc == kOk && LastPos() != last) rc = Redraw();
+      if (rc != kOk) return rc;
       return ScrollEnd();
+    }
     case CmdLeft:
       return ScrollLeft(1);
     case CmdRight:
@@ -109,8 +115,11 @@ ViewerStatus FileBrowser::RunCommand(uint16_t command, bool& finish) {
       return PageDown();
     case CmdFileStart:
       return ToTop();
-    case CmdFileEnd:
+    case CmdFileEnd: {
+      const ViewerStatus rc = TakeGrowth();
+      if (rc != kOk) return rc;
       return ToEnd(false);
+    }
     case CmdHelp:
       RequestHelp();
       return kOk;
@@ -120,6 +129,10 @@ ViewerStatus FileBrowser::RunCommand(uint16_t command, bool& finish) {
       return ToggleTabExpansion();
     case CmdStripHighBit:
       return ToggleStripHighBit();
+    case CmdUtf8:
+      return ToggleUtf8();
+    case CmdFollow:
+      return Follow();
     case CmdBlockBegin:
       return BlockBeginAtTop();
     case CmdBlockEndTop:

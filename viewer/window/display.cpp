@@ -1,6 +1,7 @@
-// The browser's display modes: rows drawn as text or as a hexadecimal dump,
-// their colours, sideways scrolling and the three mode switches.
+// The browser's display modes: rows drawn as text (CP437 or UTF-8) or as a
+// hexadecimal dump, their colours, sideways scrolling and the mode switches.
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "viewer/engine/text_row.h"
@@ -26,6 +27,7 @@ ViewerStatus FileBrowser::DrawLine(int row) {
       break;
   }
 
+  if (buffer_.utf8_rows()) return DrawUtf8Line(row, marker, attr);
   RowText cells{};
   const ViewerStatus rc = buffer_.FormatRowAtCursor(horiz_offset_, cells);
   if (rc != kOk) return rc;
@@ -41,10 +43,34 @@ ViewerStatus FileBrowser::DrawLine(int row) {
   return kOk;
 }
 
+ViewerStatus FileBrowser::DrawUtf8Line(int row, int marker, uint8_t attr) {
+  static_assert(kGlyphWideTail == screenkit::kWideTail, "one mark for a wide character's tail");
+  RowText cells{};
+  RowGlyphs glyphs{};
+  const ViewerStatus rc = buffer_.FormatRowAtCursor(horiz_offset_, cells, &glyphs);
+  if (rc != kOk) return rc;
+  screenkit::Screen& screen = kit_.screen();
+  for (int i = 0; i < buffer_.width(); ++i) {
+    const RowGlyph& glyph = glyphs[static_cast<size_t>(i)];
+    screen.Put(x1() + i, row, screenkit::Cell{cells[static_cast<size_t>(i)], attr, glyph.cp,
+                                              glyph.mark});
+  }
+  if (marker >= 0) {
+    // The digit covers the row's first cell; a wide character there goes
+    // whole, its second cell left blank.
+    screen.PutChar(x1(), row, static_cast<uint8_t>('0' + marker), kit_.Pick(marker_colour_));
+    if (glyphs[1].cp == kGlyphWideTail) screen.PutChar(x1() + 1, row, ' ', attr);
+  }
+  return kOk;
+}
+
 ViewerStatus FileBrowser::LineLength(int64_t& length) {
   if (HexMode()) {
     length = HexLayoutFor(buffer_.width(), LastPos()).row_length;
     return kOk;
+  }
+  if (buffer_.utf8_rows()) {
+    return buffer_.CountUtf8LineCells(INT64_MAX, max_horiz_offset_ + buffer_.width(), length);
   }
   // Columns beyond the widest offset and the window do not change any result.
   return Cursor().LineLength(buffer_.expand_tabs(), max_horiz_offset_ + buffer_.width(), length);
@@ -124,6 +150,15 @@ ViewerStatus FileBrowser::ToggleStripHighBit() {
     OptionsOn(kOptionStripHighBit);
   }
   return GoTo(0, 1);
+}
+
+ViewerStatus FileBrowser::ToggleUtf8() {
+  if (options() & kOptionUtf8) {
+    OptionsOff(kOptionUtf8);
+  } else {
+    OptionsOn(kOptionUtf8);
+  }
+  return Redraw();
 }
 
 ViewerStatus FileBrowser::ToggleTabExpansion() {

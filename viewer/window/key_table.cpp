@@ -81,6 +81,10 @@ constexpr SignedKeyTable kBrowserKeys = {
         3, 0x00, 0xEF, CmdMouse,           // left
         3, 0x00, 0xEE, CmdQuit,            // right
         3, 0x00, 0xED, CmdHelp,            // left and right together
+        // Beyond the shipped table: UTF-8 rows, following a growing file.
+        3, 0x11, 0x15, CmdUtf8,            // Ctrl+Q U
+        2, 'F', CmdFollow,                 // F
+        2, 'f', CmdFollow,                 // f
         0,
     },
 };
@@ -92,7 +96,7 @@ constexpr size_t TableLength(const uint8_t* table) {
   return i + 1;
 }
 
-static_assert(TableLength(kBrowserKeys.table) == 220, "the key table holds 220 bytes");
+static_assert(TableLength(kBrowserKeys.table) == 230, "the key table holds 230 bytes");
 
 }  // namespace
 

@@ -43,13 +43,18 @@ inline constexpr uint16_t CmdTabs = 107;
 inline constexpr uint16_t CmdStripHighBit = 111;
 inline constexpr uint16_t CmdNewFile = 112;
 inline constexpr uint16_t CmdBlockPrint = 118;
+// UTF-8 text rows on or off (Ctrl+Q U).
+inline constexpr uint16_t CmdUtf8 = 120;
+// Follow the end of a growing file until a key is pressed (F).
+inline constexpr uint16_t CmdFollow = 121;
 // The left button pressed, and moved or held, while the kit tracks the pointer.
 inline constexpr uint16_t CmdMouseTrackPress = 134;
 inline constexpr uint16_t CmdMouseTrackMove = 135;
 // Commands from 200 on end the command loop.
 inline constexpr uint16_t CmdUserExit = 200;
 
-// The shipped key table: 58 entries and the closing 0, 220 bytes.
+// The key table: the 58 shipped entries, then Ctrl+Q U and F (either
+// case), and the closing 0: 230 bytes.
 std::span<const uint8_t> BrowserKeyTable();
 
 }  // namespace lumapage

@@ -163,6 +163,36 @@ ViewerStatus FileBrowser::ToEnd(bool without_paging_back) {
   return rc;
 }
 
+ViewerStatus FileBrowser::TakeGrowth() {
+  bool grew = false;
+  const ViewerStatus rc = buffer_.TakeGrowth(grew);  // an error is reported there
+  if (rc != kOk) return rc;
+  if (grew) SetScrollRanges();
+  return kOk;
+}
+
+ViewerStatus FileBrowser::Follow() {
+  // Each look at the size comes after this long without a key.
+  constexpr int kFollowPollMs = 200;
+  for (bool first = true;; first = false) {
+    const int64_t last = LastPos();
+    ViewerStatus rc = TakeGrowth();
+    if (rc != kOk) return rc;
+    if (first || LastPos() != last) {
+      rc = ToEnd(false);
+      if (rc == kOk) rc = Redraw();
+      if (rc != kOk) return rc;
+      buffer_.set_working(kWorkingIdle);
+      UpdateStatus();
+      kit_.Present();
+    }
+    if (kit_.WaitForKey(kFollowPollMs)) {
+      (void)kit_.ReadKeyWord();  // the key that ends following does nothing more
+      return kOk;
+    }
+  }
+}
+
 ViewerStatus FileBrowser::WalkTo(int64_t p) {
   WindowPlace& place = buffer_.place;
   if (HexMode()) {

@@ -6,7 +6,10 @@
 #include "viewer/window/search.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
+#include "platform/cp437.h"
 #include "viewer/engine/file_scan.h"
 #include "viewer/engine/text_row.h"
 #include "viewer/window/browser.h"
@@ -34,6 +37,18 @@ SearchFlags ParseSearchOptions(std::string_view options) {
     }
   }
   return flags;
+}
+
+std::string Utf8SearchText(std::string_view typed) {
+  const std::string utf8 = platform::Cp437ToUtf8(typed);
+  // No character cut in two where the pattern's length ends.
+  size_t keep = 0;
+  while (keep < utf8.size()) {
+    const size_t next = keep + platform::Utf8CharLength(utf8, keep);
+    if (next > kMaxSearchLength) break;
+    keep = next;
+  }
+  return utf8.substr(0, keep);
 }
 
 ViewerStatus FileBrowser::ByteAt(int64_t p, uint8_t& byte) {
@@ -162,11 +177,24 @@ ViewerStatus FileBrowser::PlaceHitSideways(const SearchResult& result, int64_t m
   // c: the column (from 1) of the hit's last byte within its line.
   const int64_t c = result.pos + m - result.line_start;
   int64_t d = 0;
-  const ViewerStatus rc = DisplayColumn(c, d);
+  // The cells before the hit: as many as its bytes before its last column,
+  // unless its characters take other numbers of cells.
+  int64_t before = 0;
+  ViewerStatus rc = kOk;
+  if (buffer_.utf8_rows()) {
+    buffer_.SetCursorToTop();
+    rc = buffer_.CountUtf8LineCells(c - m, INT64_MAX, before);
+    buffer_.SetCursorToTop();
+    if (rc == kOk) rc = buffer_.CountUtf8LineCells(c, INT64_MAX, d);
+    buffer_.SetCursorToTop();
+  } else {
+    rc = DisplayColumn(c, d);
+    before = d - m;
+  }
   if (rc != kOk) return rc;
   int64_t offset = horiz_offset_;
-  if (d - m < offset) {
-    offset = d - m;
+  if (before < offset) {
+    offset = before;
   } else if (width + offset < d) {
     offset = d - width;
   }
@@ -192,7 +220,8 @@ ViewerStatus FileBrowser::Search(bool prompted) {
   // The repeated search always goes on from the window.
   if (!prompted) flags.from_end = false;
   const SearchPattern pattern =
-      MakeSearchPattern(search_text_, flags.ignore_case, buffer_.char_mask());
+      MakeSearchPattern(buffer_.utf8_rows() ? Utf8SearchText(search_text_) : search_text_,
+                        flags.ignore_case, buffer_.char_mask());
 
   buffer_.WorkingIndicator(true);
   const int64_t kept_match = match_pos_;

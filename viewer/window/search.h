@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "viewer/engine/engine_codes.h"
@@ -28,5 +29,9 @@ struct SearchFlags {
   bool from_end = false;     // G: from the file's start (with B: its end)
 };
 SearchFlags ParseSearchOptions(std::string_view options);
+
+// What a search looks for in UTF-8 mode: the UTF-8 bytes of the typed CP437
+// text, as many whole characters as the longest search string holds.
+std::string Utf8SearchText(std::string_view typed);
 
 }  // namespace lumapage

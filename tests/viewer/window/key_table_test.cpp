@@ -25,10 +25,10 @@ uint16_t CommandOf(screenkit::CommandProcessor& processor, const std::vector<uin
 
 TEST(KeyTable, HoldsTheShippedEntries) {
   const auto table = BrowserKeyTable();
-  EXPECT_EQ(table.size(), 220u);
+  EXPECT_EQ(table.size(), 230u);
   EXPECT_EQ(table.back(), 0);
   screenkit::CommandProcessor processor(table);
-  EXPECT_EQ(processor.entry_count(), 58);
+  EXPECT_EQ(processor.entry_count(), 61);
 }
 
 TEST(KeyTable, SequencesGiveTheirCommands) {
@@ -59,6 +59,11 @@ TEST(KeyTable, SequencesGiveTheirCommands) {
       {"both buttons", {screenkit::kKeyMouseBoth}, CmdHelp},
       {"Enter", {keys::kEnter}, screenkit::kCmdChar},
       {"a letter", {0x1E61}, screenkit::kCmdChar},
+      {"Ctrl+Q u", {keys::kCtrlQ, 0x1675}, CmdUtf8},
+      {"Ctrl+Q Ctrl+U", {keys::kCtrlQ, 0x1615}, CmdUtf8},
+      {"F (follow)", {0x2146}, CmdFollow},
+      {"f (follow)", {0x2166}, CmdFollow},
+      {"Ctrl+K F (no entry)", {keys::kCtrlK, 0x2166}, screenkit::kCmdChar},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,7 +75,7 @@ TEST(KeyTable, SequencesGiveTheirCommands) {
 TEST(KeyTable, TrackingEntriesWithAMouse) {
   testing::KitParts parts;
   FileBrowser browser(parts.kit);
-  EXPECT_EQ(browser.processor().entry_count(), 60);
+  EXPECT_EQ(browser.processor().entry_count(), 63);
   EXPECT_LE(browser.processor().table().size(), screenkit::CommandProcessor::kTableRoom);
   EXPECT_EQ(CommandOf(browser.processor(), {screenkit::kKeyMouseTrackPress}), CmdMouseTrackPress);
   EXPECT_EQ(CommandOf(browser.processor(), {screenkit::kKeyMouseTrackMove}), CmdMouseTrackMove);
