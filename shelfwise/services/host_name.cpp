@@ -29,18 +29,10 @@ uint8_t UpperAscii(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_
 
 void DrawHostName(screenkit::Screen& screen, int row, int col, int width, std::string_view name,
                   uint8_t attr) {
-  if (width <= 0) return;
-  const std::vector<uint8_t> cells = CellsOf(name);
-  const size_t room = static_cast<size_t>(width);
-  const bool cut = cells.size() > room;
-  for (size_t i = 0; i < room; ++i) {
-    uint8_t ch = i < cells.size() ? cells[i] : ' ';
-    if (cut && i == room - 1) ch = kHostNameCut;
-    screen.PutChar(col + static_cast<int>(i), row, ch, attr);
-  }
+  (void)screen.PutUtf8(col, row, name, attr, width);  // the cells it took: the room is filled
 }
 
-int HostNameCells(std::string_view name) { return static_cast<int>(CellsOf(name).size()); }
+int HostNameCells(std::string_view name) { return screenkit::Utf8Cells(name); }
 
 bool HostNameDiffers(std::string_view host_name, std::string_view dos_name) {
   const std::vector<uint8_t> cells = CellsOf(host_name);

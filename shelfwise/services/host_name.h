@@ -11,15 +11,13 @@
 
 namespace shelfwise {
 
-// The cell that ends a name cut for its room: U+2026 ("…") is what it
-// stands for; CP437 has no glyph for it, so the cell screen shows "»".
-inline constexpr uint8_t kHostNameCut = 0xAF;
-// A character CP437 has no glyph for.
+// A character CP437 has no glyph for, where a name is compared as CP437.
 inline constexpr uint8_t kHostNameNoGlyph = '?';
 
-// Writes `name` from (col, row) over `width` cells in `attr`, a character a
-// cell: its CP437 glyph where it has one, else kHostNameNoGlyph; a name
-// longer than the room is cut and ends with kHostNameCut; the cells after a
+// Writes `name` from (col, row) over `width` cells in `attr`, as the screen
+// writes a host text (Screen::PutUtf8): each character as itself (a wide
+// one in two cells), a byte that starts no character as its CP437 glyph; a
+// name longer than the room is cut and ends with "…"; the cells after a
 // shorter one are blanks.
 void DrawHostName(screenkit::Screen& screen, int row, int col, int width, std::string_view name,
                   uint8_t attr);

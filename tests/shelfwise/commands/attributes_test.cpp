@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/utf8_ctype.h"
 #include "shelfwise/host_shelf_harness.h"
 #include "shelfwise/services/host_name.h"
 
@@ -388,19 +389,22 @@ TEST(Attributes, TheDialogShowsTheHostNameWhereItDiffers) {
     bool directory;
     std::string row14;  // columns 16 to 64
   };
-  const std::string cut(1, static_cast<char>(kHostNameCut));
-  auto centred = [](const std::string& text) {
-    std::string row(49, ' ');
-    row.replace((49 - text.size()) / 2, text.size(), text);
-    return row;
+  const test_support::Utf8Ctype utf8;
+  ASSERT_TRUE(utf8.ok());
+  // Centred by the cells the name takes.
+  auto centred = [](const std::string& text, size_t cells) {
+    const size_t before = (49 - cells) / 2;
+    return std::string(before, ' ') + text + std::string(49 - cells - before, ' ');
   };
+  auto centred_ascii = [&](const std::string& text) { return centred(text, text.size()); };
   const Case cases[] = {
-      {"an alias", "Quarterly report 7.txt", false, centred("Quarterly report 7.txt")},
-      {"longer than the window", long_name, false, long_name.substr(0, 48) + cut},
-      {"a character without a glyph", "\xE6\x97\xA5\xE8\xA8\x98.txt", false, centred("??.txt")},
+      {"an alias", "Quarterly report 7.txt", false, centred_ascii("Quarterly report 7.txt")},
+      {"longer than the window", long_name, false, long_name.substr(0, 48) + "\u2026"},
+      {"wide characters", "\xE6\x97\xA5\xE8\xA8\x98.txt", false,
+       centred("\xE6\x97\xA5\xE8\xA8\x98.txt", 8)},
       {"the DOS name in small letters", "plain.txt", false, std::string(49, ' ')},
       {"the DOS name itself", "PLAIN.TXT", false, std::string(49, ' ')},
-      {"a directory's alias", "Annual Reports 2026", true, centred("Annual Reports 2026")},
+      {"a directory's alias", "Annual Reports 2026", true, centred_ascii("Annual Reports 2026")},
   };
   const screenkit::ScreenSize sizes[] = {{80, 25}, {120, 40}, {200, 60}};
   for (const screenkit::ScreenSize size : sizes) {
@@ -421,7 +425,7 @@ TEST(Attributes, TheDialogShowsTheHostNameWhereItDiffers) {
       ASSERT_EQ(h.console.snaps().size(), 1u);
       const Screen& s = h.console.snaps()[0];
       EXPECT_NE(s.RowText(12).find("Change Attributes for  > "), std::string::npos);
-      EXPECT_EQ(s.RowText(14, 16, 64), c.row14);
+      EXPECT_EQ(s.ShownText(14, 16, 64), c.row14);
       EXPECT_EQ(s.RowText(14, 15, 15), "\xBA");
       EXPECT_EQ(s.RowText(14, 65, 65), "\xBA");
       for (int col = 16; col <= 64; ++col) EXPECT_EQ(s.AttrAt(col, 14), s.AttrAt(16, 15)) << col;
