@@ -164,6 +164,11 @@ uint8_t AttributeStore::Compose(const struct stat& st, std::string_view host_nam
   return attr;
 }
 
+void AttributeStore::Learn(const AttributeStore& copy) {
+  no_xattr_devices_.insert(copy.no_xattr_devices_.begin(), copy.no_xattr_devices_.end());
+  xattr_at_ = xattr_at_ && copy.xattr_at_;
+}
+
 uint8_t AttributeStore::Of(const std::string& host_dir, int dir_fd, const std::string& host_name,
                            const struct stat& st) {
   uint32_t value = 0;

@@ -57,6 +57,10 @@ class AttributeStore {
 
   const AttributeRules& rules() const { return rules_; }
 
+  // Takes over what a copy of this store has learnt of the file systems
+  // (one used on another thread meanwhile).
+  void Learn(const AttributeStore& copy);
+
  private:
   enum class XattrState { kPresent, kAbsent, kUnsupported };
   XattrState ReadXattr(const std::string& host_dir, int dir_fd, const std::string& host_name,

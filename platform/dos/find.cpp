@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/name_cache.h"
 #include "platform/dos/names.h"
+#include "platform/dos/parallel.h"
 
 namespace platform {
 namespace {
@@ -87,9 +89,9 @@ bool MaskAdmits(uint8_t mask, uint8_t attr) {
   return (attr & kExclusive & ~mask) == 0;
 }
 
-DosTime LocalDosTime(time_t t) {
-  struct tm tm {};
-  localtime_r(&t, &tm);
+namespace {
+
+DosTime FromTm(const struct tm& tm) {
   DosTime d;
   d.year = tm.tm_year + 1900;
   d.month = tm.tm_mon + 1;
@@ -97,6 +99,43 @@ DosTime LocalDosTime(time_t t) {
   d.hour = tm.tm_hour;
   d.minute = tm.tm_min;
   d.second = tm.tm_sec;
+  return d;
+}
+
+}  // namespace
+
+// Files of one directory mostly share a few quarter hours, and localtime_r
+// takes the time zone's lock on every call, which the threads of a large
+// listing would queue for. So each thread keeps the quarter hour it saw
+// last, with its offset from UTC where that stayed the same throughout (no
+// change of the clocks inside it), and a time in it is counted from there.
+DosTime LocalDosTime(time_t t) {
+  constexpr time_t kQuarter = 900;
+  struct QuarterHour {
+    time_t start = 1;  // no quarter starts there: nothing is kept yet
+    bool steady = false;
+    struct tm tm {};
+  };
+  thread_local QuarterHour kept;
+  const time_t start = t - ((t % kQuarter) + kQuarter) % kQuarter;
+  if (start != kept.start) {
+    kept.start = start;
+    struct tm last {};
+    localtime_r(&start, &kept.tm);
+    const time_t end = start + kQuarter - 1;
+    localtime_r(&end, &last);
+    kept.steady = last.tm_gmtoff == kept.tm.tm_gmtoff && kept.tm.tm_sec == 0 &&
+                  kept.tm.tm_min % 15 == 0;
+  }
+  if (!kept.steady) {
+    struct tm tm {};
+    localtime_r(&t, &tm);
+    return FromTm(tm);
+  }
+  DosTime d = FromTm(kept.tm);
+  const int into = static_cast<int>(t - start);
+  d.minute += into / 60;
+  d.second = into % 60;
   return d;
 }
 
@@ -137,33 +176,65 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
     }
   }
   const bool skip_dotnames = attrs.rules().hide_dotfiles && (mask & kAttrHidden) == 0;
-  for (const DirectoryEntry& e : raw) {
-    if (e.type == DT_DIR && !want_dirs) continue;
-    if (skip_dotnames && e.name[0] == '.') continue;
-    const std::string* dos = table->DosName(e.name);
-    if (dos == nullptr || !FcbMatch(pattern11, FcbName(*dos))) continue;
-    struct stat st {};
-    bool known_plain = e.type == DT_REG || e.type == DT_DIR;
-    if (fstatat(fd, e.name.c_str(), &st, known_plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
-      // The directory can be read but not searched: nothing in it can be listed.
-      if (errno == EACCES) {
-        if (own_fd) close(fd);
-        out.clear();
-        return DosError::kAccessDenied;
+  // The entries are stat'ed (and their attributes read) in runs, on several
+  // threads for a large directory, each run with its own copy of what the
+  // attribute reader has learnt; the runs are put together in order.
+  const size_t runs = RunsFor(raw.size());
+  std::vector<std::vector<FindData>> found(runs);
+  std::vector<AttributeStore> run_attrs(runs > 1 ? runs : 0, attrs);
+  std::vector<char> denied(runs, 0);
+  ForEachRun(raw.size(), runs, [&](size_t r, size_t begin, size_t end) {
+    AttributeStore& reader = runs > 1 ? run_attrs[r] : attrs;
+    std::vector<FindData>& into = found[r];
+    for (size_t k = begin; k < end; ++k) {
+      const DirectoryEntry& e = raw[k];
+      if (e.type == DT_DIR && !want_dirs) continue;
+      if (skip_dotnames && e.name[0] == '.') continue;
+      const std::string* dos = table->DosName(e.name);
+      if (dos == nullptr || !FcbMatch(pattern11, FcbName(*dos))) continue;
+      struct stat st {};
+      bool known_plain = e.type == DT_REG || e.type == DT_DIR;
+      if (fstatat(fd, e.name.c_str(), &st, known_plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+        // The directory can be read but not searched: nothing in it can be listed.
+        if (errno == EACCES) {
+          denied[r] = 1;
+          return;
+        }
+        continue;
       }
-      continue;
+      if (!known_plain) {
+        // A link counts only when it leads to a file; fstatat has followed it.
+        struct stat own {};
+        if (fstatat(fd, e.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(own.st_mode) && !S_ISREG(st.st_mode)) continue;
+      }
+      if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+      if (S_ISDIR(st.st_mode) && !want_dirs) continue;
+      uint8_t attr = reader.Of(host_dir, fd, e.name, st);
+      if (!MaskAdmits(mask, attr)) continue;
+      into.push_back(MakeFindData(*dos, e.name, attr, st));
     }
-    if (!known_plain) {
-      // A link counts only when it leads to a file; fstatat has followed it.
-      struct stat own {};
-      if (fstatat(fd, e.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISLNK(own.st_mode) && !S_ISREG(st.st_mode)) continue;
+  });
+  for (const AttributeStore& learnt : run_attrs) attrs.Learn(learnt);
+  if (std::find(denied.begin(), denied.end(), 1) != denied.end()) {
+    if (own_fd) close(fd);
+    out.clear();
+    return DosError::kAccessDenied;
+  }
+  if (runs == 1) {
+    if (out.empty()) {
+      out = std::move(found[0]);
+    } else {
+      for (FindData& d : found[0]) out.push_back(std::move(d));
     }
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
-    if (S_ISDIR(st.st_mode) && !want_dirs) continue;
-    uint8_t attr = attrs.Of(host_dir, fd, e.name, st);
-    if (!MaskAdmits(mask, attr)) continue;
-    out.push_back(MakeFindData(*dos, e.name, attr, st));
+  } else {
+    size_t total = out.size();
+    for (const auto& run : found) total += run.size();
+    out.reserve(total);
+    for (auto& run : found) {
+      for (FindData& d : run) out.push_back(std::move(d));
+      run = std::vector<FindData>();
+    }
   }
   if (own_fd) close(fd);
   return DosError::kNone;

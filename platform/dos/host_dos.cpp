@@ -1,5 +1,7 @@
 #include "platform/dos/host_dos.h"
 
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/find.h"
+#include "platform/dos/name_cache.h"
 #include "platform/dos/names.h"
 #include "platform/dos/path.h"
 
@@ -28,6 +31,42 @@ bool IsRealDirectory(const std::string& host_path) {
 bool HostExists(const std::string& host_path) {
   struct stat st {};
   return lstat(host_path.c_str(), &st) == 0;
+}
+
+// The host name that carries the DOS name `dos` in the directory open as
+// `dir_fd`, found without building the directory's name table; false when
+// the table is needed after all. Only a name of the form BASIS~N can be an
+// alias, so any other valid name belongs to the conforming host name that
+// folds to it: the one written in capitals when it exists, else the
+// bytewise smallest of its spellings. A name of plain ASCII can only be
+// spelt in ASCII, so a pass over the directory's names finds them without
+// computing a DOS name for any. `owner` is empty when no entry carries it.
+bool PlainDosNameOwner(int dir_fd, const std::string& dos, std::string& owner) {
+  owner.clear();
+  if (dir_fd < 0 || dos.find('~') != std::string::npos || !IsValidDosName(dos)) return false;
+  const std::string capitals = Cp437ToUtf8(dos);
+  struct stat st {};
+  if (fstatat(dir_fd, capitals.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    owner = capitals;
+    return true;
+  }
+  if (errno != ENOENT) return false;
+  for (char c : dos) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  const int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<DirectoryEntry> entries;
+  const int err = ReadDirectoryEntries(fd, entries);
+  close(fd);
+  if (err != 0) return false;
+  for (const DirectoryEntry& e : entries) {
+    if (e.name.size() != dos.size() || strncasecmp(e.name.c_str(), dos.c_str(), dos.size()) != 0) {
+      continue;
+    }
+    if (owner.empty() || e.name < owner) owner = e.name;
+  }
+  return true;
 }
 
 bool HasPrefix(const std::vector<std::string>& parts, const std::vector<std::string>& prefix) {
@@ -162,8 +201,19 @@ DosError HostDos::Locate(const std::string& path, Location& loc) {
       Failed(err)) {
     return err;
   }
-  std::shared_ptr<const NameTable> table;
-  if (names_.Get(loc.host_dir, table, &dir.st) != 0) return DosError::kPathNotFound;
+  std::shared_ptr<const NameTable> table = names_.Peek(dir.st);
+  if (!table) {
+    // A DOS name that no alias can carry is found without the directory's
+    // name table: see PlainDosNameOwner.
+    std::string owner;
+    if (PlainDosNameOwner(dir.fd, last, owner)) {
+      loc.exists = !owner.empty();
+      loc.host_name = loc.exists ? std::move(owner) : Cp437ToUtf8(last);
+      loc.host_path = JoinHost(loc.host_dir, loc.host_name);
+      return DosError::kNone;
+    }
+  }
+  if (!table && names_.Get(loc.host_dir, table, &dir.st) != 0) return DosError::kPathNotFound;
   if (const std::string* name = table->HostName(last)) {
     loc.host_name = *name;
     loc.exists = true;

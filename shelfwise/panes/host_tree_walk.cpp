@@ -32,6 +32,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/host_tree.h"
 #include "platform/dos/names.h"
+#include "platform/dos/parallel.h"
 #include "shelfwise/panes/tree_walk.h"
 #include "shelfwise/panes/walk_progress.h"
 
@@ -166,55 +167,76 @@ class HostWalker {
     ReadEntries(fd, s);
 
     const dev_t device = static_cast<dev_t>(node.id.device);
+    // A large directory's entries are classified on several threads, each
+    // run with its own copy of the attribute reader; the runs keep their
+    // directories in order.
+    const size_t runs = platform::RunsFor(s.names.size());
+    struct RunResult {
+      std::vector<size_t> dirs;
+      std::vector<struct stat> dir_stats;
+      int64_t files = 0;
+    };
+    std::vector<RunResult> results(runs);
+    std::vector<platform::AttributeStore> run_attrs(runs > 1 ? runs : 0, s.attrs);
+    platform::ForEachRun(s.names.size(), runs, [&](size_t r, size_t begin, size_t end) {
+      platform::AttributeStore& attrs = runs > 1 ? run_attrs[r] : s.attrs;
+      RunResult& result = results[r];
+      for (size_t i = begin; i < end; ++i) {
+        const char* name = s.names[i].c_str();
+        struct stat st {};
+        bool is_dir = false;
+        bool is_link = false;
+        switch (s.types[i]) {
+          case DT_DIR:
+            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
+                !S_ISDIR(st.st_mode)) {
+              continue;
+            }
+            is_dir = true;
+            break;
+          case DT_REG:
+            break;
+          case DT_LNK:
+            // A link counts only when it leads to a file.
+            if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+            is_link = true;
+            break;
+          case DT_UNKNOWN:
+            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) continue;
+            if (S_ISLNK(st.st_mode)) {
+              if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+              is_link = true;
+            } else if (S_ISDIR(st.st_mode)) {
+              is_dir = true;
+            } else if (!S_ISREG(st.st_mode)) {
+              continue;
+            }
+            break;
+          default:  // devices, pipes and sockets are not listed
+            continue;
+        }
+        if (!is_dir && !is_link) {
+          // A plain file: only its type and device matter to the attributes.
+          st.st_mode = S_IFREG | S_IRUSR;
+          st.st_dev = device;
+        }
+        if (attrs.Of(node.host_path, fd, s.names[i], st) & platform::kAttrSystem) continue;
+        if (is_dir) {
+          result.dirs.push_back(i);
+          result.dir_stats.push_back(st);
+        } else {
+          ++result.files;
+        }
+      }
+    });
+    for (const platform::AttributeStore& learnt : run_attrs) s.attrs.Learn(learnt);
     std::vector<size_t> dirs;
     std::vector<struct stat> dir_stats;
     int64_t files = 0;
-    for (size_t i = 0; i < s.names.size(); ++i) {
-      const char* name = s.names[i].c_str();
-      struct stat st {};
-      bool is_dir = false;
-      bool is_link = false;
-      switch (s.types[i]) {
-        case DT_DIR:
-          if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
-              !S_ISDIR(st.st_mode)) {
-            continue;
-          }
-          is_dir = true;
-          break;
-        case DT_REG:
-          break;
-        case DT_LNK:
-          // A link counts only when it leads to a file.
-          if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-          is_link = true;
-          break;
-        case DT_UNKNOWN:
-          if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) continue;
-          if (S_ISLNK(st.st_mode)) {
-            if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-            is_link = true;
-          } else if (S_ISDIR(st.st_mode)) {
-            is_dir = true;
-          } else if (!S_ISREG(st.st_mode)) {
-            continue;
-          }
-          break;
-        default:  // devices, pipes and sockets are not listed
-          continue;
-      }
-      if (!is_dir && !is_link) {
-        // A plain file: only its type and device matter to the attributes.
-        st.st_mode = S_IFREG | S_IRUSR;
-        st.st_dev = device;
-      }
-      if (s.attrs.Of(node.host_path, fd, s.names[i], st) & platform::kAttrSystem) continue;
-      if (is_dir) {
-        dirs.push_back(i);
-        dir_stats.push_back(st);
-      } else {
-        ++files;
-      }
+    for (RunResult& result : results) {
+      dirs.insert(dirs.end(), result.dirs.begin(), result.dirs.end());
+      dir_stats.insert(dir_stats.end(), result.dir_stats.begin(), result.dir_stats.end());
+      files += result.files;
     }
     std::vector<Node*> queued;
     if (!dirs.empty()) {
