@@ -171,6 +171,88 @@ const uint32_t* NameTable::Index::Find(std::string_view key, const std::vector<E
   }
 }
 
+namespace {
+
+// The numbers of names PREFIX~N.EXT in use, by prefix and extension. Each
+// number taken leads on to a later one; following the chain from a number
+// finds the lowest free one from there, and the chain is shortened behind.
+class AliasNumbers {
+ public:
+  // Notes a DOS name in use when it has the form of an alias.
+  void NoteName(std::string_view name) {
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+    const size_t tilde = base.rfind('~');
+    if (tilde == std::string_view::npos) return;
+    const std::string_view digits = base.substr(tilde + 1);
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0') return;
+    unsigned n = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return;
+      n = n * 10 + static_cast<unsigned>(c - '0');
+    }
+    Mark(GroupKey(base.substr(0, tilde), ext), n);
+  }
+
+  // The lowest n' >= n whose alias of `basis` is free.
+  unsigned LowestFree(const BasisName& basis, unsigned n) {
+    for (;;) {
+      const unsigned limit = DigitLimit(n);
+      auto it = groups_.find(GroupKey(Prefix(basis, n), basis.ext));
+      if (it == groups_.end()) return n;
+      const unsigned free = Follow(it->second, n);
+      if (free < limit) return free;
+      n = limit;  // every number of this width is taken: one digit more
+    }
+  }
+
+  void Take(const BasisName& basis, unsigned n) {
+    Mark(GroupKey(Prefix(basis, n), basis.ext), n);
+  }
+
+ private:
+  using Chain = std::unordered_map<unsigned, unsigned>;
+
+  static std::string GroupKey(std::string_view prefix, std::string_view ext) {
+    std::string key(prefix);
+    key += '.';
+    key += ext;
+    return key;
+  }
+  static unsigned Digits(unsigned n) {
+    unsigned d = 1;
+    for (; n >= 10; n /= 10) ++d;
+    return d;
+  }
+  // The first number with one digit more than n.
+  static unsigned DigitLimit(unsigned n) {
+    unsigned limit = 10;
+    while (limit <= n && limit < 1'000'000'000u) limit *= 10;
+    return limit > n ? limit : ~0u;
+  }
+  // The part of the basis that AliasName keeps before "~n".
+  static std::string_view Prefix(const BasisName& basis, unsigned n) {
+    const size_t tail = 1 + Digits(n);
+    const size_t keep = tail < 8 ? 8 - tail : 0;
+    return std::string_view(basis.base).substr(0, keep);
+  }
+  void Mark(const std::string& key, unsigned n) { groups_[key][n] = n + 1; }
+  static unsigned Follow(Chain& chain, unsigned n) {
+    unsigned free = n;
+    for (auto it = chain.find(free); it != chain.end(); it = chain.find(free)) free = it->second;
+    for (auto it = chain.find(n); it != chain.end() && it->second != free; it = chain.find(n)) {
+      n = it->second;
+      it->second = free;
+    }
+    return free;
+  }
+
+  std::unordered_map<std::string, Chain> groups_;
+};
+
+}  // namespace
+
 NameTable::NameTable(const std::vector<std::string>& host_names) {
   const size_t count = host_names.size();
   entries_.resize(count);
@@ -212,22 +294,32 @@ NameTable::NameTable(const std::vector<std::string>& host_names) {
 
   // Then every other name, in bytewise order, takes the lowest free number
   // of its basis. The lowest free number of a basis only grows, so each
-  // basis remembers where its search stopped.
+  // basis remembers where its search stopped. Names in use are kept by
+  // their form PREFIX~N.EXT: for each prefix and extension, the numbers
+  // taken, each leading to a number past a run of taken ones, so that many
+  // bases cut to one prefix ("REPO~123.TXT") do not try every number the
+  // others took.
   std::sort(others.begin(), others.end(),
             [&](uint32_t a, uint32_t b) { return host_names[a] < host_names[b]; });
+  AliasNumbers taken;
+  for (size_t i = 0; i < count; ++i) {
+    if (!entries_[i].dos.empty()) taken.NoteName(entries_[i].dos);
+  }
   std::unordered_map<std::string, unsigned> next_number;
   for (uint32_t i : others) {
     BasisName basis = MakeBasisName(host_names[i]);
     std::string key = basis.base + "." + basis.ext;
     unsigned& n = next_number.try_emplace(std::move(key), 1u).first->second;
-    entries_[i].dos = AliasName(basis, n);
     for (;;) {
+      n = taken.LowestFree(basis, n);
+      entries_[i].dos = AliasName(basis, n);
+      taken.Take(basis, n);
       uint32_t& slot = by_dos_.Slot(entries_[i].dos, entries_, true);
       if (slot == 0) {
         slot = i + 1;
         break;
       }
-      entries_[i].dos = AliasName(basis, ++n);
+      ++n;  // never so: every name in use is noted above
     }
     ++n;
   }
