@@ -161,10 +161,15 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
     if (own_fd) close(fd);
     return DosErrorFromErrno(err);
   }
-  std::vector<std::string> host_names;
-  host_names.reserve(raw.size());
-  for (const auto& e : raw) host_names.push_back(e.name);
-  auto table = names.GetOrBuild(dir_st, stat_ns, host_names);
+  // The names are copied for the table only when it has to be built, and
+  // the copy is let go before the entries are stat'ed.
+  std::shared_ptr<const NameTable> table = names.Peek(dir_st);
+  if (!table) {
+    std::vector<std::string> host_names;
+    host_names.reserve(raw.size());
+    for (const auto& e : raw) host_names.push_back(e.name);
+    table = names.GetOrBuild(dir_st, stat_ns, host_names);
+  }
 
   const bool want_dirs = (mask & kAttrDirectory) != 0;
   if (parent_st != nullptr && want_dirs) {
@@ -180,12 +185,20 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
   // threads for a large directory, each run with its own copy of what the
   // attribute reader has learnt; the runs are put together in order.
   const size_t runs = RunsFor(raw.size());
-  std::vector<std::vector<FindData>> found(runs);
+  // What a run keeps of an entry it admits, made into its FindData in order
+  // once every run is done (so that no second copy of the list is held).
+  struct Admitted {
+    uint32_t entry;
+    uint8_t attr;
+    uint64_t size;
+    time_t mtime;
+  };
+  std::vector<std::vector<Admitted>> found(runs);
   std::vector<AttributeStore> run_attrs(runs > 1 ? runs : 0, attrs);
   std::vector<char> denied(runs, 0);
   ForEachRun(raw.size(), runs, [&](size_t r, size_t begin, size_t end) {
     AttributeStore& reader = runs > 1 ? run_attrs[r] : attrs;
-    std::vector<FindData>& into = found[r];
+    std::vector<Admitted>& into = found[r];
     for (size_t k = begin; k < end; ++k) {
       const DirectoryEntry& e = raw[k];
       if (e.type == DT_DIR && !want_dirs) continue;
@@ -212,7 +225,9 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
       if (S_ISDIR(st.st_mode) && !want_dirs) continue;
       uint8_t attr = reader.Of(host_dir, fd, e.name, st);
       if (!MaskAdmits(mask, attr)) continue;
-      into.push_back(MakeFindData(*dos, e.name, attr, st));
+      into.push_back(Admitted{static_cast<uint32_t>(k), attr,
+                              S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size),
+                              st.st_mtime});
     }
   });
   for (const AttributeStore& learnt : run_attrs) attrs.Learn(learnt);
@@ -221,20 +236,21 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
     out.clear();
     return DosError::kAccessDenied;
   }
-  if (runs == 1) {
-    if (out.empty()) {
-      out = std::move(found[0]);
-    } else {
-      for (FindData& d : found[0]) out.push_back(std::move(d));
+  size_t total = out.size();
+  for (const auto& run : found) total += run.size();
+  out.reserve(total);
+  for (auto& run : found) {
+    for (const Admitted& a : run) {
+      DirectoryEntry& e = raw[a.entry];
+      FindData d;
+      d.name = *table->DosName(e.name);
+      d.host_name = std::move(e.name);
+      d.attr = a.attr;
+      d.size = a.size;
+      d.time = LocalDosTime(a.mtime);
+      out.push_back(std::move(d));
     }
-  } else {
-    size_t total = out.size();
-    for (const auto& run : found) total += run.size();
-    out.reserve(total);
-    for (auto& run : found) {
-      for (FindData& d : run) out.push_back(std::move(d));
-      run = std::vector<FindData>();
-    }
+    run = std::vector<Admitted>();
   }
   if (own_fd) close(fd);
   return DosError::kNone;

@@ -294,8 +294,13 @@ DosError HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState&
 }
 
 DosError HostDos::FindNext(FindState& state, FindData& found) {
-  if (state.next >= state.matches.size()) return DosError::kNoMoreFiles;
-  found = state.matches[state.next++];
+  if (state.next >= state.matches.size()) {
+    state.matches = std::vector<FindData>();  // all handed out: let them go
+    state.next = 0;
+    return DosError::kNoMoreFiles;
+  }
+  // Each match is handed out once: it is moved, not copied.
+  found = std::move(state.matches[state.next++]);
   return DosError::kNone;
 }
 

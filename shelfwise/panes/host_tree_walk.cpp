@@ -14,6 +14,7 @@
 // entered twice, so a bind mount of a directory into itself is walked once.
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -362,11 +363,16 @@ platform::DosError WalkHostDrive(const std::string& host_root, char letter,
   root.dos_path = std::string{letter, ':', '\\'};
   root.host_path = host_root;
   root.id = platform::HostId::Of(root_st);
-  HostWalker walker(ThreadCount(options.threads));
-  walker.Run(root, fd, options, out.stopped);
-  out.counts = walker.Counts();
-  out.paths.reserve(static_cast<size_t>(out.counts.directories) + 1);
-  CollectPaths(root, out.paths);
+  {
+    HostWalker walker(ThreadCount(options.threads));
+    walker.Run(root, fd, options, out.stopped);
+    out.counts = walker.Counts();
+    out.paths.reserve(static_cast<size_t>(out.counts.directories) + 1);
+    CollectPaths(root, out.paths);
+  }
+  // The threads' arenas hold what they read of the directories; it is all
+  // free now, and goes back to the system rather than staying resident.
+  malloc_trim(0);
   return platform::DosError::kNone;
 }
 
