@@ -1,7 +1,9 @@
 #include "platform/dos/host_dos.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,8 +53,37 @@ bool PlainDosNameOwner(int dir_fd, const std::string& dos, std::string& owner) {
     return true;
   }
   if (errno != ENOENT) return false;
-  for (char c : dos) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < dos.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(dos[i]);
+    if (c >= 0x80) return false;
+    if (c >= 'A' && c <= 'Z') letters.push_back(i);
+  }
+  // In a large directory the spellings are tried in bytewise order (a
+  // capital before its small letter, from the first letter on), so the first
+  // one there is the owner; that is far less than reading every name. Not
+  // where a directory folds case itself: there every spelling is found.
+  struct stat dir_st {};
+  int flags = 0;
+  const bool folds = ioctl(dir_fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
+  if (folds) return false;
+  constexpr size_t kMostSpellings = 4096;
+  if ((size_t{1} << letters.size()) <= kMostSpellings && fstat(dir_fd, &dir_st) == 0 &&
+      static_cast<uint64_t>(dir_st.st_size) > 64 * (size_t{1} << letters.size())) {
+    std::string spelling = capitals;
+    const size_t k = letters.size();
+    for (size_t bits = 1; bits < (size_t{1} << k); ++bits) {
+      for (size_t j = 0; j < k; ++j) {
+        const bool small = (bits >> (k - 1 - j)) & 1;
+        spelling[letters[j]] = static_cast<char>(small ? dos[letters[j]] - 'A' + 'a' : dos[letters[j]]);
+      }
+      if (fstatat(dir_fd, spelling.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        owner = spelling;
+        return true;
+      }
+      if (errno != ENOENT) return false;
+    }
+    return true;
   }
   const int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
