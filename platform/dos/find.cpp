@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,7 +142,7 @@ DosTime LocalDosTime(time_t t) {
 
 DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
                        std::string_view pattern11, uint8_t mask, NameCache& names,
-                       AttributeStore& attrs, std::vector<FindData>& out) {
+                       AttributeStore& attrs, std::deque<FindData>& out) {
   out.clear();
   int64_t stat_ns = RealTimeNs();
   // The caller's descriptor is read again from its start when it is open
@@ -236,9 +237,6 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
     out.clear();
     return DosError::kAccessDenied;
   }
-  size_t total = out.size();
-  for (const auto& run : found) total += run.size();
-  out.reserve(total);
   for (auto& run : found) {
     for (const Admitted& a : run) {
       DirectoryEntry& e = raw[a.entry];
@@ -251,6 +249,12 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
       out.push_back(std::move(d));
     }
     run = std::vector<Admitted>();
+  }
+  if (runs > 1) {
+    // The runs' threads and the names read are done with: what their
+    // arenas held goes back to the system rather than staying resident.
+    raw = std::vector<DirectoryEntry>();
+    malloc_trim(0);
   }
   if (own_fd) close(fd);
   return DosError::kNone;

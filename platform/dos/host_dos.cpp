@@ -1,6 +1,7 @@
 #include "platform/dos/host_dos.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <linux/fs.h>
 #include <strings.h>
 #include <sys/ioctl.h>
@@ -15,6 +16,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/find.h"
 #include "platform/dos/name_cache.h"
+#include "platform/dos/parallel.h"
 #include "platform/dos/names.h"
 #include "platform/dos/path.h"
 
@@ -325,13 +327,19 @@ DosError HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState&
 }
 
 DosError HostDos::FindNext(FindState& state, FindData& found) {
-  if (state.next >= state.matches.size()) {
-    state.matches = std::vector<FindData>();  // all handed out: let them go
-    state.next = 0;
-    return DosError::kNoMoreFiles;
+  // Each match is handed out once, from the front, and let go; `next`
+  // counts them. After the last of a large directory what the list held
+  // goes back to the system, before the caller goes on with what it kept.
+  if (state.matches.empty()) return DosError::kNoMoreFiles;
+  found = std::move(state.matches.front());
+  state.matches.pop_front();
+  // So does, every so many, the room of those handed out meanwhile.
+  constexpr size_t kGiveBackEvery = 16384;
+  if (++state.next >= kParallelEntries &&
+      (state.matches.empty() || state.next % kGiveBackEvery == 0)) {
+    if (state.matches.empty()) state.matches = std::deque<FindData>();
+    malloc_trim(0);
   }
-  // Each match is handed out once: it is moved, not copied.
-  found = std::move(state.matches[state.next++]);
   return DosError::kNone;
 }
 

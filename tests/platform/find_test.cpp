@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/name_cache.h"
@@ -85,13 +87,14 @@ class ListDirectoryTest : public ::testing::Test {
  protected:
   std::vector<FindData> List(const std::string& rel, const char* pattern, uint8_t mask,
                              bool is_root = false, DosError* error = nullptr) {
-    std::vector<FindData> out;
+    std::deque<FindData> out;
     struct stat parent {};
     stat((tree_.Path(rel) + "/..").c_str(), &parent);
     DosError err = ListDirectory(tree_.Path(rel), -1, is_root ? nullptr : &parent,
                                  FcbPattern(pattern), mask, names_, attrs_, out);
     if (error != nullptr) *error = err;
-    return out;
+    return std::vector<FindData>(std::make_move_iterator(out.begin()),
+                                 std::make_move_iterator(out.end()));
   }
   static std::vector<std::string> Names(const std::vector<FindData>& found) {
     std::vector<std::string> out;
