@@ -186,6 +186,16 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
   // threads for a large directory, each run with its own copy of what the
   // attribute reader has learnt; the runs are put together in order.
   const size_t runs = RunsFor(raw.size());
+  // What the last reading of this directory learnt of its files' extended
+  // attributes stands for every file unchanged since; a large directory's
+  // reading without one leaves what it learnt for the next.
+  const std::shared_ptr<const XattrMemo> memo = attrs.MemoOf(dir_st);
+  const bool remember = runs > 1 && !memo;
+  XattrMemo learnt;
+  learnt.device = dir_st.st_dev;
+  learnt.directory_inode = dir_st.st_ino;
+  learnt.read_ns = RealTimeNs();
+  std::vector<std::vector<XattrMemo::Known>> run_known(remember ? runs : 0);
   // What a run keeps of an entry it admits, made into its FindData in order
   // once every run is done (so that no second copy of the list is held).
   struct Admitted {
@@ -224,14 +234,35 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
       }
       if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
       if (S_ISDIR(st.st_mode) && !want_dirs) continue;
-      uint8_t attr = reader.Of(host_dir, fd, e.name, st);
+      uint8_t attr = 0;
+      const bool plain = e.type == DT_REG && S_ISREG(st.st_mode);
+      XattrMemo::Known known;
+      if (plain && memo && reader.FromMemo(*memo, e.name, st, attr, &known)) {
+        if (remember) run_known[r].push_back(known);  // it holds on into the new memo
+      } else {
+        attr = reader.Of(host_dir, fd, e.name, st, remember && plain ? &known : nullptr);
+        if (remember && plain && known.inode != 0) {
+          known.inode = st.st_ino;
+          run_known[r].push_back(known);
+        }
+      }
       if (!MaskAdmits(mask, attr)) continue;
       into.push_back(Admitted{static_cast<uint32_t>(k), attr,
                               S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size),
                               st.st_mtime});
     }
   });
-  for (const AttributeStore& learnt : run_attrs) attrs.Learn(learnt);
+  for (const AttributeStore& copy : run_attrs) attrs.Learn(copy);
+  if (remember) {
+    size_t known = 0;
+    for (const auto& run : run_known) known += run.size();
+    learnt.known.reserve(known);
+    for (auto& run : run_known) {
+      learnt.known.insert(learnt.known.end(), run.begin(), run.end());
+      run = std::vector<XattrMemo::Known>();
+    }
+    attrs.Remember(std::move(learnt));
+  }
   if (std::find(denied.begin(), denied.end(), 1) != denied.end()) {
     if (own_fd) close(fd);
     out.clear();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dir_resolver.h"
@@ -67,6 +68,12 @@ class HostDos : public Dos {
   std::string ComSpec() const override;
 
   const DriveMap& drives() const { return drives_; }
+
+  // What a walk of host directories learnt of their files' extended
+  // attributes (XattrMemo), for the next listings of those directories.
+  void RememberAttributes(std::vector<XattrMemo> memos) {
+    for (XattrMemo& memo : memos) attrs_.Remember(std::move(memo));
+  }
 
  private:
   // Where a DOS path leads on the host.

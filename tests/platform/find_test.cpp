@@ -309,3 +309,60 @@ TEST(LocalDosTimeTest, AgreesWithLocaltime) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+uint8_t AttrOf(const std::vector<FindData>& found, const std::string& host_name) {
+  for (const auto& f : found) {
+    if (f.host_name == host_name) return f.attr;
+  }
+  return 0xFF;
+}
+
+// A large directory read twice: the second reading takes what the first
+// learnt of the files' user.DOSATTRIB only for files unchanged since, so an
+// attribute set, changed or removed in between shows, and one that was there
+// all along still shows.
+TEST_F(ListDirectoryTest, ASecondReadingSeesEveryAttributeChangedSinceTheFirst) {
+  constexpr int kFiles = 3 * 4096;
+  tree_.Dir("big");
+  for (int i = 0; i < kFiles; ++i) tree_.File("big/f" + std::to_string(i) + ".dat");
+  const std::string kept = tree_.Path("big/f10.dat");
+  const std::string changed = tree_.Path("big/f20.dat");
+  const std::string removed = tree_.Path("big/f30.dat");
+  if (setxattr(kept.c_str(), kDosAttribXattr, "0x2", 3, 0) != 0) {
+    GTEST_SKIP() << "the file system takes no user xattrs";
+  }
+  ASSERT_EQ(setxattr(changed.c_str(), kDosAttribXattr, "0x2", 3, 0), 0);
+  ASSERT_EQ(setxattr(removed.c_str(), kDosAttribXattr, "0x4", 3, 0), 0);
+  usleep(150'000);  // older than a reading's margin
+  const auto first = List("big", "*.*", kAttrAll);
+  EXPECT_EQ(AttrOf(first, "f10.dat"), kAttrHidden);
+  EXPECT_EQ(AttrOf(first, "f30.dat"), kAttrSystem);
+
+  // Right after the first reading, and again once the margin has passed.
+  for (const bool wait : {false, true}) {
+    SCOPED_TRACE(wait ? "changed a while after" : "changed right after");
+    ASSERT_EQ(setxattr(changed.c_str(), kDosAttribXattr, wait ? "0x4" : "0x6", 3, 0), 0);
+    ASSERT_EQ(removexattr(removed.c_str(), kDosAttribXattr), wait ? -1 : 0);
+    const std::string fresh = tree_.Path(wait ? "big/f40.dat" : "big/f50.dat");
+    ASSERT_EQ(setxattr(fresh.c_str(), kDosAttribXattr, "0x6", 3, 0), 0);
+    if (wait) usleep(150'000);
+    const auto again = List("big", "*.*", kAttrAll);
+    EXPECT_EQ(AttrOf(again, "f10.dat"), kAttrHidden);
+    EXPECT_EQ(AttrOf(again, "f20.dat"), wait ? kAttrSystem : kAttrHidden | kAttrSystem);
+    EXPECT_EQ(AttrOf(again, "f30.dat"), kAttrArchive);
+    EXPECT_EQ(AttrOf(again, wait ? "f40.dat" : "f50.dat"), kAttrHidden | kAttrSystem);
+    EXPECT_EQ(AttrOf(again, "f60.dat"), kAttrArchive);
+  }
+  // A file put in the place of one read before is a file of its own.
+  tree_.File("big/new.dat");
+  ASSERT_EQ(setxattr(tree_.Path("big/new.dat").c_str(), kDosAttribXattr, "0x2", 3, 0), 0);
+  usleep(150'000);
+  ASSERT_EQ(rename(tree_.Path("big/new.dat").c_str(), tree_.Path("big/f70.dat").c_str()), 0);
+  EXPECT_EQ(AttrOf(List("big", "*.*", kAttrAll), "f70.dat"), kAttrHidden);
+}
+
+}  // namespace
+}  // namespace platform
