@@ -48,6 +48,14 @@ bool HostExists(const std::string& host_path) {
 bool PlainDosNameOwner(int dir_fd, const std::string& dos, std::string& owner) {
   owner.clear();
   if (dir_fd < 0 || dos.find('~') != std::string::npos || !IsValidDosName(dos)) return false;
+  // Not where a directory folds case itself, where every spelling is found
+  // (nor where that cannot be told).
+  int flags = 0;
+  if (ioctl(dir_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    if ((flags & FS_CASEFOLD_FL) != 0) return false;
+  } else if (errno != ENOTTY && errno != ENOTSUP && errno != EINVAL) {
+    return false;
+  }
   const std::string capitals = Cp437ToUtf8(dos);
   struct stat st {};
   if (fstatat(dir_fd, capitals.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -63,12 +71,8 @@ bool PlainDosNameOwner(int dir_fd, const std::string& dos, std::string& owner) {
   }
   // In a large directory the spellings are tried in bytewise order (a
   // capital before its small letter, from the first letter on), so the first
-  // one there is the owner; that is far less than reading every name. Not
-  // where a directory folds case itself: there every spelling is found.
+  // one there is the owner; that is far less than reading every name.
   struct stat dir_st {};
-  int flags = 0;
-  const bool folds = ioctl(dir_fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
-  if (folds) return false;
   constexpr size_t kMostSpellings = 4096;
   if ((size_t{1} << letters.size()) <= kMostSpellings && fstat(dir_fd, &dir_st) == 0 &&
       static_cast<uint64_t>(dir_st.st_size) > 64 * (size_t{1} << letters.size())) {

@@ -71,8 +71,10 @@ class HostDos : public Dos {
 
   // What a walk of host directories learnt of their files' extended
   // attributes (XattrMemo), for the next listings of those directories.
+  // The first read (nearest the root) are remembered last, so that they
+  // stay when there are more than are kept.
   void RememberAttributes(std::vector<XattrMemo> memos) {
-    for (XattrMemo& memo : memos) attrs_.Remember(std::move(memo));
+    for (auto it = memos.rbegin(); it != memos.rend(); ++it) attrs_.Remember(std::move(*it));
   }
 
  private:
