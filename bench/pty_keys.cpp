@@ -7,11 +7,22 @@
 //       output; exit 1 when TEXT does not appear within 60 s. The keys given
 //       with --before are typed first, untimed (the text of a prompt, say,
 //       so that KEYS is the Enter that starts the work).
+//   pty_keys --start TEXT [--without GONE] PROGRAM [ARG...]
+//                                         prints the microseconds from the
+//                                         start of PROGRAM until its screen
+//                                         shows TEXT on some row and GONE
+//                                         (a window that is still open) on
+//                                         none; exit 1 when that takes 60 s
+//   pty_keys --start-rss TEXT [--without GONE] PROGRAM [ARG...]
+//                                         the same, followed by the peak
+//                                         resident size of PROGRAM in KB
+//                                         (VmHWM) at that moment
 //
 // The first screen is taken as drawn once the output has been quiet for
-// 100 ms, and so is the screen after the keys typed first. The output is kept as a screen of characters by the few moves and
-// erasures a screen library sends (enough to read the status line), and
-// TEXT is looked for on the top row; the program then gets Esc.
+// 100 ms, and so is the screen after the keys typed first. The output is
+// kept as a screen of characters by the few moves and erasures a screen
+// library sends (enough to read the status line), and TEXT is looked for on
+// the top row; the program then gets Esc.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -205,9 +216,110 @@ void ReadUntilQuiet(int fd, Screen& screen) {
   }
 }
 
+bool ScreenShows(const Screen& screen, const std::string& text, const std::string& gone) {
+  bool shown = false;
+  for (int row = 0; row < 25; ++row) {
+    const std::string line = screen.Row(row);
+    if (!gone.empty() && line.find(gone) != std::string::npos) return false;
+    if (line.find(text) != std::string::npos) shown = true;
+  }
+  return shown;
+}
+
+// Ends the program: Esc, then a kill when it is still there.
+void EndProgram(pid_t pid, int fd, Screen& screen) {
+  (void)!::write(fd, "\x1b", 1);  // Esc leaves; the kill below ends it otherwise
+  for (int i = 0; i < 50 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
+    if (!ReadFor(fd, 20, screen)) break;
+  }
+  if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(fd);
+}
+
+pid_t StartInPty(char** argv, int& fd) {
+  struct winsize size = {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  const pid_t pid = ::forkpty(&fd, nullptr, nullptr, &size);
+  if (pid < 0) {
+    std::perror("pty_keys: forkpty");
+    return -1;
+  }
+  if (pid == 0) {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::execvp(argv[0], argv);
+    std::perror("pty_keys: exec");
+    _exit(127);
+  }
+  return pid;
+}
+
+// The peak resident size of a process in KB, or -1.
+long PeakRssKb(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return -1;
+  long kb = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+  }
+  std::fclose(f);
+  return kb;
+}
+
+// The time from the start until the screen is complete (and the peak
+// resident size then, with_rss).
+int TimeStart(int argc, char** argv, bool with_rss) {
+  int at = 2;
+  if (at >= argc) return 2;
+  const std::string text = argv[at++];
+  std::string gone;
+  if (at + 1 < argc && std::string(argv[at]) == "--without") {
+    gone = argv[at + 1];
+    at += 2;
+  }
+  if (at >= argc) return 2;
+  Screen screen;
+  int fd = -1;
+  const auto start = Clock::now();
+  const pid_t pid = StartInPty(argv + at, fd);
+  if (pid < 0) return 1;
+  bool seen = false;
+  while (!seen && Clock::now() - start < std::chrono::seconds(60)) {
+    if (!ReadFor(fd, 1000, screen)) break;
+    seen = ScreenShows(screen, text, gone);
+  }
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  const long rss_kb = seen && with_rss ? PeakRssKb(pid) : -1;
+  EndProgram(pid, fd, screen);
+  if (!seen) {
+    std::fprintf(stderr, "pty_keys: \"%s\" did not appear%s%s; the screen:\n", text.c_str(),
+                 gone.empty() ? "" : " without ", gone.c_str());
+    for (int row = 0; row < 25; ++row) std::fprintf(stderr, "%s\n", screen.Row(row).c_str());
+    return 1;
+  }
+  if (with_rss) {
+    std::printf("%lld %ld\n", static_cast<long long>(us.count()), rss_kb);
+  } else {
+    std::printf("%lld\n", static_cast<long long>(us.count()));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && (std::string(argv[1]) == "--start" || std::string(argv[1]) == "--start-rss")) {
+    const int rc = TimeStart(argc, argv, std::string(argv[1]) == "--start-rss");
+    if (rc == 2) {
+      std::fprintf(stderr, "usage: pty_keys --start TEXT [--without GONE] PROGRAM [ARG...]\n");
+    }
+    return rc;
+  }
   std::string first;
   if (argc >= 3 && std::strcmp(argv[1], "--before") == 0) {
     first = argv[2];
@@ -222,21 +334,9 @@ int main(int argc, char** argv) {
   std::string keys = argv[2];
   if (keys == "ctrl-pgdn") keys = "\x1b[6;5~";
   if (keys == "pgdn") keys = "\x1b[6~";
-  struct winsize size = {};
-  size.ws_row = 25;
-  size.ws_col = 80;
   int fd = -1;
-  const pid_t pid = ::forkpty(&fd, nullptr, nullptr, &size);
-  if (pid < 0) {
-    std::perror("pty_keys: forkpty");
-    return 1;
-  }
-  if (pid == 0) {
-    ::setenv("TERM", "xterm-256color", 1);
-    ::execvp(argv[3], argv + 3);
-    std::perror("pty_keys: exec");
-    _exit(127);
-  }
+  const pid_t pid = StartInPty(argv + 3, fd);
+  if (pid < 0) return 1;
   Screen screen;
   ReadUntilQuiet(fd, screen);  // the first screen
   if (!first.empty()) {
@@ -251,15 +351,7 @@ int main(int argc, char** argv) {
     seen = screen.Row(0).find(text) != std::string::npos;
   }
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-  (void)!::write(fd, "\x1b", 1);  // Esc leaves; the kill below ends it otherwise
-  for (int i = 0; i < 50 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
-    if (!ReadFor(fd, 20, screen)) break;
-  }
-  if (::waitpid(pid, nullptr, WNOHANG) == 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-  ::close(fd);
+  EndProgram(pid, fd, screen);
   if (!seen) {
     std::fprintf(stderr, "pty_keys: \"%s\" did not appear; the top row: %s\n", text.c_str(),
                  screen.Row(0).c_str());

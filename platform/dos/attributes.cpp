@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -17,6 +19,10 @@
 
 namespace platform {
 namespace {
+
+// A file changed this shortly before a reading may change again within the
+// same tick of the file system's clock without moving its change time.
+constexpr int64_t kMemoMarginNs = 100'000'000;
 
 constexpr uint32_t kSettable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
 constexpr uint32_t kValidAttrib = 0x1;  // the valid-fields flag of the attribute word
@@ -164,10 +170,64 @@ uint8_t AttributeStore::Compose(const struct stat& st, std::string_view host_nam
   return attr;
 }
 
+uint32_t XattrMemo::NameHash(std::string_view name) {
+  return static_cast<uint32_t>(std::hash<std::string_view>()(name));
+}
+
+void AttributeStore::Remember(XattrMemo memo) {
+  constexpr size_t kMemos = 4;
+  std::erase_if(memos_, [&](const std::shared_ptr<const XattrMemo>& m) {
+    return m->device == memo.device && m->directory_inode == memo.directory_inode;
+  });
+  std::sort(memo.known.begin(), memo.known.end());
+  memo.known.shrink_to_fit();
+  memos_.insert(memos_.begin(), std::make_shared<const XattrMemo>(std::move(memo)));
+  if (memos_.size() > kMemos) memos_.pop_back();
+}
+
+std::shared_ptr<const XattrMemo> AttributeStore::MemoOf(const struct stat& dir_st) const {
+  for (const auto& m : memos_) {
+    if (m->device == dir_st.st_dev && m->directory_inode == dir_st.st_ino) return m;
+  }
+  return nullptr;
+}
+
+bool AttributeStore::FromMemo(const XattrMemo& memo, const std::string& host_name,
+                              const struct stat& st, uint8_t& attr,
+                              XattrMemo::Known* found) const {
+  if (!S_ISREG(st.st_mode) || st.st_dev != memo.device) return false;
+  const int64_t changed_ns =
+      static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  // Changed since (or within the clock's tick before) the reading: ask again.
+  if (changed_ns >= memo.read_ns - kMemoMarginNs) return false;
+  XattrMemo::Known key;
+  key.inode = st.st_ino;
+  key.name_hash = XattrMemo::NameHash(host_name);
+  const auto it = std::lower_bound(memo.known.begin(), memo.known.end(), key);
+  if (it == memo.known.end() || it->inode != key.inode || it->name_hash != key.name_hash) {
+    return false;
+  }
+  if (found != nullptr) *found = *it;
+  const bool present = (it->value & XattrMemo::kPresentBit) != 0;
+  attr = Compose(st, host_name, present ? XattrState::kPresent : XattrState::kAbsent,
+                 it->value & ~XattrMemo::kPresentBit);
+  return true;
+}
+
+void AttributeStore::Learn(const AttributeStore& copy) {
+  no_xattr_devices_.insert(copy.no_xattr_devices_.begin(), copy.no_xattr_devices_.end());
+  xattr_at_ = xattr_at_ && copy.xattr_at_;
+}
+
 uint8_t AttributeStore::Of(const std::string& host_dir, int dir_fd, const std::string& host_name,
-                           const struct stat& st) {
+                           const struct stat& st, XattrMemo::Known* known) {
   uint32_t value = 0;
   XattrState state = ReadXattr(host_dir, dir_fd, host_name, st.st_dev, value);
+  if (known != nullptr) {
+    known->name_hash = XattrMemo::NameHash(host_name);
+    known->value = state == XattrState::kPresent ? ((value & 0xFF) | XattrMemo::kPresentBit) : 0;
+    known->inode = state == XattrState::kUnsupported ? 0 : 1;  // the caller sets the inode
+  }
   return Compose(st, host_name, state, value);
 }
 

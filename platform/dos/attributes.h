@@ -7,9 +7,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/dos/errors.h"
 
@@ -36,6 +38,31 @@ struct AttributeRules {
   bool user_xattrs = true;    // false: act as on file systems without user xattrs
 };
 
+// What one reading of a large directory learnt of its plain files'
+// user.DOSATTRIB, for the next reading of the same directory: a file whose
+// inode is the one read then and whose status has not changed since (its
+// change time is older than the reading) has the same extended attributes,
+// since setting or removing one moves the change time. Entries are known
+// by inode and a hash of their name, so that one inode number the host
+// gives two files (in the listing and in their status) is never taken for
+// the other.
+struct XattrMemo {
+  uint64_t device = 0;
+  uint64_t directory_inode = 0;
+  int64_t read_ns = 0;  // RealTimeNs before the first attribute was read
+  struct Known {
+    uint64_t inode = 0;
+    uint32_t name_hash = 0;
+    uint32_t value = 0;  // the attribute bits; kPresentBit when there was an xattr
+    bool operator<(const Known& o) const {
+      return inode != o.inode ? inode < o.inode : name_hash < o.name_hash;
+    }
+  };
+  static constexpr uint32_t kPresentBit = 0x80000000u;
+  std::vector<Known> known;  // sorted once remembered
+  static uint32_t NameHash(std::string_view name);
+};
+
 class AttributeStore {
  public:
   explicit AttributeStore(AttributeRules rules = {});
@@ -43,8 +70,12 @@ class AttributeStore {
   // The attributes of the entry `host_name` of the directory `host_dir`
   // (open as `dir_fd`, or -1) from what the host knows of it: `st` is the
   // entry's own status (its target's for a link to a file).
+  // `known`, when given, receives what the read of the xattr gave, for a
+  // memo: its name hash and value, and an inode of 1 that the caller puts
+  // the entry's inode in (0 when the file system keeps no xattrs: nothing
+  // to remember).
   uint8_t Of(const std::string& host_dir, int dir_fd, const std::string& host_name,
-             const struct stat& st);
+             const struct stat& st, XattrMemo::Known* known = nullptr);
 
   // The attributes of a host path (links followed). A DOS error code.
   DosError Read(const std::string& host_path, uint8_t& attr);
@@ -57,6 +88,21 @@ class AttributeStore {
 
   const AttributeRules& rules() const { return rules_; }
 
+  // Keeps what a reading of a directory learnt, for its next listing (one
+  // memo a directory, the latest few directories).
+  void Remember(XattrMemo memo);
+  // The memo of the directory whose status is `dir_st`, or nullptr.
+  std::shared_ptr<const XattrMemo> MemoOf(const struct stat& dir_st) const;
+  // The attributes of an entry from a memo when it still holds for the
+  // entry's status `st`: true with `attr` set, else false (ask with Of).
+  // `found` receives the memo's entry.
+  bool FromMemo(const XattrMemo& memo, const std::string& host_name, const struct stat& st,
+                uint8_t& attr, XattrMemo::Known* found = nullptr) const;
+
+  // Takes over what a copy of this store has learnt of the file systems
+  // (one used on another thread meanwhile).
+  void Learn(const AttributeStore& copy);
+
  private:
   enum class XattrState { kPresent, kAbsent, kUnsupported };
   XattrState ReadXattr(const std::string& host_dir, int dir_fd, const std::string& host_name,
@@ -65,6 +111,7 @@ class AttributeStore {
                   uint32_t value) const;
 
   AttributeRules rules_;
+  std::vector<std::shared_ptr<const XattrMemo>> memos_;  // the latest first
   std::unordered_set<uint64_t> no_xattr_devices_;  // file systems that refused user xattrs
   bool xattr_at_ = true;  // the host reads xattrs relative to a directory descriptor
 };

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,11 @@ struct FindData {
   DosTime time;
 };
 
-// The progress of one directory search; opaque to the callers.
+// The progress of one directory search; opaque to the callers. A search
+// may hand its matches out from the front, letting each go as it goes, so
+// that a caller keeping what it is handed never holds the list twice.
 struct FindState {
-  std::vector<FindData> matches;
+  std::deque<FindData> matches;
   size_t next = 0;
 };
 

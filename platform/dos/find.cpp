@@ -2,15 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/name_cache.h"
 #include "platform/dos/names.h"
+#include "platform/dos/parallel.h"
 
 namespace platform {
 namespace {
@@ -87,9 +90,9 @@ bool MaskAdmits(uint8_t mask, uint8_t attr) {
   return (attr & kExclusive & ~mask) == 0;
 }
 
-DosTime LocalDosTime(time_t t) {
-  struct tm tm {};
-  localtime_r(&t, &tm);
+namespace {
+
+DosTime FromTm(const struct tm& tm) {
   DosTime d;
   d.year = tm.tm_year + 1900;
   d.month = tm.tm_mon + 1;
@@ -100,9 +103,46 @@ DosTime LocalDosTime(time_t t) {
   return d;
 }
 
+}  // namespace
+
+// Files of one directory mostly share a few quarter hours, and localtime_r
+// takes the time zone's lock on every call, which the threads of a large
+// listing would queue for. So each thread keeps the quarter hour it saw
+// last, with its offset from UTC where that stayed the same throughout (no
+// change of the clocks inside it), and a time in it is counted from there.
+DosTime LocalDosTime(time_t t) {
+  constexpr time_t kQuarter = 900;
+  struct QuarterHour {
+    time_t start = 1;  // no quarter starts there: nothing is kept yet
+    bool steady = false;
+    struct tm tm {};
+  };
+  thread_local QuarterHour kept;
+  const time_t start = t - ((t % kQuarter) + kQuarter) % kQuarter;
+  if (start != kept.start) {
+    kept.start = start;
+    struct tm last {};
+    localtime_r(&start, &kept.tm);
+    const time_t end = start + kQuarter - 1;
+    localtime_r(&end, &last);
+    kept.steady = last.tm_gmtoff == kept.tm.tm_gmtoff && kept.tm.tm_sec == 0 &&
+                  kept.tm.tm_min % 15 == 0;
+  }
+  if (!kept.steady) {
+    struct tm tm {};
+    localtime_r(&t, &tm);
+    return FromTm(tm);
+  }
+  DosTime d = FromTm(kept.tm);
+  const int into = static_cast<int>(t - start);
+  d.minute += into / 60;
+  d.second = into % 60;
+  return d;
+}
+
 DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
                        std::string_view pattern11, uint8_t mask, NameCache& names,
-                       AttributeStore& attrs, std::vector<FindData>& out) {
+                       AttributeStore& attrs, std::deque<FindData>& out) {
   out.clear();
   int64_t stat_ns = RealTimeNs();
   // The caller's descriptor is read again from its start when it is open
@@ -122,10 +162,15 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
     if (own_fd) close(fd);
     return DosErrorFromErrno(err);
   }
-  std::vector<std::string> host_names;
-  host_names.reserve(raw.size());
-  for (const auto& e : raw) host_names.push_back(e.name);
-  auto table = names.GetOrBuild(dir_st, stat_ns, host_names);
+  // The names are copied for the table only when it has to be built, and
+  // the copy is let go before the entries are stat'ed.
+  std::shared_ptr<const NameTable> table = names.Peek(dir_st);
+  if (!table) {
+    std::vector<std::string> host_names;
+    host_names.reserve(raw.size());
+    for (const auto& e : raw) host_names.push_back(e.name);
+    table = names.GetOrBuild(dir_st, stat_ns, host_names);
+  }
 
   const bool want_dirs = (mask & kAttrDirectory) != 0;
   if (parent_st != nullptr && want_dirs) {
@@ -137,33 +182,110 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
     }
   }
   const bool skip_dotnames = attrs.rules().hide_dotfiles && (mask & kAttrHidden) == 0;
-  for (const DirectoryEntry& e : raw) {
-    if (e.type == DT_DIR && !want_dirs) continue;
-    if (skip_dotnames && e.name[0] == '.') continue;
-    const std::string* dos = table->DosName(e.name);
-    if (dos == nullptr || !FcbMatch(pattern11, FcbName(*dos))) continue;
-    struct stat st {};
-    bool known_plain = e.type == DT_REG || e.type == DT_DIR;
-    if (fstatat(fd, e.name.c_str(), &st, known_plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
-      // The directory can be read but not searched: nothing in it can be listed.
-      if (errno == EACCES) {
-        if (own_fd) close(fd);
-        out.clear();
-        return DosError::kAccessDenied;
+  // The entries are stat'ed (and their attributes read) in runs, on several
+  // threads for a large directory, each run with its own copy of what the
+  // attribute reader has learnt; the runs are put together in order.
+  const size_t runs = RunsFor(raw.size());
+  // What the last reading of this directory learnt of its files' extended
+  // attributes stands for every file unchanged since; a large directory's
+  // reading without one leaves what it learnt for the next.
+  const std::shared_ptr<const XattrMemo> memo = attrs.MemoOf(dir_st);
+  const bool remember = runs > 1 && !memo;
+  XattrMemo learnt;
+  learnt.device = dir_st.st_dev;
+  learnt.directory_inode = dir_st.st_ino;
+  learnt.read_ns = RealTimeNs();
+  std::vector<std::vector<XattrMemo::Known>> run_known(remember ? runs : 0);
+  // What a run keeps of an entry it admits, made into its FindData in order
+  // once every run is done (so that no second copy of the list is held).
+  struct Admitted {
+    uint32_t entry;
+    uint8_t attr;
+    uint64_t size;
+    time_t mtime;
+  };
+  std::vector<std::vector<Admitted>> found(runs);
+  std::vector<AttributeStore> run_attrs(runs > 1 ? runs : 0, attrs);
+  std::vector<char> denied(runs, 0);
+  ForEachRun(raw.size(), runs, [&](size_t r, size_t begin, size_t end) {
+    AttributeStore& reader = runs > 1 ? run_attrs[r] : attrs;
+    std::vector<Admitted>& into = found[r];
+    for (size_t k = begin; k < end; ++k) {
+      const DirectoryEntry& e = raw[k];
+      if (e.type == DT_DIR && !want_dirs) continue;
+      if (skip_dotnames && e.name[0] == '.') continue;
+      const std::string* dos = table->DosName(e.name);
+      if (dos == nullptr || !FcbMatch(pattern11, FcbName(*dos))) continue;
+      struct stat st {};
+      bool known_plain = e.type == DT_REG || e.type == DT_DIR;
+      if (fstatat(fd, e.name.c_str(), &st, known_plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+        // The directory can be read but not searched: nothing in it can be listed.
+        if (errno == EACCES) {
+          denied[r] = 1;
+          return;
+        }
+        continue;
       }
-      continue;
+      if (!known_plain) {
+        // A link counts only when it leads to a file; fstatat has followed it.
+        struct stat own {};
+        if (fstatat(fd, e.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(own.st_mode) && !S_ISREG(st.st_mode)) continue;
+      }
+      if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+      if (S_ISDIR(st.st_mode) && !want_dirs) continue;
+      uint8_t attr = 0;
+      const bool plain = e.type == DT_REG && S_ISREG(st.st_mode);
+      XattrMemo::Known known;
+      if (plain && memo && reader.FromMemo(*memo, e.name, st, attr, &known)) {
+        if (remember) run_known[r].push_back(known);  // it holds on into the new memo
+      } else {
+        attr = reader.Of(host_dir, fd, e.name, st, remember && plain ? &known : nullptr);
+        if (remember && plain && known.inode != 0) {
+          known.inode = st.st_ino;
+          run_known[r].push_back(known);
+        }
+      }
+      if (!MaskAdmits(mask, attr)) continue;
+      into.push_back(Admitted{static_cast<uint32_t>(k), attr,
+                              S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size),
+                              st.st_mtime});
     }
-    if (!known_plain) {
-      // A link counts only when it leads to a file; fstatat has followed it.
-      struct stat own {};
-      if (fstatat(fd, e.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISLNK(own.st_mode) && !S_ISREG(st.st_mode)) continue;
+  });
+  for (const AttributeStore& copy : run_attrs) attrs.Learn(copy);
+  if (remember) {
+    size_t known = 0;
+    for (const auto& run : run_known) known += run.size();
+    learnt.known.reserve(known);
+    for (auto& run : run_known) {
+      learnt.known.insert(learnt.known.end(), run.begin(), run.end());
+      run = std::vector<XattrMemo::Known>();
     }
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
-    if (S_ISDIR(st.st_mode) && !want_dirs) continue;
-    uint8_t attr = attrs.Of(host_dir, fd, e.name, st);
-    if (!MaskAdmits(mask, attr)) continue;
-    out.push_back(MakeFindData(*dos, e.name, attr, st));
+    attrs.Remember(std::move(learnt));
+  }
+  if (std::find(denied.begin(), denied.end(), 1) != denied.end()) {
+    if (own_fd) close(fd);
+    out.clear();
+    return DosError::kAccessDenied;
+  }
+  for (auto& run : found) {
+    for (const Admitted& a : run) {
+      DirectoryEntry& e = raw[a.entry];
+      FindData d;
+      d.name = *table->DosName(e.name);
+      d.host_name = std::move(e.name);
+      d.attr = a.attr;
+      d.size = a.size;
+      d.time = LocalDosTime(a.mtime);
+      out.push_back(std::move(d));
+    }
+    run = std::vector<Admitted>();
+  }
+  if (runs > 1) {
+    // The runs' threads and the names read are done with: what their
+    // arenas held goes back to the system rather than staying resident.
+    raw = std::vector<DirectoryEntry>();
+    malloc_trim(0);
   }
   if (own_fd) close(fd);
   return DosError::kNone;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,6 @@ DosTime LocalDosTime(time_t t);
 // 3 when the directory cannot be found, or the DOS error of opening it.
 DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
                        std::string_view pattern11, uint8_t mask, NameCache& names,
-                       AttributeStore& attrs, std::vector<FindData>& out);
+                       AttributeStore& attrs, std::deque<FindData>& out);
 
 }  // namespace platform

@@ -1,5 +1,10 @@
 #include "platform/dos/host_dos.h"
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <linux/fs.h>
+#include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +15,8 @@
 #include "platform/cp437.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/find.h"
+#include "platform/dos/name_cache.h"
+#include "platform/dos/parallel.h"
 #include "platform/dos/names.h"
 #include "platform/dos/path.h"
 
@@ -28,6 +35,75 @@ bool IsRealDirectory(const std::string& host_path) {
 bool HostExists(const std::string& host_path) {
   struct stat st {};
   return lstat(host_path.c_str(), &st) == 0;
+}
+
+// The host name that carries the DOS name `dos` in the directory open as
+// `dir_fd`, found without building the directory's name table; false when
+// the table is needed after all. Only a name of the form BASIS~N can be an
+// alias, so any other valid name belongs to the conforming host name that
+// folds to it: the one written in capitals when it exists, else the
+// bytewise smallest of its spellings. A name of plain ASCII can only be
+// spelt in ASCII, so a pass over the directory's names finds them without
+// computing a DOS name for any. `owner` is empty when no entry carries it.
+bool PlainDosNameOwner(int dir_fd, const std::string& dos, std::string& owner) {
+  owner.clear();
+  if (dir_fd < 0 || dos.find('~') != std::string::npos || !IsValidDosName(dos)) return false;
+  // Not where a directory folds case itself, where every spelling is found
+  // (nor where that cannot be told).
+  int flags = 0;
+  if (ioctl(dir_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    if ((flags & FS_CASEFOLD_FL) != 0) return false;
+  } else if (errno != ENOTTY && errno != ENOTSUP && errno != EINVAL) {
+    return false;
+  }
+  const std::string capitals = Cp437ToUtf8(dos);
+  struct stat st {};
+  if (fstatat(dir_fd, capitals.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    owner = capitals;
+    return true;
+  }
+  if (errno != ENOENT) return false;
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < dos.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(dos[i]);
+    if (c >= 0x80) return false;
+    if (c >= 'A' && c <= 'Z') letters.push_back(i);
+  }
+  // In a large directory the spellings are tried in bytewise order (a
+  // capital before its small letter, from the first letter on), so the first
+  // one there is the owner; that is far less than reading every name.
+  struct stat dir_st {};
+  constexpr size_t kMostSpellings = 4096;
+  if ((size_t{1} << letters.size()) <= kMostSpellings && fstat(dir_fd, &dir_st) == 0 &&
+      static_cast<uint64_t>(dir_st.st_size) > 64 * (size_t{1} << letters.size())) {
+    std::string spelling = capitals;
+    const size_t k = letters.size();
+    for (size_t bits = 1; bits < (size_t{1} << k); ++bits) {
+      for (size_t j = 0; j < k; ++j) {
+        const bool small = (bits >> (k - 1 - j)) & 1;
+        spelling[letters[j]] = static_cast<char>(small ? dos[letters[j]] - 'A' + 'a' : dos[letters[j]]);
+      }
+      if (fstatat(dir_fd, spelling.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        owner = spelling;
+        return true;
+      }
+      if (errno != ENOENT) return false;
+    }
+    return true;
+  }
+  const int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<DirectoryEntry> entries;
+  const int err = ReadDirectoryEntries(fd, entries);
+  close(fd);
+  if (err != 0) return false;
+  for (const DirectoryEntry& e : entries) {
+    if (e.name.size() != dos.size() || strncasecmp(e.name.c_str(), dos.c_str(), dos.size()) != 0) {
+      continue;
+    }
+    if (owner.empty() || e.name < owner) owner = e.name;
+  }
+  return true;
 }
 
 bool HasPrefix(const std::vector<std::string>& parts, const std::vector<std::string>& prefix) {
@@ -162,8 +238,19 @@ DosError HostDos::Locate(const std::string& path, Location& loc) {
       Failed(err)) {
     return err;
   }
-  std::shared_ptr<const NameTable> table;
-  if (names_.Get(loc.host_dir, table, &dir.st) != 0) return DosError::kPathNotFound;
+  std::shared_ptr<const NameTable> table = names_.Peek(dir.st);
+  if (!table) {
+    // A DOS name that no alias can carry is found without the directory's
+    // name table: see PlainDosNameOwner.
+    std::string owner;
+    if (PlainDosNameOwner(dir.fd, last, owner)) {
+      loc.exists = !owner.empty();
+      loc.host_name = loc.exists ? std::move(owner) : Cp437ToUtf8(last);
+      loc.host_path = JoinHost(loc.host_dir, loc.host_name);
+      return DosError::kNone;
+    }
+  }
+  if (!table && names_.Get(loc.host_dir, table, &dir.st) != 0) return DosError::kPathNotFound;
   if (const std::string* name = table->HostName(last)) {
     loc.host_name = *name;
     loc.exists = true;
@@ -244,8 +331,19 @@ DosError HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState&
 }
 
 DosError HostDos::FindNext(FindState& state, FindData& found) {
-  if (state.next >= state.matches.size()) return DosError::kNoMoreFiles;
-  found = state.matches[state.next++];
+  // Each match is handed out once, from the front, and let go; `next`
+  // counts them. After the last of a large directory what the list held
+  // goes back to the system, before the caller goes on with what it kept.
+  if (state.matches.empty()) return DosError::kNoMoreFiles;
+  found = std::move(state.matches.front());
+  state.matches.pop_front();
+  // So does, every so many, the room of those handed out meanwhile.
+  constexpr size_t kGiveBackEvery = 16384;
+  if (++state.next >= kParallelEntries &&
+      (state.matches.empty() || state.next % kGiveBackEvery == 0)) {
+    if (state.matches.empty()) state.matches = std::deque<FindData>();
+    malloc_trim(0);
+  }
   return DosError::kNone;
 }
 

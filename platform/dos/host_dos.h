@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dir_resolver.h"
@@ -67,6 +68,14 @@ class HostDos : public Dos {
   std::string ComSpec() const override;
 
   const DriveMap& drives() const { return drives_; }
+
+  // What a walk of host directories learnt of their files' extended
+  // attributes (XattrMemo), for the next listings of those directories.
+  // The first read (nearest the root) are remembered last, so that they
+  // stay when there are more than are kept.
+  void RememberAttributes(std::vector<XattrMemo> memos) {
+    for (auto it = memos.rbegin(); it != memos.rend(); ++it) attrs_.Remember(std::move(*it));
+  }
 
  private:
   // Where a DOS path leads on the host.

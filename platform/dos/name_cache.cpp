@@ -154,6 +154,10 @@ std::shared_ptr<const NameTable> NameCache::GetOrBuild(const struct stat& st, in
   return built;
 }
 
+std::shared_ptr<const NameTable> NameCache::Peek(const struct stat& st) {
+  return Lookup(DirectoryStamp::Of(st));
+}
+
 void NameCache::Invalidate(const std::string& host_dir) {
   struct stat st {};
   if (stat(host_dir.c_str(), &st) != 0) return;

@@ -73,6 +73,10 @@ class NameCache {
   std::shared_ptr<const NameTable> GetOrBuild(const struct stat& st, int64_t stat_ns,
                                               const std::vector<std::string>& names);
 
+  // The cached table of a directory in the state `st` shows, or nullptr;
+  // never reads the directory.
+  std::shared_ptr<const NameTable> Peek(const struct stat& st);
+
   // Forgets a directory after this process has changed it, so that a change
   // within one tick of the file system's clock is never missed.
   void Invalidate(const std::string& host_dir);

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -69,9 +69,26 @@ class NameTable {
   size_t size() const { return entries_.size(); }
 
  private:
+  // An open-addressed index of entries by host or by DOS name: each slot
+  // holds an entry's number + 1, 0 when free. The names themselves are held
+  // once, in the entries.
+  class Index {
+   public:
+    void Reserve(size_t count);
+    // The slot of `key`: the one holding the entry of that name, or the
+    // free one where it belongs.
+    uint32_t& Slot(std::string_view key, const std::vector<Entry>& entries, bool by_dos);
+    const uint32_t* Find(std::string_view key, const std::vector<Entry>& entries,
+                         bool by_dos) const;
+
+   private:
+    std::vector<uint32_t> slots_;
+    size_t mask_ = 0;
+  };
+
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, size_t> by_host_;
-  std::unordered_map<std::string, size_t> by_dos_;
+  Index by_host_;
+  Index by_dos_;
 };
 
 }  // namespace platform

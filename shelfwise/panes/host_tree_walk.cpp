@@ -14,6 +14,7 @@
 // entered twice, so a bind mount of a directory into itself is walked once.
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +32,9 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_tree.h"
+#include "platform/dos/name_cache.h"
 #include "platform/dos/names.h"
+#include "platform/dos/parallel.h"
 #include "shelfwise/panes/tree_walk.h"
 #include "shelfwise/panes/walk_progress.h"
 
@@ -53,6 +56,7 @@ struct Scratch {
   std::vector<char> dirents = std::vector<char>(kDirentBufferBytes);
   std::vector<std::string> names;
   std::vector<unsigned char> types;
+  std::vector<uint64_t> inodes;
   std::deque<Node> nodes;  // the nodes this thread has made; addresses stay put
   // The DOS search's own reading of attributes, one per thread (it keeps
   // what it has learnt of the file systems).
@@ -116,6 +120,10 @@ class HostWalker {
     gate.Final(Counts());
   }
 
+  // What the large directories' readings learnt of their files' extended
+  // attributes (taken once the walk is over).
+  std::vector<platform::XattrMemo> TakeMemos() { return std::move(memos_); }
+
   WalkCounts Counts() const {
     return WalkCounts{directories_.load(std::memory_order_relaxed),
                       files_.load(std::memory_order_relaxed)};
@@ -166,55 +174,98 @@ class HostWalker {
     ReadEntries(fd, s);
 
     const dev_t device = static_cast<dev_t>(node.id.device);
+    // A large directory's entries are classified on several threads, each
+    // run with its own copy of the attribute reader; the runs keep their
+    // directories in order.
+    const size_t runs = platform::RunsFor(s.names.size());
+    // What a large directory's reading learns of its files' extended
+    // attributes is handed on to the listing that follows (XattrMemo).
+    const bool remember = runs > 1;
+    const int64_t read_ns = platform::RealTimeNs();
+    struct RunResult {
+      std::vector<size_t> dirs;
+      std::vector<struct stat> dir_stats;
+      int64_t files = 0;
+      std::vector<platform::XattrMemo::Known> known;
+    };
+    std::vector<RunResult> results(runs);
+    std::vector<platform::AttributeStore> run_attrs(runs > 1 ? runs : 0, s.attrs);
+    platform::ForEachRun(s.names.size(), runs, [&](size_t r, size_t begin, size_t end) {
+      platform::AttributeStore& attrs = runs > 1 ? run_attrs[r] : s.attrs;
+      RunResult& result = results[r];
+      for (size_t i = begin; i < end; ++i) {
+        const char* name = s.names[i].c_str();
+        struct stat st {};
+        bool is_dir = false;
+        bool is_link = false;
+        switch (s.types[i]) {
+          case DT_DIR:
+            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
+                !S_ISDIR(st.st_mode)) {
+              continue;
+            }
+            is_dir = true;
+            break;
+          case DT_REG:
+            break;
+          case DT_LNK:
+            // A link counts only when it leads to a file.
+            if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+            is_link = true;
+            break;
+          case DT_UNKNOWN:
+            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) continue;
+            if (S_ISLNK(st.st_mode)) {
+              if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+              is_link = true;
+            } else if (S_ISDIR(st.st_mode)) {
+              is_dir = true;
+            } else if (!S_ISREG(st.st_mode)) {
+              continue;
+            }
+            break;
+          default:  // devices, pipes and sockets are not listed
+            continue;
+        }
+        if (!is_dir && !is_link) {
+          // A plain file: only its type and device matter to the attributes.
+          st.st_mode = S_IFREG | S_IRUSR;
+          st.st_dev = device;
+        }
+        const bool plain = remember && s.types[i] == DT_REG;
+        platform::XattrMemo::Known known;
+        const uint8_t attr = attrs.Of(node.host_path, fd, s.names[i], st, plain ? &known : nullptr);
+        if (plain && known.inode != 0) {
+          known.inode = s.inodes[i];
+          result.known.push_back(known);
+        }
+        if (attr & platform::kAttrSystem) continue;
+        if (is_dir) {
+          result.dirs.push_back(i);
+          result.dir_stats.push_back(st);
+        } else {
+          ++result.files;
+        }
+      }
+    });
+    for (const platform::AttributeStore& learnt : run_attrs) s.attrs.Learn(learnt);
     std::vector<size_t> dirs;
     std::vector<struct stat> dir_stats;
     int64_t files = 0;
-    for (size_t i = 0; i < s.names.size(); ++i) {
-      const char* name = s.names[i].c_str();
-      struct stat st {};
-      bool is_dir = false;
-      bool is_link = false;
-      switch (s.types[i]) {
-        case DT_DIR:
-          if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
-              !S_ISDIR(st.st_mode)) {
-            continue;
-          }
-          is_dir = true;
-          break;
-        case DT_REG:
-          break;
-        case DT_LNK:
-          // A link counts only when it leads to a file.
-          if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-          is_link = true;
-          break;
-        case DT_UNKNOWN:
-          if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) continue;
-          if (S_ISLNK(st.st_mode)) {
-            if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-            is_link = true;
-          } else if (S_ISDIR(st.st_mode)) {
-            is_dir = true;
-          } else if (!S_ISREG(st.st_mode)) {
-            continue;
-          }
-          break;
-        default:  // devices, pipes and sockets are not listed
-          continue;
-      }
-      if (!is_dir && !is_link) {
-        // A plain file: only its type and device matter to the attributes.
-        st.st_mode = S_IFREG | S_IRUSR;
-        st.st_dev = device;
-      }
-      if (s.attrs.Of(node.host_path, fd, s.names[i], st) & platform::kAttrSystem) continue;
-      if (is_dir) {
-        dirs.push_back(i);
-        dir_stats.push_back(st);
-      } else {
-        ++files;
-      }
+    platform::XattrMemo memo;
+    for (RunResult& result : results) {
+      dirs.insert(dirs.end(), result.dirs.begin(), result.dirs.end());
+      dir_stats.insert(dir_stats.end(), result.dir_stats.begin(), result.dir_stats.end());
+      files += result.files;
+      memo.known.insert(memo.known.end(), result.known.begin(), result.known.end());
+      result.known = std::vector<platform::XattrMemo::Known>();
+    }
+    if (remember) {
+      memo.device = node.id.device;
+      memo.directory_inode = node.id.inode;
+      memo.read_ns = read_ns;
+      std::lock_guard<std::mutex> lock(memo_mutex_);
+      memos_.push_back(std::move(memo));
     }
     std::vector<Node*> queued;
     if (!dirs.empty()) {
@@ -264,6 +315,7 @@ class HostWalker {
   static void ReadEntries(int fd, Scratch& s) {
     s.names.clear();
     s.types.clear();
+    s.inodes.clear();
     for (;;) {
       const ssize_t n = getdents64(fd, s.dirents.data(), s.dirents.size());
       if (n <= 0) break;
@@ -274,6 +326,7 @@ class HostWalker {
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         s.names.emplace_back(name);
         s.types.push_back(e->d_type);
+        s.inodes.push_back(e->d_ino);
       }
     }
   }
@@ -289,6 +342,9 @@ class HostWalker {
   std::vector<Node*> queue_;  // read last in, first out: the walk stays narrow
   size_t pending_ = 0;        // queued or being read
   bool stop_ = false;
+
+  std::mutex memo_mutex_;
+  std::vector<platform::XattrMemo> memos_;
 
   std::atomic<int64_t> directories_{0};
   std::atomic<int64_t> files_{0};
@@ -340,11 +396,17 @@ platform::DosError WalkHostDrive(const std::string& host_root, char letter,
   root.dos_path = std::string{letter, ':', '\\'};
   root.host_path = host_root;
   root.id = platform::HostId::Of(root_st);
-  HostWalker walker(ThreadCount(options.threads));
-  walker.Run(root, fd, options, out.stopped);
-  out.counts = walker.Counts();
-  out.paths.reserve(static_cast<size_t>(out.counts.directories) + 1);
-  CollectPaths(root, out.paths);
+  {
+    HostWalker walker(ThreadCount(options.threads));
+    walker.Run(root, fd, options, out.stopped);
+    out.counts = walker.Counts();
+    out.xattr_memos = walker.TakeMemos();
+    out.paths.reserve(static_cast<size_t>(out.counts.directories) + 1);
+    CollectPaths(root, out.paths);
+  }
+  // The threads' arenas hold what they read of the directories; it is all
+  // free now, and goes back to the system rather than staying resident.
+  malloc_trim(0);
   return platform::DosError::kNone;
 }
 

@@ -30,7 +30,10 @@ platform::DosError WalkDrive(platform::Dos& dos, char letter, const WalkOptions&
       out = DriveWalk();
       return platform::DosError::kInvalidDrive;
     }
-    return WalkHostDrive(root, letter, options, out);
+    const platform::DosError err = WalkHostDrive(root, letter, options, out);
+    host->RememberAttributes(std::move(out.xattr_memos));
+    out.xattr_memos.clear();
+    return err;
   }
   return WalkDosDrive(dos, letter, options, out);
 }

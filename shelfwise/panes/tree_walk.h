@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/attributes.h"
 #include "platform/dos/errors.h"
 
 namespace platform {
@@ -72,6 +73,10 @@ struct DriveWalk {
   // The progress asked to stop: the paths hold what was found until then
   // (still in tree order), and should not be written to the cache.
   bool stopped = false;
+  // What the walk of host directories learnt of the large directories'
+  // extended attributes; WalkDrive hands it to the host DOS services, whose
+  // next listing of such a directory asks only for files changed since.
+  std::vector<platform::XattrMemo> xattr_memos;
 };
 
 // Walks drive `letter` of `dos`. For the host DOS services the host

@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/name_cache.h"
@@ -83,13 +87,14 @@ class ListDirectoryTest : public ::testing::Test {
  protected:
   std::vector<FindData> List(const std::string& rel, const char* pattern, uint8_t mask,
                              bool is_root = false, DosError* error = nullptr) {
-    std::vector<FindData> out;
+    std::deque<FindData> out;
     struct stat parent {};
     stat((tree_.Path(rel) + "/..").c_str(), &parent);
     DosError err = ListDirectory(tree_.Path(rel), -1, is_root ? nullptr : &parent,
                                  FcbPattern(pattern), mask, names_, attrs_, out);
     if (error != nullptr) *error = err;
-    return out;
+    return std::vector<FindData>(std::make_move_iterator(out.begin()),
+                                 std::make_move_iterator(out.end()));
   }
   static std::vector<std::string> Names(const std::vector<FindData>& found) {
     std::vector<std::string> out;
@@ -225,6 +230,138 @@ TEST_F(ListDirectoryTest, SeesChangesMadeRightAfterAListing) {
   EXPECT_EQ(List("", "*.*", 0, true).size(), 2u);
   unlink(tree_.Path("a").c_str());
   EXPECT_EQ(Names(List("", "*.*", 0, true)), std::vector<std::string>{"B"});
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A directory large enough to be stat'ed on several threads: every entry
+// comes once, in the host's order, and the few whose user.DOSATTRIB or mode
+// says otherwise keep their own attributes wherever they lie.
+TEST_F(ListDirectoryTest, ALargeDirectoryListsEveryEntryWithItsOwnAttributes) {
+  constexpr int kFiles = 3 * 4096;
+  tree_.Dir("big");
+  for (int i = 0; i < kFiles; ++i) tree_.File("big/f" + std::to_string(i) + ".dat");
+  tree_.Dir("big/sub");
+  // Marked ones near the start, the middle and the end of the names.
+  const std::vector<int> marked = {3, kFiles / 2 + 1, kFiles - 2};
+  bool xattrs = true;
+  for (int i : marked) {
+    const std::string path = tree_.Path("big/f" + std::to_string(i) + ".dat");
+    if (setxattr(path.c_str(), kDosAttribXattr, "0x6", 3, 0) != 0) xattrs = false;
+  }
+  chmod(tree_.Path("big/f7.dat").c_str(), 0444);
+
+  DosError err = DosError::kNone;
+  const auto found = List("big", "*.*", kAttrAll, false, &err);
+  ASSERT_EQ(err, DosError::kNone);
+  std::vector<DirectoryEntry> host;
+  const int fd = open(tree_.Path("big").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(ReadDirectoryEntries(fd, host), 0);
+  close(fd);
+  std::vector<std::string> expected = {".", ".."};
+  for (const auto& e : host) expected.push_back(e.name);
+  std::vector<std::string> listed;
+  for (const auto& f : found) listed.push_back(f.host_name);
+  ASSERT_EQ(listed, expected);
+
+  for (const auto& f : found) {
+    if (f.name == "." || f.name == ".." || f.name == "SUB") {
+      EXPECT_EQ(f.attr & kAttrDirectory, kAttrDirectory) << f.name;
+      continue;
+    }
+    const int i = std::stoi(f.host_name.substr(1));
+    const bool is_marked = xattrs && std::count(marked.begin(), marked.end(), i) != 0;
+    const uint8_t want = is_marked ? (kAttrHidden | kAttrSystem)
+                         : i == 7  ? (kAttrReadOnly | kAttrArchive)
+                                   : kAttrArchive;
+    EXPECT_EQ(f.attr, want) << f.host_name;
+  }
+  // Without hidden and system in the mask, the marked files stay out.
+  const auto plain = List("big", "*.DAT", kAttrReadOnly | kAttrArchive);
+  EXPECT_EQ(plain.size(), static_cast<size_t>(kFiles) - (xattrs ? marked.size() : 0));
+}
+
+// Times of a quarter hour and across a change of the clocks read as
+// localtime_r reads them, on every thread.
+TEST(LocalDosTimeTest, AgreesWithLocaltime) {
+  std::vector<time_t> times;
+  for (time_t t = 1'711'846'800 - 7200; t < 1'711'846'800 + 7200; t += 37) times.push_back(t);
+  for (time_t t = 0; t < 40 * 86400; t += 86400 / 7 + 13) times.push_back(1'700'000'000 + t);
+  for (time_t t : {time_t{0}, time_t{-1}, time_t{899}, time_t{900}, time_t{4'102'444'800}}) {
+    times.push_back(t);
+  }
+  for (time_t t : times) {
+    struct tm tm {};
+    localtime_r(&t, &tm);
+    const DosTime d = LocalDosTime(t);
+    ASSERT_EQ(d.year, tm.tm_year + 1900) << t;
+    ASSERT_EQ(d.month, tm.tm_mon + 1) << t;
+    ASSERT_EQ(d.day, tm.tm_mday) << t;
+    ASSERT_EQ(d.hour, tm.tm_hour) << t;
+    ASSERT_EQ(d.minute, tm.tm_min) << t;
+    ASSERT_EQ(d.second, tm.tm_sec) << t;
+  }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+uint8_t AttrOf(const std::vector<FindData>& found, const std::string& host_name) {
+  for (const auto& f : found) {
+    if (f.host_name == host_name) return f.attr;
+  }
+  return 0xFF;
+}
+
+// A large directory read twice: the second reading takes what the first
+// learnt of the files' user.DOSATTRIB only for files unchanged since, so an
+// attribute set, changed or removed in between shows, and one that was there
+// all along still shows.
+TEST_F(ListDirectoryTest, ASecondReadingSeesEveryAttributeChangedSinceTheFirst) {
+  constexpr int kFiles = 3 * 4096;
+  tree_.Dir("big");
+  for (int i = 0; i < kFiles; ++i) tree_.File("big/f" + std::to_string(i) + ".dat");
+  const std::string kept = tree_.Path("big/f10.dat");
+  const std::string changed = tree_.Path("big/f20.dat");
+  const std::string removed = tree_.Path("big/f30.dat");
+  if (setxattr(kept.c_str(), kDosAttribXattr, "0x2", 3, 0) != 0) {
+    GTEST_SKIP() << "the file system takes no user xattrs";
+  }
+  ASSERT_EQ(setxattr(changed.c_str(), kDosAttribXattr, "0x2", 3, 0), 0);
+  ASSERT_EQ(setxattr(removed.c_str(), kDosAttribXattr, "0x4", 3, 0), 0);
+  usleep(150'000);  // older than a reading's margin
+  const auto first = List("big", "*.*", kAttrAll);
+  EXPECT_EQ(AttrOf(first, "f10.dat"), kAttrHidden);
+  EXPECT_EQ(AttrOf(first, "f30.dat"), kAttrSystem);
+
+  // Right after the first reading, and again once the margin has passed.
+  for (const bool wait : {false, true}) {
+    SCOPED_TRACE(wait ? "changed a while after" : "changed right after");
+    ASSERT_EQ(setxattr(changed.c_str(), kDosAttribXattr, wait ? "0x4" : "0x6", 3, 0), 0);
+    ASSERT_EQ(removexattr(removed.c_str(), kDosAttribXattr), wait ? -1 : 0);
+    const std::string fresh = tree_.Path(wait ? "big/f40.dat" : "big/f50.dat");
+    ASSERT_EQ(setxattr(fresh.c_str(), kDosAttribXattr, "0x6", 3, 0), 0);
+    if (wait) usleep(150'000);
+    const auto again = List("big", "*.*", kAttrAll);
+    EXPECT_EQ(AttrOf(again, "f10.dat"), kAttrHidden);
+    EXPECT_EQ(AttrOf(again, "f20.dat"), wait ? kAttrSystem : kAttrHidden | kAttrSystem);
+    EXPECT_EQ(AttrOf(again, "f30.dat"), kAttrArchive);
+    EXPECT_EQ(AttrOf(again, wait ? "f40.dat" : "f50.dat"), kAttrHidden | kAttrSystem);
+    EXPECT_EQ(AttrOf(again, "f60.dat"), kAttrArchive);
+  }
+  // A file put in the place of one read before is a file of its own.
+  tree_.File("big/new.dat");
+  ASSERT_EQ(setxattr(tree_.Path("big/new.dat").c_str(), kDosAttribXattr, "0x2", 3, 0), 0);
+  usleep(150'000);
+  ASSERT_EQ(rename(tree_.Path("big/new.dat").c_str(), tree_.Path("big/f70.dat").c_str()), 0);
+  EXPECT_EQ(AttrOf(List("big", "*.*", kAttrAll), "f70.dat"), kAttrHidden);
 }
 
 }  // namespace

@@ -531,3 +531,74 @@ TEST_F(HostDosTest, FollowsDirectoriesReplacedBehindItsBack) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A DOS name opened in a directory of several spellings: the file opened is
+// the one the directory's listing gives that name, whether the table of the
+// directory has been built yet or not.
+TEST(HostDosOpenTest, APlainNameOpensTheFileItsListingNames) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> files;  // each holds its own name
+    const char* open;
+    const char* opened;  // nullptr: file not found
+  };
+  const std::vector<Case> cases = {
+      {"one spelling", {"Menu.sys"}, "MENU.SYS", "Menu.sys"},
+      {"the capitals keep it", {"menu.sys", "MENU.SYS", "Menu.sys"}, "MENU.SYS", "MENU.SYS"},
+      {"else the bytewise smallest", {"menu.sys", "mEnu.sys", "Menu.sys"}, "MENU.SYS", "Menu.sys"},
+      {"none", {"menu.sy", "menus.sys"}, "MENU.SYS", nullptr},
+      {"the last spelling", {"menu.sys"}, "MENU.SYS", "menu.sys"},
+      {"a real name of alias form", {"MENU~1.SYS", "menu long.sys"}, "MENU~1.SYS", "MENU~1.SYS"},
+      {"an alias", {"menu long.sys"}, "MENULO~1.SYS", "menu long.sys"},
+      {"an alias of a spelling that lost", {"readme", "README"}, "README~1", "readme"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A small directory, and one large enough that spellings are tried.
+    for (const int filler : {0, 2000}) {
+      for (const bool table_first : {false, true}) {
+        ScratchDir tree;
+        tree.Dir("c");
+        for (const char* f : c.files) tree.File(std::string("c/") + f, f);
+        for (int i = 0; i < filler; ++i) tree.File("c/filler " + std::to_string(i) + ".dat");
+        Settings s;
+        s.drives = "C=" + tree.Path("c");
+        s.start_directory = tree.Path("c");
+        s.comspec = "/bin/sh";
+        KeepWorkingDirectory keep;
+        std::unique_ptr<Dos> dos = MakeHostDos(s);
+        // Long enough after the files were made that a table read now is kept.
+        usleep(120'000);
+        std::string listed;
+        if (table_first) {
+          FindState state;
+          FindData found;
+          for (DosError err = dos->FindFirst("C:\\*.*", kAttrAll, state, found);
+               err == DosError::kNone; err = dos->FindNext(state, found)) {
+            if (found.name == c.open) listed = found.host_name;
+          }
+          EXPECT_EQ(listed, c.opened == nullptr ? "" : c.opened);
+        }
+        int handle = -1;
+        const DosError err = dos->Open(std::string("C:\\") + c.open, OpenMode::kRead, handle);
+        if (c.opened == nullptr) {
+          EXPECT_EQ(err, DosError::kFileNotFound);
+          continue;
+        }
+        ASSERT_EQ(err, DosError::kNone);
+        char buf[64] = {};
+        size_t done = 0;
+        EXPECT_EQ(dos->Read(handle, buf, sizeof buf, done), DosError::kNone);
+        EXPECT_EQ(std::string(buf, done), c.opened)
+            << "table built first: " << table_first << ", other files: " << filler;
+        (void)dos->Close(handle);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform

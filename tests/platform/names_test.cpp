@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
+
+#include "platform/cp437.h"
 
 namespace platform {
 namespace {
@@ -219,6 +222,75 @@ TEST(NameTableTest, EveryNameIsUniqueValidAndFoundBothWays) {
   EXPECT_EQ(table.DosName("no such"), nullptr);
   // The 50 real names hold ~1..~50, so the first alias is ~51.
   EXPECT_EQ(*table.DosName("same basis 0.txt"), "SAMEB~51.TXT");
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The numbering rule told plainly: conforming names first (capitals, else
+// the bytewise smallest spelling), then the others in bytewise order, each
+// trying the numbers of its basis from where the basis stopped last.
+std::map<std::string, std::string> PlainNumbering(std::vector<std::string> hosts) {
+  std::map<std::string, std::string> dos_of;
+  std::map<std::string, std::string> owner;  // DOS name -> host name
+  std::vector<std::string> others;
+  std::sort(hosts.begin(), hosts.end());
+  for (const auto& h : hosts) {
+    const std::string dos = ConformingName(h);
+    if (dos.empty()) {
+      others.push_back(h);
+    } else if (auto it = owner.find(dos); it == owner.end()) {
+      owner[dos] = h;
+    } else if (h == Cp437ToUtf8(dos)) {
+      others.push_back(it->second);
+      it->second = h;
+    } else {
+      others.push_back(h);
+    }
+  }
+  std::set<std::string> used;
+  for (const auto& [dos, h] : owner) {
+    dos_of[h] = dos;
+    used.insert(dos);
+  }
+  std::sort(others.begin(), others.end());
+  std::map<std::string, unsigned> next;
+  for (const auto& h : others) {
+    const BasisName basis = MakeBasisName(h);
+    unsigned& n = next.try_emplace(basis.base + "." + basis.ext, 1u).first->second;
+    while (used.count(AliasName(basis, n)) != 0) ++n;
+    dos_of[h] = AliasName(basis, n);
+    used.insert(dos_of[h]);
+    ++n;
+  }
+  return dos_of;
+}
+
+// Thousands of names whose bases differ but are cut to the same prefix
+// once the number grows ("REPORT12" and "REPORT13" both become "REPO~123"),
+// with real names of alias form among them: the table numbers them exactly
+// as the plain rule does.
+TEST(NameTableTest, BasesCutToOnePrefixAreNumberedAsThePlainRuleSays) {
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 4000; ++i) hosts.push_back("Report " + std::to_string(i) + ".txt");
+  for (int i = 0; i < 300; ++i) hosts.push_back("report" + std::to_string(i % 7) + "x " +
+                                                std::to_string(i) + ".TXT");
+  for (const char* real : {"REPO~123.TXT", "REP~1000.TXT", "REPORT~1.TXT", "REPORT1~1.TXT",
+                           "REPOR~15.TXT", "R~100000.TXT", "report~2.txt", "REPO~0123.TXT"}) {
+    hosts.push_back(real);
+  }
+  hosts.push_back("Report 1");  // no extension: a prefix group of its own
+  hosts.push_back("Report 2");
+  const NameTable table(hosts);
+  const auto expected = PlainNumbering(hosts);
+  for (const auto& h : hosts) {
+    ASSERT_NE(table.DosName(h), nullptr) << h;
+    ASSERT_EQ(*table.DosName(h), expected.at(h)) << h;
+    ASSERT_EQ(*table.HostName(expected.at(h)), h);
+  }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -300,6 +302,49 @@ TEST(TreeWalkRandomTest, ManyThreadsGiveTheSingleThreadTree) {
     EXPECT_EQ(direct.paths, by_search.paths);
     EXPECT_EQ(direct.counts, by_search.counts);
   }
+}
+
+}  // namespace
+}  // namespace shelfwise
+
+namespace shelfwise {
+namespace {
+
+// A root of thousands of files, a few with DOS attributes: the walk counts
+// what the search would (system files left out), and the listing after it,
+// which takes what the walk learnt of the files unchanged since, shows each
+// file's own attributes, those changed after the walk included.
+TEST(TreeWalkLargeTest, TheListingAfterTheWalkShowsEveryFilesOwnAttributes) {
+  ScratchDrive t;
+  ASSERT_TRUE(t.ok());
+  if (!t.TakesXattrs()) GTEST_SKIP() << "the file system takes no user xattrs";
+  constexpr int kFiles = 3 * 4096;
+  for (int i = 0; i < kFiles; ++i) t.File("f" + std::to_string(i) + ".dat");
+  t.Dir("SUB");
+  ASSERT_TRUE(t.SetXattr("f5.dat", "0x2"));
+  ASSERT_TRUE(t.SetXattr("f6000.dat", "0x4"));
+  ASSERT_TRUE(t.SetXattr("f12000.dat", "0x6"));
+  usleep(150'000);
+  auto dos = DosOn(t);
+  DriveWalk walk;
+  ASSERT_EQ(WalkDrive(*dos, 'C', {}, walk), platform::DosError::kNone);
+  EXPECT_EQ(walk.counts, (WalkCounts{1, kFiles - 2}));
+  ASSERT_TRUE(t.SetXattr("f7.dat", "0x2"));   // set after the walk
+  ASSERT_TRUE(t.SetXattr("f5.dat", "0x20"));  // changed after the walk
+
+  std::map<std::string, uint8_t> attr;
+  platform::FindState state;
+  platform::FindData found;
+  for (platform::DosError err = dos->FindFirst("C:\\*.*", platform::kAttrAll, state, found);
+       err == platform::DosError::kNone; err = dos->FindNext(state, found)) {
+    attr[found.host_name] = found.attr;
+  }
+  ASSERT_EQ(attr.size(), static_cast<size_t>(kFiles) + 1);
+  EXPECT_EQ(attr["f5.dat"], platform::kAttrArchive);
+  EXPECT_EQ(attr["f6000.dat"], platform::kAttrSystem);
+  EXPECT_EQ(attr["f12000.dat"], platform::kAttrHidden | platform::kAttrSystem);
+  EXPECT_EQ(attr["f7.dat"], platform::kAttrHidden);
+  EXPECT_EQ(attr["f8.dat"], platform::kAttrArchive);
 }
 
 }  // namespace
