@@ -131,6 +131,7 @@ void RescanTree(ShelfState& s, const std::string& directory) {
 // Draws a tree read again over the one the saved screen shows; with the
 // directory pane focused its own key loop draws the lines.
 void RedrawTree(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
   s.machine.kit.ClearArea(4, 10, 32, Layout(s).LastItemRow(), Colour(s, ColourRole::kTextFg),
                           Colour(s, ColourRole::kScreenBg));
   if (!s.DirPaneActive) DrawTreeAside(s);
