@@ -21,7 +21,8 @@ using screenkit::Screen;
 using screenkit::ScreenSize;
 using Origin = screenkit::ShelfKit::Origin;
 
-constexpr uint16_t kRight = 0x4D00, kEnter = 0x1C0D, kEsc = 0x011B, kAltF2 = 0x6900;
+constexpr uint16_t kRight = 0x4D00, kEnter = 0x1C0D, kEsc = 0x011B, kAltF2 = 0x6900,
+                   kAltF3 = 0x6A00, kF1 = 0x3B00, kF2 = 0x3C00, kF5 = 0x3F00;
 const std::vector<ScreenSize> kSizes = {{80, 25}, {120, 40}, {200, 60}};
 
 std::string SizeName(ScreenSize size) {
@@ -54,11 +55,14 @@ class UnreadyDiskDos : public platform::HostDos {
 // stands under the dialog (its option bar on the option the key chose).
 template <typename DosType = platform::HostDos>
 std::vector<Screen> SnapsAt(ScreenSize size,
-                            const std::vector<std::function<void(HostShelfHarness&)>>& steps) {
+                            const std::vector<std::function<void(HostShelfHarness&)>>& steps,
+                            const std::vector<uint16_t>& lead = {kRight}) {
   HostShelfHarness h;
   h.SetScreenSize(size);
   h.File("REPORT.TXT", "quarterly");
-  h.console.Key(kRight).Wait(300).Snap();
+  for (const uint16_t k : lead) h.Press({k});
+  // Long enough for the file pane to follow the tree's highlight.
+  h.console.Wait(1000).Snap();
   for (const auto& step : steps) {
     step(h);
     h.console.Wait(300).Snap();
@@ -183,6 +187,109 @@ TEST(WideDialogs, TheCalendarStandsCentredAndTakesClicksWhereItStands) {
     {
       SCOPED_TRACE("clicked");
       ExpectDialogAt(s[2], s[3], ref[2], o, Rect(1, 1, 80, 25));
+    }
+  }
+}
+
+// Every prompt of the option bar and the keys, and the windows over the
+// panes, each the design's at its place: the prompts on the bottom rows,
+// the windows centred, the parts of one that the design puts on rows 23
+// and 25 (the help's and the calculator's key lines) on the bottom rows.
+TEST(WideDialogs, EveryPromptAndWindowStandsAtItsPlace) {
+  // The tree pane at the screen's own places (the chooser of Copy and Move
+  // draws in it), or an origin.
+  enum class At { kTreePane, kBottom, kMiddle };
+  struct Part {
+    At at;
+    Covers covers;
+  };
+  const Part prompt{At::kBottom, kBottomRows};
+  const Covers info_window = [](int col, int row) {
+    return Rect(15, 11, 65, 18)(col, row) || Rect(14, 12, 14, 19)(col, row) ||
+           Rect(14, 19, 64, 19)(col, row);
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> lead;  // to the main screen the keys start from
+    std::vector<uint16_t> keys;
+    std::string shows;  // on the design's screen, to tell the case opened
+    std::vector<Part> parts;
+  };
+  const std::vector<Case> cases = {
+      {"Delete", {kRight}, {'d'}, "Delete Files", {prompt}},
+      {"Rename", {kRight}, {'r'}, "Rename File", {prompt}},
+      // The destination is highlighted in the tree, which stays where it is.
+      {"Move", {kRight}, {'m'}, "Move Files", {prompt, {At::kTreePane, {}}}},
+      {"New", {kRight}, {'n'}, "New File", {prompt}},
+      {"the file filter", {kRight}, {'f'}, "Enter new filespec", {prompt}},
+      {"the print chooser", {kRight}, {'p'}, "Print Utility", {prompt}},
+      {"the DOS command", {kRight}, {'o'}, "DOS Command", {prompt}},
+      {"the tag menu", {kRight}, {'t'}, "Tag Files", {prompt}},
+      {"the sort menu", {kRight}, {kF5}, "Change File Sort Order", {prompt}},
+      {"Locate", {kRight}, {kF2}, "Locate", {prompt}},
+      {"the tree's quick search", {}, {'l'}, "Directory Search", {prompt}},
+      {"the attributes chooser", {kRight}, {'a'}, "File Attributes", {prompt}},
+      {"the attributes dialog", {kRight}, {'a', 'c'}, "Change Attributes for", {{At::kMiddle, info_window}}},
+      {"the directory information", {}, {'t'}, "Directory Information", {{At::kMiddle, info_window}}},
+      {"the help",
+       {kRight},
+       {kF1},
+       "S W - H E L P",
+       {{At::kMiddle, Rect(3, 8, 79, 22)},
+        {At::kBottom, Rect(2, 23, 31, 23)},
+        {At::kBottom, Rect(33, 23, 70, 23)}}},
+      {"the calculator",
+       {kRight},
+       {kAltF3},
+       "T A L L Y P A D",
+       {{At::kMiddle, Rect(3, 8, 79, 22)},
+        {At::kBottom, Rect(3, 23, 70, 23)},
+        {At::kBottom, Rect(1, 25, 80, 25)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto steps = std::vector<std::function<void(HostShelfHarness&)>>{Keys(c.keys),
+                                                                          Keys({kEsc})};
+    const Screen ref = SnapsAt<FixedDiskDos>(kSizes[0], steps, c.lead).at(1);
+    if (!ScreenShows(ref, c.shows)) {
+      ADD_FAILURE() << "not opened: " << ref.RowText(21) << "\n" << ref.RowText(23);
+      continue;
+    }
+    for (ScreenSize size : {kSizes[1], kSizes[2]}) {
+      SCOPED_TRACE(SizeName(size));
+      const ShelfLayout l = LayoutFor(size);
+      const std::vector<Screen> s = SnapsAt<FixedDiskDos>(size, steps, c.lead);
+      // Each part at its origin, the rest of the screen as it was.
+      Screen want = s[2];
+      for (const Part& part : c.parts) {
+        if (part.at == At::kTreePane) {
+          // Its rows of the design's screen as there; the frame line it
+          // draws on down the longer pane.
+          for (int row = 9; row < l.PaneBottom(); ++row) {
+            for (int col = 3; col <= 32; ++col) {
+              if (row <= 20) want.Put(col, row, ref.Get(col, row));
+            }
+            if (row > 20) want.Put(3, row, s[1].Get(3, row));
+          }
+          EXPECT_EQ(s[1].Char(3, l.PaneBottom() - 1), 0xBA) << "the chooser's frame line";
+          continue;
+        }
+        const Origin o = part.at == At::kBottom   ? l.Bottom()
+                         : part.at == At::kMiddle ? l.Middle()
+                                                  : Origin{};
+        for (int row = 1; row <= Screen::kRows; ++row) {
+          for (int col = 1; col <= Screen::kCols; ++col) {
+            if (part.covers(col, row)) want.Put(col + o.col, row + o.row, ref.Get(col, row));
+          }
+        }
+      }
+      for (int row = 1; row <= size.rows; ++row) {
+        if (row == 6) continue;  // the clock runs on
+        EXPECT_EQ(s[1].RowText(row), want.RowText(row)) << "row " << row;
+        for (int col = 1; col <= size.cols; ++col) {
+          ASSERT_EQ(s[1].AttrAt(col, row), want.AttrAt(col, row)) << col << ", " << row;
+        }
+      }
     }
   }
 }
