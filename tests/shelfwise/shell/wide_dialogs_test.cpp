@@ -294,5 +294,37 @@ TEST(WideDialogs, EveryPromptAndWindowStandsAtItsPlace) {
   }
 }
 
+// The calculator's clicks follow its parts: a button where the keypad
+// stands now, "Esc-Quit" where the title line stands now; a click where a
+// part stood on the design's screen is no button.
+TEST(WideDialogs, TheCalculatorTakesClicksWhereItsPartsStand) {
+  auto click = [](int col, int row) {
+    return [col, row](HostShelfHarness& h) {
+      h.console.Mouse(col, row, platform::kMouseLeft).Mouse(col, row, 0).Wait(300);
+    };
+  };
+  constexpr int kSevenCol = 12, kSevenRow = 15;  // the middle of " 7 "
+  for (ScreenSize size : {kSizes[1], kSizes[2]}) {
+    SCOPED_TRACE(SizeName(size));
+    const ShelfLayout l = LayoutFor(size);
+    const Origin pad = l.Middle(), title = l.Bottom();
+    const std::vector<Screen> s = SnapsAt<FixedDiskDos>(
+        size, {Keys({kAltF3}), click(kSevenCol, kSevenRow),
+               click(kSevenCol + pad.col, kSevenRow + pad.row), click(5 + title.col, 25 + title.row)});
+    ASSERT_NE(s[1].RowText(size.rows).find("T A L L Y P A D"), std::string::npos);
+    EXPECT_EQ(s[1].RowText(size.rows, 2 + title.col, 9 + title.col), "Esc-Quit");
+    // The display: nothing after the click beside the keypad, 7 after the one on it.
+    const auto display = [&](const Screen& at) {
+      return at.RowText(10 + pad.row, 8 + pad.col, 28 + pad.col);
+    };
+    EXPECT_EQ(display(s[2]), display(s[1]));
+    EXPECT_NE(display(s[3]).find('7'), std::string::npos) << display(s[3]);
+    EXPECT_EQ(display(s[1]).find('7'), std::string::npos) << display(s[1]);
+    // Esc-Quit closed it: the main screen again.
+    EXPECT_EQ(s[4].RowText(size.rows).find("T A L L Y P A D"), std::string::npos);
+    EXPECT_NE(s[4].RowText(size.rows).find("F1-Help"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace shelfwise::testing
