@@ -72,8 +72,7 @@ void DrawItem(ShelfState& s, const PaneCursor& c, const PaneItems& items, const 
     text.resize(static_cast<size_t>(p.host_col - p.frame_col - 1), ' ');
     kit.PutText(p.frame_col + 1, row, fg, bg, text);
     DrawHostName(kit.screen(), kit.ScreenRow(row), kit.ScreenCol(p.host_col), p.host_width,
-                 items.HostName(i),
-                 screenkit::Attr(fg, bg));
+                 items.HostName(i), screenkit::Attr(fg, bg));
     kit.PutText(p.host_col + p.host_width, row, fg, bg, " ");
     return;
   }

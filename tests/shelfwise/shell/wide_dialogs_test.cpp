@@ -155,8 +155,7 @@ TEST(WideDialogs, TheDiskSpaceWindowStandsCentred) {
   ASSERT_EQ(ref.RowText(14, 28, 52), "1,000,000,000 Bytes Total");
   for (ScreenSize size : kSizes) {
     SCOPED_TRACE(SizeName(size));
-    const std::vector<Screen> s =
-        SnapsAt<FixedDiskDos>(size, {Keys({'s', kEnter}), Keys({kEsc})});
+    const std::vector<Screen> s = SnapsAt<FixedDiskDos>(size, {Keys({'s', kEnter}), Keys({kEsc})});
     ExpectDialogAt(s[1], s[2], ref, LayoutFor(size).Middle(), window);
   }
 }
@@ -179,7 +178,8 @@ TEST(WideDialogs, TheCalendarStandsCentredAndTakesClicksWhereItStands) {
   for (ScreenSize size : kSizes) {
     SCOPED_TRACE(SizeName(size));
     const Origin o = LayoutFor(size).Middle();
-    const std::vector<Screen> s = SnapsAt<FixedDiskDos>(size, {Keys({kAltF2}), click_toggle(o), Keys({kEsc})});
+    const std::vector<Screen> s =
+        SnapsAt<FixedDiskDos>(size, {Keys({kAltF2}), click_toggle(o), Keys({kEsc})});
     {
       SCOPED_TRACE("opened");
       ExpectDialogAt(s[1], s[3], ref[1], o, Rect(1, 1, 80, 25));
@@ -229,8 +229,16 @@ TEST(WideDialogs, EveryPromptAndWindowStandsAtItsPlace) {
       {"Locate", {kRight}, {kF2}, "Locate", {prompt}},
       {"the tree's quick search", {}, {'l'}, "Directory Search", {prompt}},
       {"the attributes chooser", {kRight}, {'a'}, "File Attributes", {prompt}},
-      {"the attributes dialog", {kRight}, {'a', 'c'}, "Change Attributes for", {{At::kMiddle, info_window}}},
-      {"the directory information", {}, {'t'}, "Directory Information", {{At::kMiddle, info_window}}},
+      {"the attributes dialog",
+       {kRight},
+       {'a', 'c'},
+       "Change Attributes for",
+       {{At::kMiddle, info_window}}},
+      {"the directory information",
+       {},
+       {'t'},
+       "Directory Information",
+       {{At::kMiddle, info_window}}},
       {"the help",
        {kRight},
        {kF1},
@@ -248,8 +256,8 @@ TEST(WideDialogs, EveryPromptAndWindowStandsAtItsPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto steps = std::vector<std::function<void(HostShelfHarness&)>>{Keys(c.keys),
-                                                                          Keys({kEsc})};
+    const auto steps =
+        std::vector<std::function<void(HostShelfHarness&)>>{Keys(c.keys), Keys({kEsc})};
     const Screen ref = SnapsAt<FixedDiskDos>(kSizes[0], steps, c.lead).at(1);
     if (!ScreenShows(ref, c.shows)) {
       ADD_FAILURE() << "not opened: " << ref.RowText(21) << "\n" << ref.RowText(23);
@@ -308,9 +316,10 @@ TEST(WideDialogs, TheCalculatorTakesClicksWhereItsPartsStand) {
     SCOPED_TRACE(SizeName(size));
     const ShelfLayout l = LayoutFor(size);
     const Origin pad = l.Middle(), title = l.Bottom();
-    const std::vector<Screen> s = SnapsAt<FixedDiskDos>(
-        size, {Keys({kAltF3}), click(kSevenCol, kSevenRow),
-               click(kSevenCol + pad.col, kSevenRow + pad.row), click(5 + title.col, 25 + title.row)});
+    const std::vector<Screen> s =
+        SnapsAt<FixedDiskDos>(size, {Keys({kAltF3}), click(kSevenCol, kSevenRow),
+                                     click(kSevenCol + pad.col, kSevenRow + pad.row),
+                                     click(5 + title.col, 25 + title.row)});
     ASSERT_NE(s[1].RowText(size.rows).find("T A L L Y P A D"), std::string::npos);
     EXPECT_EQ(s[1].RowText(size.rows, 2 + title.col, 9 + title.col), "Esc-Quit");
     // The display: nothing after the click beside the keypad, 7 after the one on it.
