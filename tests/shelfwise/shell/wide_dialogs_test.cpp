@@ -22,7 +22,8 @@ using screenkit::ScreenSize;
 using Origin = screenkit::ShelfKit::Origin;
 
 constexpr uint16_t kRight = 0x4D00, kEnter = 0x1C0D, kEsc = 0x011B, kAltF2 = 0x6900,
-                   kAltF3 = 0x6A00, kF1 = 0x3B00, kF2 = 0x3C00, kF5 = 0x3F00;
+                   kAltF3 = 0x6A00, kF1 = 0x3B00, kF2 = 0x3C00, kF5 = 0x3F00, kCtrlC = 0x2E03,
+                   kCtrlS = 0x1F13;
 const std::vector<ScreenSize> kSizes = {{80, 25}, {120, 40}, {200, 60}};
 
 std::string SizeName(ScreenSize size) {
@@ -239,6 +240,16 @@ TEST(WideDialogs, EveryPromptAndWindowStandsAtItsPlace) {
        {'t'},
        "Directory Information",
        {{At::kMiddle, info_window}}},
+      {"the key click message",
+       {kRight},
+       {kCtrlC},
+       "Key click  ON",
+       {{At::kMiddle, Rect(31, 11, 56, 13)}}},
+      {"the sound message",
+       {kRight},
+       {kCtrlS},
+       "Sound  OFF",
+       {{At::kMiddle, Rect(26, 11, 51, 13)}}},
       {"the help",
        {kRight},
        {kF1},
