@@ -17,7 +17,11 @@ ln -s "$E2E_BUILD/menu/shelfwise" "$menu/shelfwise"
 cp "$E2E_BUILD/menu/Menu.sys" "$menu/Menu.sys"
 
 # Columns FROM to TO of a row, counted in characters (the pane is UTF-8).
-cols() { e2e_row "$1" | python3 -c 'import sys; print(sys.stdin.read().rstrip("\n")[int(sys.argv[1]) - 1:int(sys.argv[2])])' "$2" "$3"; }
+cols() {
+  local LC_ALL=C.UTF-8 line
+  line=$(e2e_row "$1")
+  printf '%s\n' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
+}
 
 E2E_SIZE=120x40 e2e_start "$menu" "DOS_DRIVES=C=$drive" -- ./shelfwise
 e2e_wait_text "S H E L F W I S E"
