@@ -97,15 +97,37 @@ class ShelfKit {
   void PutBetween(int col1, int col2, int row, int fg, int bg, std::string_view text);
   void PutPlain(int col, int row, std::string_view text);
   void ClearArea(int x1, int y1, int x2, int y2, int fg, int bg);
-  void ClearRow(int row, int fg, int bg) { ClearArea(1, row, screen_.cols(), row, fg, bg); }
+  // The whole row; at an origin that centres the design's columns, those 80.
+  void ClearRow(int row, int fg, int bg) {
+    ClearArea(1, row, origin_.col == 0 ? screen_.cols() : Screen::kCols, row, fg, bg);
+  }
   void FillArea(int x1, int y1, int x2, int y2, uint8_t ch, int fg, int bg);
   void PutHotKeyText(int col, int row, int hot_fg, int hot_bg, int fg, int bg,
                      std::string_view text);
+
+  // Where the design's places stand: every column and row given to the
+  // writes, boxes, windows, scrolls, option bars, line input and timed
+  // messages below is moved by the origin before it reaches the screen;
+  // (0, 0) leaves them as given. A window opened with OpenWindowAt draws
+  // everything at its origin until it closes, when the origin it opened
+  // over comes back. The resize hook runs at (0, 0); the key and idle hooks
+  // at the origin of the reader they run under.
+  struct Origin {
+    int col = 0;
+    int row = 0;
+    bool operator==(const Origin&) const = default;
+  };
+  Origin origin() const { return origin_; }
+  void SetOrigin(Origin origin) { origin_ = origin; }
+  // The screen's column and row of a place given at the origin.
+  int ScreenCol(int col) const { return col + origin_.col; }
+  int ScreenRow(int row) const { return row + origin_.row; }
 
   // Boxes and windows.
   void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
   void DrawFrame(int x1, int y1, int x2, int y2, int fg, int bg, int style);
   void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void OpenWindowAt(Origin origin, int x1, int y1, int x2, int y2, int fg, int bg, int style);
   void CloseWindow();
   void CloseWindowsTo(int count);
   int WindowCount() const { return static_cast<int>(windows_.size()); }
@@ -178,6 +200,9 @@ class ShelfKit {
   bool MousePresent() const { return console_.HasMouse(); }
   int mouse_col() const { return mouse_col_; }
   int mouse_row() const { return mouse_row_; }
+  // The pointer's cell in the places of the origin (a hit area's).
+  int mouse_col_at_origin() const { return mouse_col_ - origin_.col; }
+  int mouse_row_at_origin() const { return mouse_row_ - origin_.row; }
   // Releases of the right and middle buttons so far.
   int right_releases() const { return right_releases_; }
   int middle_releases() const { return middle_releases_; }
@@ -220,6 +245,7 @@ class ShelfKit {
     Screen::Cells cells;
     int cursor_col, cursor_row;
     bool cursor_visible;
+    Origin before;
   };
   struct Slot {
     bool used = false;
@@ -274,6 +300,22 @@ class ShelfKit {
   int middle_releases_ = 0;
 
   int text_window_[4] = {1, 1, Screen::kCols, Screen::kRows};
+  Origin origin_;
+};
+
+// Sets the kit's origin for a scope and gives the one before back at its end.
+class ScopedOrigin {
+ public:
+  ScopedOrigin(ShelfKit& kit, ShelfKit::Origin origin) : kit_(kit), before_(kit.origin()) {
+    kit.SetOrigin(origin);
+  }
+  ~ScopedOrigin() { kit_.SetOrigin(before_); }
+  ScopedOrigin(const ScopedOrigin&) = delete;
+  ScopedOrigin& operator=(const ScopedOrigin&) = delete;
+
+ private:
+  ShelfKit& kit_;
+  ShelfKit::Origin before_;
 };
 
 }  // namespace screenkit

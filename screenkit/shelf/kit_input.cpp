@@ -131,7 +131,10 @@ bool ShelfKit::ApplyResize() {
   screen_.Resize(console_.Size());
   text_window_[2] = screen_.cols();
   text_window_[3] = screen_.rows();
-  if (resize_hook_) resize_hook_();
+  if (resize_hook_) {
+    const ScopedOrigin plain(*this, {});
+    resize_hook_();
+  }
   return true;
 }
 

@@ -26,7 +26,7 @@ ShelfKit::ShelfKit(Console& console, platform::Clock& clock, platform::Speaker& 
       key_taken_ms_(clock.MonotonicMs()) {}
 
 void ShelfKit::PutText(int col, int row, int fg, int bg, std::string_view text) {
-  screen_.PutString(col, row, text, Attr(fg, bg));
+  screen_.PutString(ScreenCol(col), ScreenRow(row), text, Attr(fg, bg));
 }
 
 void ShelfKit::PutCentred(int row, int fg, int bg, std::string_view text) {
@@ -41,7 +41,7 @@ void ShelfKit::PutBetween(int col1, int col2, int row, int fg, int bg, std::stri
 }
 
 void ShelfKit::PutPlain(int col, int row, std::string_view text) {
-  screen_.PutStringPlain(col, row, text);
+  screen_.PutStringPlain(ScreenCol(col), ScreenRow(row), text);
 }
 
 void ShelfKit::ClearArea(int x1, int y1, int x2, int y2, int fg, int bg) {
@@ -49,13 +49,14 @@ void ShelfKit::ClearArea(int x1, int y1, int x2, int y2, int fg, int bg) {
 }
 
 void ShelfKit::FillArea(int x1, int y1, int x2, int y2, uint8_t ch, int fg, int bg) {
-  screen_.Fill(x1, y1, x2, y2, Cell{ch, Attr(fg, bg)});
+  screen_.Fill(ScreenCol(x1), ScreenRow(y1), ScreenCol(x2), ScreenRow(y2), Cell{ch, Attr(fg, bg)});
 }
 
 void ShelfKit::PutHotKeyText(int col, int row, int hot_fg, int hot_bg, int fg, int bg,
                              std::string_view text) {
   bool hot = false;
-  int c = col;
+  int c = ScreenCol(col);
+  row = ScreenRow(row);
   for (char ch : text) {
     if (ch == '^') {
       hot = !hot;
@@ -73,6 +74,10 @@ void ShelfKit::DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style
 void ShelfKit::DrawFrame(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
   if (style <= 0 || style > 4 || x2 <= x1 || y2 <= y1) return;
   const FrameChars& f = kFrames[style];
+  x1 = ScreenCol(x1);
+  x2 = ScreenCol(x2);
+  y1 = ScreenRow(y1);
+  y2 = ScreenRow(y2);
   const uint8_t a = Attr(fg, bg);
   for (int c = x1 + 1; c < x2; ++c) {
     screen_.PutChar(c, y1, f.h, a);
@@ -89,17 +94,27 @@ void ShelfKit::DrawFrame(int x1, int y1, int x2, int y2, int fg, int bg, int sty
 }
 
 void ShelfKit::OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
+  OpenWindowAt(origin_, x1, y1, x2, y2, fg, bg, style);
+}
+
+void ShelfKit::OpenWindowAt(Origin origin, int x1, int y1, int x2, int y2, int fg, int bg,
+                            int style) {
   const bool shadow = style >= 5;
+  const Origin before = origin_;
+  origin_ = origin;
+  // The screen's places of the window's corners.
+  const int sx1 = ScreenCol(x1), sy1 = ScreenRow(y1), sx2 = ScreenCol(x2), sy2 = ScreenRow(y2);
   if (windows_.size() < kMaxSavedWindows) {
-    SavedWindow w{std::max(1, x1 - (shadow ? 1 : 0)),
-                  y1,
-                  x2,
-                  std::min(screen_.rows(), y2 + (shadow ? 1 : 0)),
+    SavedWindow w{std::max(1, sx1 - (shadow ? 1 : 0)),
+                  sy1,
+                  sx2,
+                  std::min(screen_.rows(), sy2 + (shadow ? 1 : 0)),
                   screen_.size(),
                   screen_.cells(),
                   screen_.cursor_col(),
                   screen_.cursor_row(),
-                  screen_.cursor_visible()};
+                  screen_.cursor_visible(),
+                  before};
     windows_.push_back(w);
   } else {
     ++unsaved_windows_;
@@ -107,8 +122,8 @@ void ShelfKit::OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int st
   DrawBox(x1, y1, x2, y2, fg, bg, shadow ? style - 5 : style);
   if (shadow) {
     const Cell block{0xDB, 0x08};
-    for (int r = y1 + 1; r <= y2 + 1; ++r) screen_.Put(x1 - 1, r, block);
-    for (int c = x1 - 1; c < x2; ++c) screen_.Put(c, y2 + 1, block);
+    for (int r = sy1 + 1; r <= sy2 + 1; ++r) screen_.Put(sx1 - 1, r, block);
+    for (int c = sx1 - 1; c < sx2; ++c) screen_.Put(c, sy2 + 1, block);
   }
 }
 
@@ -126,6 +141,7 @@ void ShelfKit::CloseWindow() {
   }
   screen_.SetCursor(w.cursor_col, w.cursor_row);
   screen_.ShowCursor(w.cursor_visible);
+  origin_ = w.before;
   windows_.pop_back();
 }
 
@@ -161,6 +177,10 @@ bool ShelfKit::SlotUsed(int slot) const {
 }
 
 void ShelfKit::ScrollArea(int x1, int y1, int x2, int y2, Direction direction, int fg, int bg) {
+  x1 = ScreenCol(x1);
+  x2 = ScreenCol(x2);
+  y1 = ScreenRow(y1);
+  y2 = ScreenRow(y2);
   const Cell blank{' ', Attr(fg, bg)};
   switch (direction) {
     case Direction::kUp:

@@ -124,8 +124,9 @@ uint8_t ShelfKit::EditLine(int col, int row, int length, std::string_view prompt
     }
     shown.resize(static_cast<size_t>(length), ' ');
     PutText(field, row, bar_high_fg_, bar_high_bg_, shown);
-    screen_.SetCursor(field + static_cast<int>(std::min(pos, static_cast<size_t>(length - 1))),
-                      row);
+    screen_.SetCursor(
+        ScreenCol(field + static_cast<int>(std::min(pos, static_cast<size_t>(length - 1)))),
+        ScreenRow(row));
     screen_.ShowCursor(true);
     k = ReadKey();
     if (k == key::kEnter || k == key::kEsc || IsMouseButton(k) || Contains(line_end_keys_, k))

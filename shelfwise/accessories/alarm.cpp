@@ -6,6 +6,7 @@
 #include "shelfwise/accessories/accessory_keys.h"
 #include "shelfwise/accessories/screen_saver.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -42,7 +43,7 @@ void RingAlarm(ShelfState& s) {
   auto& kit = s.machine.kit;
   const int fg = Colour(s, ColourRole::kHighlightFg);
   const int bg = Colour(s, ColourRole::kHighlightBg);
-  kit.OpenWindow(1, 21, 80, 25, fg, bg, 0);
+  kit.OpenWindowAt(Layout(s).Bottom(), 1, 21, 80, 25, fg, bg, 0);
   kit.DrawBox(1, 21, 80, 24, fg, bg, 2);
   kit.ClearRow(25, kWhite, kBlack);
   kit.PutCentred(21, fg, bg, " Alarm Clock  " + TimeText(s) + " ");

@@ -6,6 +6,7 @@
 #include "shelfwise/accessories/accessory_keys.h"
 #include "shelfwise/accessories/calculator_logic.h"
 #include "shelfwise/state/colours.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -69,9 +70,18 @@ Palette PaletteOf(const std::array<int, 7>& colours) {
           value(ColourRole::kHighlightBg)};
 }
 
+// The keypad and the key table stand over the panes, centred on a larger
+// screen; the hint and title lines on the rows below them, which move down
+// with the key line.
+ShelfLayout LayoutOf(const screenkit::ShelfKit& kit) { return LayoutFor(kit.screen().size()); }
+
 void DrawKeypad(screenkit::ShelfKit& kit, const Palette& p) {
+  const screenkit::ScopedOrigin centred(kit, LayoutOf(kit).Middle());
   kit.DrawBox(3, 8, 31, 22, p.text_fg, p.screen_bg, 3);
-  kit.ClearArea(3, 23, 70, 23, kBlack, kBlack);
+  {
+    const screenkit::ScopedOrigin below(kit, LayoutOf(kit).Bottom());
+    kit.ClearArea(3, 23, 70, 23, kBlack, kBlack);
+  }
   for (int r = 0; r < 5; ++r) {
     for (int c = 0; c < 5; ++c) {
       const bool function = r == 0 || c == 0 || c == 4;
@@ -84,7 +94,7 @@ void DrawKeypad(screenkit::ShelfKit& kit, const Palette& p) {
 // A window, so that it is closed before the screen is given back and the
 // main screen's idle work (the summary line) leaves it alone meanwhile.
 void OpenKeyTable(screenkit::ShelfKit& kit, const Palette& p, bool mouse) {
-  kit.OpenWindow(32, 8, 79, 22, p.text_fg, p.screen_bg, 3);
+  kit.OpenWindowAt(LayoutOf(kit).Middle(), 32, 8, 79, 22, p.text_fg, p.screen_bg, 3);
   kit.PutText(33, 9, p.highlight_fg, p.highlight_bg, kTableHeading);
   kit.PutText(32, 10, p.text_fg, p.screen_bg, TableRule('\xC2'));
   int row = 11;
@@ -94,16 +104,21 @@ void OpenKeyTable(screenkit::ShelfKit& kit, const Palette& p, bool mouse) {
   kit.PutText(32, 19, p.text_fg, p.screen_bg, TableRule('\xC1'));
   kit.PutText(34, 20, p.text_fg, p.screen_bg, "All the other keyboard commands are the same");
   kit.PutText(34, 21, p.text_fg, p.screen_bg, "as the calculator buttons.");
-  if (mouse) kit.PutCentred(23, kWhite, kBlack, kMouseHint);
+  if (mouse) {
+    const screenkit::ScopedOrigin below(kit, LayoutOf(kit).Bottom());
+    kit.PutCentred(23, kWhite, kBlack, kMouseHint);
+  }
 }
 
 void DrawTitleLine(screenkit::ShelfKit& kit) {
+  const screenkit::ScopedOrigin below(kit, LayoutOf(kit).Bottom());
   kit.ClearRow(25, kWhite, kBlack);
   kit.PutCentred(25, kYellow, kBlack, "T A L L Y P A D");
   kit.PutHotKeyText(2, 25, kYellow, kBlack, kWhite, kBlack, "^Esc^-Quit");
 }
 
 void DrawDisplay(screenkit::ShelfKit& kit, const CalculatorState& c) {
+  const screenkit::ScopedOrigin centred(kit, LayoutOf(kit).Middle());
   kit.DrawBox(4, 9, 30, 11, kWhite, kBlack, 1);
   if (c.memory != 0) kit.PutText(5, 10, kYellow, kBlack, "M");
   kit.PutText(7, 10, kWhite, kBlack, std::string(1, c.pending));
@@ -141,7 +156,12 @@ void RunCalculator(screenkit::ShelfKit& kit, const std::array<int, 7>& colours,
   // Without a mouse no click comes, so there is nothing to translate.
   if (mouse) {
     keys.SetKeyHook([&kit](uint8_t& k) {
-      if (k == key::kMouseLeftButton) k = CalculatorClick(kit.mouse_col(), kit.mouse_row());
+      if (k != key::kMouseLeftButton) return;
+      // The click in the places of the part it fell on.
+      const ShelfLayout l = LayoutOf(kit);
+      const bool title_line = kit.mouse_row() == l.Bottom().row + 25;
+      const screenkit::ShelfKit::Origin o = title_line ? l.Bottom() : l.Middle();
+      k = CalculatorClick(kit.mouse_col() - o.col, kit.mouse_row() - o.row);
     });
   }
 

@@ -10,6 +10,7 @@
 #include "shelfwise/accessories/accessory_keys.h"
 #include "shelfwise/accessories/calendar_dates.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -92,11 +93,12 @@ void DrawKeyLine(ShelfState& s) {
 
 // A left click on an item of the key line becomes that item's key.
 void TranslateClick(screenkit::ShelfKit& kit, uint8_t& k) {
-  if (k != key::kMouseLeftButton || kit.mouse_row() != kKeyLineRow) return;
+  if (k != key::kMouseLeftButton || kit.mouse_row_at_origin() != kKeyLineRow) return;
   int col = kKeyLineCol;
   for (const KeyLineItem& item : kKeyLine) {
     const int width = ShownWidth(item.text);
-    if (kit.mouse_col() >= col && kit.mouse_col() < col + width) {
+    const int at = kit.mouse_col_at_origin();
+    if (at >= col && at < col + width) {
       k = item.key;
       return;
     }
@@ -175,6 +177,8 @@ void PrintYear(ShelfState& s, int32_t year) {
 void RunCalendar(ShelfState& s) {
   auto& kit = s.machine.kit;
   kit.SaveScreen(kSavedScreenSlot);
+  // The design's whole screen, centred on a larger one.
+  const screenkit::ScopedOrigin centred(kit, Layout(s).Middle());
   kit.HideCursor();
   // The accessories' key reader: no key click; the idle routine the shell
   // installed goes on running (the saver, the alarm).

@@ -11,6 +11,7 @@
 #include "shelfwise/accessories/help_pages.h"
 #include "shelfwise/panes/pane_list.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -85,8 +86,11 @@ int TopicOfQuickKey(uint8_t k) {
 // whenever the list allows.
 int TopAfterJump(int topic) { return std::clamp(topic - 4, 1, kTopicCount - kListRows + 1); }
 
+// The help window stands over the panes, centred on a larger screen; its
+// key line on the hint row below them.
 void ShowPage(ShelfState& s, int page) {
   auto& kit = s.machine.kit;
+  const screenkit::ScopedOrigin centred(kit, Layout(s).Middle());
   int row = kPageRow;
   for (const HelpLine& line : HelpPageOf(page)) {
     const bool title = line.kind == HelpLineKind::kTitle;
@@ -157,17 +161,21 @@ PaneCursor TopicList(const ShelfState& s) {
   p.item_bg = Colour(s, ColourRole::kScreenBg);
   p.high_fg = Colour(s, ColourRole::kHighlightFg);
   p.high_bg = Colour(s, ColourRole::kHighlightBg);
+  p.origin_col = Layout(s).Middle().col;
+  p.origin_row = Layout(s).Middle().row;
   return list;
 }
 
 void DrawHelpFrame(ShelfState& s) {
   auto& kit = s.machine.kit;
+  const screenkit::ScopedOrigin centred(kit, Layout(s).Middle());
   const int fg = Colour(s, ColourRole::kFrameFg), bg = Colour(s, ColourRole::kScreenBg);
   kit.DrawBox(3, 8, 79, 22, fg, bg, 0);
   kit.DrawBox(3, 8, 21, 22, fg, bg, 2);
   kit.PutBetween(3, 21, 9, fg, bg, "S W - H E L P ");
   // The divider under the title joins the double frame.
   kit.PutText(3, 10, fg, bg, "\xCC" + std::string(17, '\xCD') + "\xB9");
+  const screenkit::ScopedOrigin below(kit, Layout(s).Bottom());
   kit.ClearArea(2, 23, 31, 23, kWhite, kBlack);
   kit.PutHotKeyText(6, 23, kYellow, kBlack, kWhite, kBlack, "^Esc^-Quit Help");
   kit.PutHotKeyText(33, 23, kYellow, kBlack, kWhite, kBlack,

@@ -11,6 +11,7 @@
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -126,7 +127,8 @@ class Printout {
     constexpr int kFirstCol = 2;
     constexpr int kWidth = 79;
     constexpr int kShown = static_cast<int>(kAbortPrompt.size()) - 4;  // without the carets
-    kit.OpenWindow(kFirstCol, 25, kFirstCol + kWidth - 1, 25, kWhite, kBlack, 0);
+    kit.OpenWindowAt(Layout(s_).Bottom(), kFirstCol, 25, kFirstCol + kWidth - 1, 25, kWhite, kBlack,
+                     0);
     kit.PutHotKeyText(kFirstCol + (kWidth - kShown) / 2, 25, kYellow, kBlack, kWhite, kBlack,
                       kAbortPrompt);
     uint8_t k = 0;

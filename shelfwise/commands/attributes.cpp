@@ -150,7 +150,9 @@ void ShowHostName(ShelfState& s, const std::string& path) {
   const int width = std::min(kRoom, HostNameCells(name));
   const uint8_t attr =
       screenkit::Attr(Colour(s, ColourRole::kHighlightFg), Colour(s, ColourRole::kHighlightBg));
-  DrawHostName(s.machine.kit.screen(), 14, kFirst + (kRoom - width) / 2, width, name, attr);
+  auto& kit = s.machine.kit;
+  DrawHostName(kit.screen(), kit.ScreenRow(14), kit.ScreenCol(kFirst + (kRoom - width) / 2), width,
+               name, attr);
 }
 
 // The highlighted directory (path without its trailing backslash) or file.

@@ -131,6 +131,7 @@ void RescanTree(ShelfState& s, const std::string& directory) {
 // Draws a tree read again over the one the saved screen shows; with the
 // directory pane focused its own key loop draws the lines.
 void RedrawTree(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
   s.machine.kit.ClearArea(4, 10, 32, Layout(s).LastItemRow(), Colour(s, ColourRole::kTextFg),
                           Colour(s, ColourRole::kScreenBg));
   if (!s.DirPaneActive) DrawTreeAside(s);
@@ -155,16 +156,20 @@ void RunInDirectory(ShelfState& s, const std::string& directory, const std::stri
   kit.console().Suspend();
   int exit_code = 0;  // the command's own result is not looked at
   const platform::DosError err = dos.RunCommand(text, exit_code);
-  if (Failed(err)) {
-    // Without this line a shell that cannot start would leave only the
-    // rescan line, and no hint why nothing ran.
-    kit.PutText(1, 24, fixed_colour::kWhite, fixed_colour::kBlack,
-                MessageText(MessageOf(err), dos.ComSpec()));
+  {
+    // On the last rows of the terminal, however many it has.
+    const screenkit::ScopedOrigin below(kit, Layout(s).Bottom());
+    if (Failed(err)) {
+      // Without this line a shell that cannot start would leave only the
+      // rescan line, and no hint why nothing ran.
+      kit.PutText(1, 24, fixed_colour::kWhite, fixed_colour::kBlack,
+                  MessageText(MessageOf(err), dos.ComSpec()));
+    }
+    kit.PutHotKeyText(20, 25, fixed_colour::kYellow, fixed_colour::kBlack, fixed_colour::kWhite,
+                      fixed_colour::kBlack, "Press ^R^ to rescan drive or ^Enter^ to continue");
+    // The line goes under the command's output, which stays to be read.
+    kit.ShowOverChild();
   }
-  kit.PutHotKeyText(20, 25, fixed_colour::kYellow, fixed_colour::kBlack, fixed_colour::kWhite,
-                    fixed_colour::kBlack, "Press ^R^ to rescan drive or ^Enter^ to continue");
-  // The line goes under the command's output, which stays to be read.
-  kit.ShowOverChild();
   uint8_t k = 0;
   do {
     k = kit.ReadKey();

@@ -183,6 +183,7 @@ void ShowDirectoryInfo(ShelfState& s) {
 }
 
 void FreeSpaceLine(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
   platform::DiskFigures figures;
   // A drive that cannot tell shows no free bytes.
   (void)s.machine.dos.DiskFree(0, figures);

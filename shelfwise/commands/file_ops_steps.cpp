@@ -9,6 +9,7 @@
 #include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/tagging.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -25,6 +26,8 @@ void PromptLine(ShelfState& s, std::string_view text) {
   auto& kit = s.machine.kit;
   const int fg = Colour(s, ColourRole::kHighlightFg);
   const int bg = Colour(s, ColourRole::kHighlightBg);
+  // In the prompt frame, which moves down with the key line.
+  const screenkit::ScopedOrigin below(kit, Layout(s).Bottom());
   kit.ClearArea(2, kPromptRow, 79, kPromptRow, fg, bg);
   kit.PutCentred(kPromptRow, fg, bg, text.substr(0, 76));
 }

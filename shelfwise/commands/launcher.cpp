@@ -38,8 +38,11 @@ void LaunchProgram(ShelfState& s, char program_key, const std::string& file_name
     }
     name = WithBackslash(s.CurrentPath) + EntryFileName(s, s.FilePane.PaneCurrent);
   }
-  kit.ClearArea(1, 1, kit.screen().cols(), kit.screen().rows(), fixed_colour::kLightGrey,
-                fixed_colour::kBlack);
+  {
+    const screenkit::ScopedOrigin plain(kit, {});  // the whole screen, from any window
+    kit.ClearArea(1, 1, kit.screen().cols(), kit.screen().rows(), fixed_colour::kLightGrey,
+                  fixed_colour::kBlack);
+  }
   int exit_code = 0;  // the child's own result is not looked at
   kit.Present();
   kit.console().Suspend();

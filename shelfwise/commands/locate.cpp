@@ -38,19 +38,26 @@ enum class Outcome { kStop, kSwitched, kPassOver };
 
 uint8_t Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k; }
 
+// The search window stands over the panes, centred; the prompt frame's
+// lines are written at their own places meanwhile, the window's through
+// InSearchWindow.
+screenkit::ShelfKit::Origin InSearchWindow(const ShelfState& s) { return Layout(s).Middle(); }
+
 void OpenSearchWindow(ShelfState& s) {
   auto& kit = s.machine.kit;
   const int fg = Colour(s, ColourRole::kFrameFg), bg = Colour(s, ColourRole::kScreenBg);
-  kit.OpenWindow(1, 1, 80, 20, 0, 0, 0);
+  kit.OpenWindowAt(InSearchWindow(s), 1, 1, 80, 20, 0, 0, 0);
   kit.DrawBox(1, 2, 80, 20, fg, bg, 4);
   kit.PutCentred(1, kYellow, kBlack, "File Search Program");
   kit.ClearArea(kTextLeft, kTextTop, kTextRight, kTextBottom, fg, bg);
+  kit.SetOrigin(Layout(s).Bottom());
 }
 
 // A name passed over becomes the last line of the text area; the earlier
 // ones move up. The line below it stays free, as under a written line.
 void PassOver(ShelfState& s, const std::string& name) {
   auto& kit = s.machine.kit;
+  const screenkit::ScopedOrigin in_window(kit, InSearchWindow(s));
   const int fg = Colour(s, ColourRole::kFrameFg), bg = Colour(s, ColourRole::kScreenBg);
   kit.ScrollArea(kTextLeft, kTextTop, kTextRight, kPassedRow, screenkit::ShelfKit::Direction::kUp,
                  fg, bg);
@@ -60,6 +67,7 @@ void PassOver(ShelfState& s, const std::string& name) {
 void ShowFound(ShelfState& s, const std::string& name) {
   std::string shown = name.substr(0, kFoundWidth);
   shown.resize(kFoundWidth, ' ');
+  const screenkit::ScopedOrigin in_window(s.machine.kit, InSearchWindow(s));
   s.machine.kit.PutText(2, 19, Colour(s, ColourRole::kHighlightFg),
                         Colour(s, ColourRole::kHighlightBg), " Found ===>  " + shown);
 }
@@ -112,6 +120,7 @@ bool SwitchToFile(ShelfState& s, const LocateMatch& m) {
   FilePaneRecord& pane = s.FilePane;
   pane.PaneCurrent = pane.PaneRemembered = std::max(1, index);
   pane.PaneTop = std::max(1, pane.PaneCurrent - kPaneRows + 1);
+  const screenkit::ScopedOrigin plain(kit, {});  // the panes' own places
   kit.ClearArea(34, 10, Layout(s).FileInsideRight(), Layout(s).LastItemRow(),
                 Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   DrawDirectoryHeading(s, Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg), 31);

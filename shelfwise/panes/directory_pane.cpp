@@ -85,7 +85,7 @@ void ScanDrive(ShelfState& s, DriveTreeRecord& tree) {
   auto& kit = s.machine.kit;
   NoteHostRoot(s, tree);
   const int fg = Colour(s, ColourRole::kHighlightFg), bg = Colour(s, ColourRole::kHighlightBg);
-  kit.OpenWindow(20, 10, 60, 14, fg, bg, 7);
+  kit.OpenWindowAt(Layout(s).Middle(), 20, 10, 60, 14, fg, bg, 7);
   kit.PutCentred(10, fg, bg, " Reading Disk... ");
   kit.PutText(30, 12, fg, bg, "Directories");
   kit.PutText(30, 13, fg, bg, "Files");
@@ -180,6 +180,8 @@ void FindTreeEntry(ShelfState& s, const std::string& path) {
 }
 
 void DrawDirectoryMarker(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   const DriveTreeRecord& tree = s.DriveTree;
   const int entry = s.TreePane.PaneCurrent;
   const int row = 10 + entry - s.TreePane.PaneTop;
@@ -194,6 +196,8 @@ void DrawDirectoryMarker(ShelfState& s) {
 }
 
 void DrawFileMarker(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   const ShelfLayout l = Layout(s);
   kit.ClearArea(34, 10, 34, l.PaneBottom(), Colour(s, ColourRole::kTextFg),
@@ -215,6 +219,8 @@ void DrawFileMarker(ShelfState& s) {
 }
 
 void DrawTreeFrameLine(ShelfState& s, bool focused) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   s.machine.kit.FillArea(3, 10, 3, Layout(s).LastItemRow(),
                          focused ? kDoubleVertical : kSingleVertical,
                          Colour(s, focused ? ColourRole::kFrameFg : ColourRole::kTextFg),
@@ -222,11 +228,15 @@ void DrawTreeFrameLine(ShelfState& s, bool focused) {
 }
 
 void ClearTreeArea(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   s.machine.kit.ClearArea(4, 10, 32, Layout(s).LastItemRow(), Colour(s, ColourRole::kTextFg),
                           Colour(s, ColourRole::kScreenBg));
 }
 
 void DrawKeyLineTail(ShelfState& s, bool directory_focused) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   const ShelfLayout l = Layout(s);
   kit.PutHotKeyText(73 + l.Centre(), l.KeyRow(), Colour(s, ColourRole::kHighlightBg),
@@ -237,6 +247,8 @@ void DrawKeyLineTail(ShelfState& s, bool directory_focused) {
 }
 
 void KeepKeyLineWidth(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   // The key line's last item runs one column past the design's 80, where
   // the screen of the PC cut it; a wider screen keeps the pattern there.
   const ShelfLayout l = Layout(s);
@@ -249,6 +261,8 @@ void KeepKeyLineWidth(ShelfState& s) {
 }
 
 void DrawTreeAside(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   SetUpDirectoryPane(s);  // the screen's size may have changed since the pane last ran
   ClearTreeArea(s);
   DrawTreeFrameLine(s, false);
@@ -257,6 +271,8 @@ void DrawTreeAside(ShelfState& s) {
 }
 
 void RunDirectoryPane(ShelfState& s, const std::string& path) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   DriveTreeRecord& tree = s.DriveTree;
   s.DirPaneActive = true;

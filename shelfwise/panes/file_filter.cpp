@@ -22,6 +22,7 @@ void ChangeFileFilter(ShelfState& s) {
   // An emptied field keeps the filter it had: an empty pattern lists nothing.
   if (!text.empty()) s.FileFilter = text;
   ReadFileList(s, s.CurrentPath + s.FileFilter, false);
+  const screenkit::ScopedOrigin plain(kit, {});  // the pane's own places, the frame still open
   kit.ClearArea(34, 10, Layout(s).FileInsideRight(), Layout(s).LastItemRow(),
                 Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
   if (s.DirPaneActive) {

@@ -79,11 +79,15 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
 }
 
 void DrawFileList(ShelfState& s, PaneMode mode) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   SetUpFilePane(s);
   RunPaneList(s, s.FilePane, FileItems(s), mode);
 }
 
 void RefreshFileList(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   const DriveTreeRecord& tree = s.DriveTree;
   const int entry = s.TreePane.PaneCurrent;
@@ -128,6 +132,8 @@ std::string EntryFileName(const ShelfState& s, int i) {
 }
 
 void SummaryLine(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   if (kit.WindowCount() > 0) return;
   const int tagged = s.DirPaneActive ? 0 : s.FilePane.PaneTags.Count();
@@ -174,6 +180,8 @@ std::string ShortenPath(std::string_view text, int width) {
 }
 
 void DrawDirectoryHeading(ShelfState& s, int fg, int bg, int span) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   kit.FillArea(3, 8, 33, 8, kBackgroundPattern, Colour(s, ColourRole::kPatternFg),
                Colour(s, ColourRole::kPatternBg));

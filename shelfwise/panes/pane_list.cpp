@@ -31,7 +31,7 @@ Geometry Measure(const ShelfState& s, const PaneCursor& c, const PaneItems& item
   Geometry g;
   g.count = std::max(0, items.Count());
   g.rows = std::min(c.PaneSetup.rows, g.count);
-  const int last_row = s.machine.kit.screen().rows();
+  const int last_row = s.machine.kit.screen().rows() - c.PaneSetup.origin_row;
   if (c.PaneSetup.frame_row + g.rows + 1 > last_row) {
     g.rows = std::max(0, last_row - 1 - c.PaneSetup.frame_row);
   }
@@ -64,14 +64,15 @@ void DrawItem(ShelfState& s, const PaneCursor& c, const PaneItems& items, const 
   const bool high = highlight && i == c.PaneCurrent;
   const int row = p.frame_row + 1 + (i - c.PaneTop);
   auto& kit = s.machine.kit;
+  const screenkit::ScopedOrigin at(kit, {p.origin_col, p.origin_row});
   const int fg = high ? kit.HighlightFg(p.high_fg) : p.item_fg;
   const int bg = high ? kit.HighlightBg(p.high_bg) : p.item_bg;
   if (p.host_width > 0) {
     // The bar runs on over the host name to one blank before the frame.
     text.resize(static_cast<size_t>(p.host_col - p.frame_col - 1), ' ');
     kit.PutText(p.frame_col + 1, row, fg, bg, text);
-    DrawHostName(kit.screen(), row, p.host_col, p.host_width, items.HostName(i),
-                 screenkit::Attr(fg, bg));
+    DrawHostName(kit.screen(), kit.ScreenRow(row), kit.ScreenCol(p.host_col), p.host_width,
+                 items.HostName(i), screenkit::Attr(fg, bg));
     kit.PutText(p.host_col + p.host_width, row, fg, bg, " ");
     return;
   }
@@ -84,6 +85,7 @@ void DrawArrows(ShelfState& s, const PaneCursor& c, const Geometry& g) {
   if (g.rows == 0) return;
   const PaneSettings& p = c.PaneSetup;
   auto& kit = s.machine.kit;
+  const screenkit::ScopedOrigin at(kit, {p.origin_col, p.origin_row});
   const int fg = Colour(s, ColourRole::kFrameFg), bg = Colour(s, ColourRole::kScreenBg);
   const bool above = g.scrolls && c.PaneTop > 1;
   const bool below = g.scrolls && c.PaneTop + g.rows - 1 < g.count;

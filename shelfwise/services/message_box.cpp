@@ -8,6 +8,7 @@
 #include "platform/dos/dos.h"
 #include "screenkit/shelf/kit.h"
 #include "shelfwise/services/services.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise {
 namespace {
@@ -43,7 +44,7 @@ void ShowError(ShelfState& state, std::string_view subject, MessageCode code) {
   screenkit::ShelfKit& kit = state.machine.kit;
   const int fg = Colour(state, ColourRole::kHighlightFg);
   const int bg = Colour(state, ColourRole::kHighlightBg);
-  kit.OpenWindow(1, 21, 80, 25, kBlack, kBlack, 0);
+  kit.OpenWindowAt(Layout(state).Bottom(), 1, 21, 80, 25, kBlack, kBlack, 0);
   kit.DrawBox(1, 21, 80, 24, fg, bg, 2);
   Beep(state);
   kit.PutCentred(21, fg, bg, " ERROR ");
@@ -58,12 +59,15 @@ void OpenPromptFrame(ShelfState& state, std::string_view title) {
   const int fg = Colour(state, ColourRole::kHighlightFg);
   const int bg = Colour(state, ColourRole::kHighlightBg);
   if (kit.WindowCount() == 0) {
-    kit.OpenWindow(1, 21, 80, 25, fg, bg, 0);
+    kit.OpenWindowAt(Layout(state).Bottom(), 1, 21, 80, 25, fg, bg, 0);
     kit.DrawFrame(1, 21, 80, 24, fg, bg, 2);
     kit.ClearRow(25, kWhite, kBlack);
     kit.PutHotKeyText(3, 25, kYellow, kBlack, kWhite, kBlack, "^Esc^-Quit");
     kit.PutHotKeyText(65, 25, kYellow, kBlack, kWhite, kBlack, "^Enter^-Accept");
   } else {
+    // Until the window open now closes, the frame's lines are written at
+    // its places.
+    kit.SetOrigin(Layout(state).Bottom());
     kit.DrawBox(1, 21, 80, 24, fg, bg, 2);
   }
   if (!title.empty()) {
@@ -77,7 +81,7 @@ void OpenInfoWindow(ShelfState& state, std::string_view title) {
   screenkit::ShelfKit& kit = state.machine.kit;
   const int fg = Colour(state, ColourRole::kHighlightFg);
   const int bg = Colour(state, ColourRole::kHighlightBg);
-  kit.OpenWindow(15, 11, 65, 18, fg, bg, 7);
+  kit.OpenWindowAt(Layout(state).Middle(), 15, 11, 65, 18, fg, bg, 7);
   // A longer title would run over the frame and the shadow.
   kit.PutBetween(16, 64, 12, fg, bg, title.substr(0, kInfoTitleWidth));
   std::string separator(1, '\xCC');

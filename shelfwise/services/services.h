@@ -32,6 +32,11 @@ inline void ShowError(ShelfState& state, std::string_view subject, platform::Dos
   ShowError(state, subject, MessageOf(err));
 }
 
+// The message box and the prompt frame stand on rows 21 to 25 of the
+// design's screen, the information window on the panes; on a larger screen
+// they are opened at the layout's origins (Bottom, Middle), and what is
+// written while they are open is written at theirs.
+//
 // Opens the prompt frame over rows 21 to 25 (or redraws its box when a kit
 // window is open already) with the title on its top border. The caller
 // closes it with the kit's CloseWindow.

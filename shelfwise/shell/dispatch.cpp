@@ -79,18 +79,22 @@ void ChangeDrive(ShelfState& s, uint8_t& k) {
 bool RunHotKey(ShelfState& s, uint8_t& k) {
   auto& kit = s.machine.kit;
   switch (k) {
-    case kCtrlC:
+    case kCtrlC: {
+      const screenkit::ScopedOrigin centred(kit, Layout(s).Middle());
       kit.SetKeyClick(!kit.key_click());
       kit.TimedMessage(32, 12, Colour(s, ColourRole::kHighlightFg),
                        Colour(s, ColourRole::kHighlightBg),
                        kit.key_click() ? "     Key click  ON      " : "     Key click  OFF     ");
       return true;
-    case kCtrlS:
+    }
+    case kCtrlS: {
+      const screenkit::ScopedOrigin centred(kit, Layout(s).Middle());
       s.SoundOn = !s.SoundOn;
       kit.TimedMessage(27, 12, Colour(s, ColourRole::kHighlightFg),
                        Colour(s, ColourRole::kHighlightBg),
                        s.SoundOn ? "        Sound ON        " : "       Sound  OFF       ");
       return true;
+    }
     case 'L':
     case key::kF2:
       if (s.DirPaneActive) {
@@ -205,6 +209,8 @@ void RunOptionBar(ShelfState& s, uint8_t& k) {
 
 void DispatchKey(ShelfState& s, uint8_t& k) {
   auto& kit = s.machine.kit;
+  // Whatever reader it runs under, at the screen's own places.
+  const screenkit::ScopedOrigin plain(kit, {});
   if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
   kit.SetKeyHook(nullptr);
   if (!RunHotKey(s, k)) RunOptionBar(s, k);

@@ -57,6 +57,8 @@ void FollowTree(ShelfState& s) {
 
 void IdleRoutine(ShelfState& s) {
   auto& kit = s.machine.kit;
+  // Whatever reader it runs under, at the screen's own places.
+  const screenkit::ScopedOrigin plain(kit, {});
   const platform::ClockReading now = s.machine.clock.Now();
 
   // The hourly beep, once when a full hour came between this call and the

@@ -50,6 +50,8 @@ int OptionOfLetter(uint8_t key) {
 }
 
 void DrawMainOptionBar(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   const int c = Layout(s).Centre();
   kit.SetOptionBarColours(Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg),
@@ -65,12 +67,16 @@ void DrawMainOptionBar(ShelfState& s) {
 }
 
 void PaintMainScreen(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   s.OptionIndex = 1;
   PaintMainScreenParts(s);
   InstallHooks(s);
 }
 
 void PaintMainScreenParts(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   const ShelfLayout l = Layout(s);
   const int c = l.Centre();
@@ -97,6 +103,8 @@ void PaintMainScreenParts(ShelfState& s) {
 }
 
 void DrawPaneFrames(ShelfState& s, bool directory_focused) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   // The frames share column 33: the focused one is drawn last.
   const int frame = Colour(s, ColourRole::kFrameFg), text = Colour(s, ColourRole::kTextFg);
@@ -112,6 +120,8 @@ void DrawPaneFrames(ShelfState& s, bool directory_focused) {
 }
 
 void DrawPaneHeadings(ShelfState& s, bool directory_focused) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   const int on_fg = Colour(s, ColourRole::kHighlightFg);
   const int on_bg = Colour(s, ColourRole::kHighlightBg);
@@ -136,15 +146,21 @@ void DrawPaneHeadings(ShelfState& s, bool directory_focused) {
 }
 
 void DrawKeyLineEnd(ShelfState& s, bool directory_focused) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   DrawKeyLineTail(s, directory_focused);
 }
 
 void DrawAlarmMark(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   s.machine.kit.PutText(37 + Layout(s).Centre(), 6, kYellow, kBlack,
                         s.MenuSettings.AlarmArmed ? "\x0E" : " ");
 }
 
 void DrawDateLine(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   const int c = Layout(s).Centre();
   const std::string date = s.MenuSettings.TodayText + "      " + TimeText(s) + "   ";
@@ -156,6 +172,8 @@ void DrawDateLine(ShelfState& s) {
 }
 
 void RedrawMainScreen(ShelfState& s) {
+  const screenkit::ScopedOrigin plain(s.machine.kit, {});  // the screen's own places
+
   auto& kit = s.machine.kit;
   const bool directory = s.DirPaneActive;
   PaintMainScreenParts(s);

@@ -36,6 +36,14 @@ struct ShelfLayout {
   int KeyRow() const { return rows; }
   // The host-name column of the file pane: one blank after the last column
   // of the entry line, one before the frame; 0 wide below kHostColumnFrom.
+  // The origins of what the design places on its 80 x 25 screen outside
+  // the main screen's parts. Bottom: what stands on rows 21 to 25 (the
+  // prompt frame, the message box, the lines written in them), which moves
+  // down with the key line, its columns centred as the title box's.
+  // Middle: the windows that stand over the panes (information windows,
+  // dialogs, menus, the accessories), centred on the screen.
+  screenkit::ShelfKit::Origin Bottom() const { return {Centre(), ExtraRows()}; }
+  screenkit::ShelfKit::Origin Middle() const { return {Centre(), ExtraRows() / 2}; }
   bool HostColumn() const { return cols >= kHostColumnFrom; }
   int HostCol() const { return 80; }
   int HostWidth() const { return HostColumn() ? FileInsideRight() - HostCol() : 0; }

@@ -34,6 +34,9 @@ struct PaneSettings {
   bool tagging = true;
   int item_fg = 0, item_bg = 0;
   int high_fg = 0, high_bg = 0;
+  // The origin of the places above: the panes' are the screen's own; a
+  // list in a window over them (the help topics) has the window's.
+  int origin_col = 0, origin_row = 0;
 };
 
 // Where one list is: its highlighted item, the item on its top row, the

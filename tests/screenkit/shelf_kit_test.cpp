@@ -79,6 +79,55 @@ TEST_F(KitFixture, ShadowedWindowDrawsBlocksLeftAndBelowAndTakesThemBack) {
   EXPECT_EQ(kit.screen().cells(), before);
 }
 
+// A window opened at an origin on a larger screen: the design's places
+// moved, the shadow with them, everything written meanwhile at the origin,
+// and its close gives back the cells under it and the origin it opened over.
+TEST_F(KitFixture, AWindowAtAnOriginDrawsThereAndGivesItsOriginBack) {
+  kit.screen().Resize({120, 40});
+  kit.ClearArea(1, 1, 120, 40, 7, 1);
+  const auto before = kit.screen().cells();
+  const ShelfKit::Origin centred{20, 7}, below{20, 15};
+  kit.OpenWindowAt(centred, 15, 11, 65, 18, 15, 4, 7);
+  EXPECT_EQ(kit.origin(), centred);
+  EXPECT_EQ(kit.screen().Char(35, 18), 0xC9);
+  EXPECT_EQ(kit.screen().Char(85, 25), 0xBC);
+  EXPECT_EQ(kit.screen().Char(34, 26), 0xDB);  // the shadow, left and below
+  EXPECT_EQ(kit.screen().Char(84, 26), 0xDB);
+  EXPECT_EQ(kit.screen().Char(15, 11), ' ');  // nothing at the design's place
+  kit.PutText(16, 14, 15, 4, "figures");
+  EXPECT_EQ(kit.screen().RowText(21, 36, 42), "figures");
+  {
+    // A scope of another origin inside it, such as the prompt line's.
+    const ScopedOrigin at(kit, below);
+    kit.PutCentred(23, 15, 0, "ab");
+    EXPECT_EQ(kit.screen().RowText(38, 59, 60), "ab");
+  }
+  EXPECT_EQ(kit.origin(), centred);
+  kit.CloseWindow();
+  EXPECT_EQ(kit.origin(), ShelfKit::Origin{});
+  // The cells under the window and its shadow come back; the line written
+  // below it stays.
+  auto want = before;
+  for (int col = 59; col <= 60; ++col)
+    want[static_cast<size_t>(37 * 120 + col - 1)] = kit.screen().Get(col, 38);
+  EXPECT_EQ(kit.screen().cells(), want);
+}
+
+// ClearRow at an origin that centres the design's columns clears those 80;
+// at none, the whole row as ever.
+TEST_F(KitFixture, ClearRowAtACentringOriginClearsTheDesignsColumns) {
+  kit.screen().Resize({120, 40});
+  kit.FillArea(1, 1, 120, 40, 0xB0, 7, 1);
+  {
+    const ScopedOrigin at(kit, {20, 15});
+    kit.ClearRow(25, 15, 0);
+  }
+  EXPECT_EQ(kit.screen().RowText(40),
+            std::string(20, '\xB0') + std::string(80, ' ') + std::string(20, '\xB0'));
+  kit.ClearRow(39, 15, 0);
+  EXPECT_EQ(kit.screen().RowText(39), std::string(120, ' '));
+}
+
 TEST_F(KitFixture, FrameStylesUseTheirLineCharacters) {
   struct Case {
     int style;

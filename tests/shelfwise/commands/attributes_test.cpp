@@ -16,6 +16,7 @@
 #include "support/utf8_ctype.h"
 #include "shelfwise/host_shelf_harness.h"
 #include "shelfwise/services/host_name.h"
+#include "shelfwise/state/layout.h"
 
 namespace shelfwise::testing {
 namespace {
@@ -424,12 +425,16 @@ TEST(Attributes, TheDialogShowsTheHostNameWhereItDiffers) {
       h.Run();
       ASSERT_EQ(h.console.snaps().size(), 1u);
       const Screen& s = h.console.snaps()[0];
-      EXPECT_NE(s.RowText(12).find("Change Attributes for  > "), std::string::npos);
-      EXPECT_EQ(s.ShownText(14, 16, 64), c.row14);
-      EXPECT_EQ(s.RowText(14, 15, 15), "\xBA");
-      EXPECT_EQ(s.RowText(14, 65, 65), "\xBA");
-      for (int col = 16; col <= 64; ++col) EXPECT_EQ(s.AttrAt(col, 14), s.AttrAt(16, 15)) << col;
-      EXPECT_EQ(s.RowText(15, 16, 64), kLabels);
+      // The dialog stands centred over the panes.
+      const screenkit::ShelfKit::Origin o = LayoutFor(size).Middle();
+      const int x = o.col, y = o.row;
+      EXPECT_NE(s.RowText(12 + y).find("Change Attributes for  > "), std::string::npos);
+      EXPECT_EQ(s.ShownText(14 + y, 16 + x, 64 + x), c.row14);
+      EXPECT_EQ(s.RowText(14 + y, 15 + x, 15 + x), "\xBA");
+      EXPECT_EQ(s.RowText(14 + y, 65 + x, 65 + x), "\xBA");
+      for (int col = 16 + x; col <= 64 + x; ++col)
+        EXPECT_EQ(s.AttrAt(col, 14 + y), s.AttrAt(16 + x, 15 + y)) << col;
+      EXPECT_EQ(s.RowText(15 + y, 16 + x, 64 + x), kLabels);
     }
   }
 }
