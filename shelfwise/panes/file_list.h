@@ -15,8 +15,6 @@
 namespace shelfwise {
 
 inline constexpr std::string_view kNoFilesFound = "No Files Found";
-// The character of the pattern behind the main screen (a light shade).
-inline constexpr uint8_t kBackgroundPattern = 0xB0;
 // Files are listed with every attribute but directory and volume label.
 inline constexpr uint8_t kFileListMask = platform::kAttrReadOnly | platform::kAttrHidden |
                                          platform::kAttrSystem | platform::kAttrArchive;

@@ -59,7 +59,21 @@ void OpenPromptFrame(ShelfState& state, std::string_view title) {
   const int fg = Colour(state, ColourRole::kHighlightFg);
   const int bg = Colour(state, ColourRole::kHighlightBg);
   if (kit.WindowCount() == 0) {
-    kit.OpenWindowAt(Layout(state).Bottom(), 1, 21, 80, 25, fg, bg, 0);
+    const ShelfLayout l = Layout(state);
+    if (l.cols > screenkit::Screen::kCols) {
+      // On a wider screen the frame stands centred on the rows below the
+      // panes; the rest of those rows is the pattern, so that no part of a
+      // line of the main screen shows beside it. The window keeps all of
+      // them and gives them back.
+      const int pattern_fg = Colour(state, ColourRole::kPatternFg);
+      const int pattern_bg = Colour(state, ColourRole::kPatternBg);
+      kit.OpenWindowAt({0, l.Bottom().row}, 1, 21, l.cols, 25, pattern_fg, pattern_bg, 0);
+      kit.FillArea(1, 21, l.cols, 25, kBackgroundPattern, pattern_fg, pattern_bg);
+      kit.SetOrigin(l.Bottom());
+      kit.DrawBox(1, 21, 80, 25, fg, bg, 0);
+    } else {
+      kit.OpenWindowAt(l.Bottom(), 1, 21, 80, 25, fg, bg, 0);
+    }
     kit.DrawFrame(1, 21, 80, 24, fg, bg, 2);
     kit.ClearRow(25, kWhite, kBlack);
     kit.PutHotKeyText(3, 25, kYellow, kBlack, kWhite, kBlack, "^Esc^-Quit");

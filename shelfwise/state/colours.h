@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace shelfwise {
 
@@ -18,6 +19,9 @@ enum class ColourRole {
   kPatternBg,      // the background pattern
   kHighlightBg,    // highlights and pop-ups; also the key line's hot keys on kScreenBg
 };
+
+// The character of the pattern behind the main screen (a light shade).
+inline constexpr uint8_t kBackgroundPattern = 0xB0;
 
 // The colour line of the Menu.sys the file manager ships with.
 inline constexpr std::array<int, 7> kDefaultColours = {7, 15, 14, 11, 1, 0, 4};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SHELFWISE at 120 x 40: a prompt stands on the last five rows, under the
-# panes that took the rows between, its 80 columns centred as the title box;
-# the message box takes the same rows.
+# panes that took the rows between, its 80 columns centred as the title box
+# and the rest of its rows the background pattern; the message box takes
+# the same rows.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_init "${1:?usage: test_wide_prompts.sh BUILD_DIR}"
@@ -38,8 +39,11 @@ cols 37 21 100 | grep -qE '^║ {78}║$' || e2e_fail "frame row 37: $(e2e_row 3
 cols 38 21 100 | grep -qE '^║ +C +║$' || e2e_fail "drive bar: $(e2e_row 38)"
 cols 39 21 100 | grep -qE '^╚═{78}╝$' || e2e_fail "frame bottom: $(e2e_row 39)"
 cols 40 21 100 | grep -qE '^  Esc-Quit +Enter-Accept +$' || e2e_fail "key line: $(e2e_row 40)"
-# Round it the main screen: the panes' frames on the rows it does not take.
-cols 36 1 20 | grep -qE '^░ └─+$' || e2e_fail "left of the frame: $(e2e_row 36)"
+# Beside it the pattern, nothing of the lines it stands over; above it the panes.
+for row in 36 37 38 39 40; do
+  cols $row 1 20 | grep -qE '^░{20}$' || e2e_fail "left of the frame: $(e2e_row $row)"
+  cols $row 101 120 | grep -qE '^░{20}$' || e2e_fail "right of the frame: $(e2e_row $row)"
+done
 e2e_row 35 | grep -qE '^░ │ +║ +║░$' || e2e_fail "the panes above it: $(e2e_row 35)"
 grep -q "Select The Destination Drive" <(head -n 35 "$E2E_TMP/prompt.txt") \
   && e2e_fail "the prompt above the bottom rows: $(cat "$E2E_TMP/prompt.txt")"

@@ -119,6 +119,16 @@ void ExpectDialogAt(const Screen& wide, const Screen& before, const Screen& ref,
 // What the design draws on rows 21 to 25, all 80 columns of them.
 const Covers kBottomRows = Rect(1, 21, 80, 25);
 
+// The screen under a prompt frame at `o` on a wider screen: the rows of the
+// frame are the background pattern from edge to edge, so that no part of a
+// line of the main screen shows beside the frame.
+Screen WithPatternBand(Screen screen, Origin o) {
+  const screenkit::Cell pattern{kBackgroundPattern,
+                                screenkit::Attr(kDefaultColours[0], kDefaultColours[5])};
+  screen.Fill(1, 21 + o.row, screen.cols(), 25 + o.row, pattern);
+  return screen;
+}
+
 // Copy's first question, the destination drive, in the prompt frame: on the
 // last five rows, under the panes that took the rows between.
 TEST(WideDialogs, TheCopyPromptStandsOnTheBottomRows) {
@@ -127,7 +137,8 @@ TEST(WideDialogs, TheCopyPromptStandsOnTheBottomRows) {
   for (ScreenSize size : kSizes) {
     SCOPED_TRACE(SizeName(size));
     const std::vector<Screen> s = SnapsAt<FixedDiskDos>(size, {Keys({'c'}), Keys({kEsc})});
-    ExpectDialogAt(s[1], s[2], ref, LayoutFor(size).Bottom(), kBottomRows);
+    const Origin o = LayoutFor(size).Bottom();
+    ExpectDialogAt(s[1], WithPatternBand(s[2], o), ref, o, kBottomRows);
   }
 }
 
@@ -140,7 +151,8 @@ TEST(WideDialogs, TheMessageBoxStandsOnTheBottomRows) {
     SCOPED_TRACE(SizeName(size));
     const std::vector<Screen> s =
         SnapsAt<UnreadyDiskDos>(size, {Keys({'s', kEnter}), Keys({kEsc})});
-    ExpectDialogAt(s[1], s[2], ref, LayoutFor(size).Bottom(), kBottomRows);
+    const Origin o = LayoutFor(size).Bottom();
+    ExpectDialogAt(s[1], WithPatternBand(s[2], o), ref, o, kBottomRows);
   }
 }
 
@@ -203,8 +215,9 @@ TEST(WideDialogs, EveryPromptAndWindowStandsAtItsPlace) {
   struct Part {
     At at;
     Covers covers;
+    bool frame = false;  // the prompt frame, on the pattern from edge to edge
   };
-  const Part prompt{At::kBottom, kBottomRows};
+  const Part prompt{At::kBottom, kBottomRows, true};
   const Covers info_window = [](int col, int row) {
     return Rect(15, 11, 65, 18)(col, row) || Rect(14, 12, 14, 19)(col, row) ||
            Rect(14, 19, 64, 19)(col, row);
@@ -296,6 +309,7 @@ TEST(WideDialogs, EveryPromptAndWindowStandsAtItsPlace) {
         const Origin o = part.at == At::kBottom   ? l.Bottom()
                          : part.at == At::kMiddle ? l.Middle()
                                                   : Origin{};
+        if (part.frame) want = WithPatternBand(want, o);
         for (int row = 1; row <= Screen::kRows; ++row) {
           for (int col = 1; col <= Screen::kCols; ++col) {
             if (part.covers(col, row)) want.Put(col + o.col, row + o.row, ref.Get(col, row));
