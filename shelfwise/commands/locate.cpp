@@ -27,8 +27,6 @@ constexpr size_t kFoundWidth = 64;
 // The search window's text area, where the names passed over collect.
 constexpr int kTextLeft = 3, kTextTop = 3, kTextRight = 78, kTextBottom = 18;
 constexpr int kPassedRow = kTextBottom - 1;
-// Rows of either pane.
-constexpr int kPaneRows = 11;
 // How often a search without matches looks for Esc: a few times a second on
 // a large drive.
 constexpr int kStopCheckDirectories = 256;
@@ -92,7 +90,7 @@ std::string WhyNotListed(ShelfState& s, const LocateMatch& m) {
 // tree), marked as the directory the file pane lists.
 void DrawTreeOn(ShelfState& s, int entry) {
   s.TreePane.PaneCurrent = s.TreePane.PaneRemembered = entry;
-  s.TreePane.PaneTop = std::max(1, entry - kPaneRows + 1);
+  s.TreePane.PaneTop = std::max(1, entry - Layout(s).PaneRows() + 1);
   DrawTreeAside(s);
 }
 
@@ -119,7 +117,7 @@ bool SwitchToFile(ShelfState& s, const LocateMatch& m) {
   }
   FilePaneRecord& pane = s.FilePane;
   pane.PaneCurrent = pane.PaneRemembered = std::max(1, index);
-  pane.PaneTop = std::max(1, pane.PaneCurrent - kPaneRows + 1);
+  pane.PaneTop = std::max(1, pane.PaneCurrent - Layout(s).PaneRows() + 1);
   const screenkit::ScopedOrigin plain(kit, {});  // the panes' own places
   kit.ClearArea(34, 10, Layout(s).FileInsideRight(), Layout(s).LastItemRow(),
                 Colour(s, ColourRole::kTextFg), Colour(s, ColourRole::kScreenBg));
