@@ -146,7 +146,7 @@ class Printout {
 
 void PrintFileList(ShelfState& s, Printout& out) {
   for (const FileEntry& e : ListedFiles(s)) {
-    if (!out.Text(e.line)) return;
+    if (!out.Text(EntryLine(e, s.FileLinesShowTimes))) return;
   }
 }
 

@@ -59,21 +59,42 @@ std::string AttributeColumn(uint8_t attr) {
   return text;
 }
 
-std::string EntryLine(const platform::FindData& found, bool show_times) {
-  // Built in place: the list is made of one line per file of a directory.
-  std::string line(42, ' ');
-  const std::string_view name = found.name;
+std::array<char, 12> NameColumns(std::string_view name) {
+  std::array<char, 12> columns;
+  columns.fill(' ');
   const size_t dot = name.rfind('.');
   const std::string_view base = name.substr(0, std::min(dot, name.size()));
-  base.substr(0, 8).copy(line.data(), 8);
+  base.substr(0, 8).copy(columns.data(), 8);
   if (dot != std::string_view::npos && dot + 1 < name.size()) {
-    line[8] = '.';
-    name.substr(dot + 1, 3).copy(line.data() + 9, 3);
+    columns[8] = '.';
+    name.substr(dot + 1, 3).copy(columns.data() + 9, 3);
   }
-  SizeColumn(found.size).copy(line.data() + 14, 8);
-  DateColumn(found.time).copy(line.data() + 25, 8);
-  (show_times ? TimeColumn(found.time) : AttributeColumn(found.attr)).copy(line.data() + 36, 6);
+  return columns;
+}
+
+namespace {
+
+// Built in place: the list is made of one line per file of a directory.
+std::string MakeLine(std::string_view name, uint64_t size, const platform::DosTime& time,
+                     uint8_t attr, bool show_times) {
+  std::string line(42, ' ');
+  const std::array<char, 12> columns = NameColumns(name);
+  std::copy(columns.begin(), columns.end(), line.begin());
+  SizeColumn(size).copy(line.data() + 14, 8);
+  DateColumn(time).copy(line.data() + 25, 8);
+  (show_times ? TimeColumn(time) : AttributeColumn(attr)).copy(line.data() + 36, 6);
   return line;
+}
+
+}  // namespace
+
+std::string EntryLine(const platform::FindData& found, bool show_times) {
+  return MakeLine(found.name, found.size, found.time, found.attr, show_times);
+}
+
+std::string EntryLine(const FileEntry& entry, bool show_times) {
+  if (entry.name.empty()) return std::string(kNoFilesFound);
+  return MakeLine(entry.name, entry.size, entry.time, entry.attr, show_times);
 }
 
 }  // namespace shelfwise

@@ -55,7 +55,15 @@ TEST(EntryLine, ColumnsOfTheLine) {
     const std::string line = EntryLine(c.found, c.show_times);
     EXPECT_EQ(line, c.line) << c.found.name;
     EXPECT_EQ(line.size(), 42u) << c.found.name;
+    // The listed entry keeps the record alone; the line it is drawn with is the same.
+    FileEntry e;
+    e.name = c.found.name;
+    e.size = c.found.size;
+    e.time = c.found.time;
+    e.attr = c.found.attr;
+    EXPECT_EQ(EntryLine(e, c.show_times), c.line) << c.found.name;
   }
+  EXPECT_EQ(EntryLine(FileEntry{}, true), kNoFilesFound);
 }
 
 // The summary line: the listed files, or the tagged ones while the file pane
@@ -86,15 +94,12 @@ TEST(SummaryLine, NumberOfFilesInTheSingularAndPlural) {
     for (const uint64_t size : c.sizes) {
       FileEntry e;
       e.name = "F" + std::to_string(s.FileEntries.size() + 1) + ".TXT";
-      e.line = e.name;
       e.size = size;
       s.FileEntries.push_back(e);
       s.ListedBytes += size;
     }
     if (c.sizes.empty()) {
-      FileEntry e;
-      e.line = std::string(kNoFilesFound);
-      s.FileEntries.push_back(e);
+      s.FileEntries.push_back(FileEntry{});  // "No Files Found"
     }
     s.FileCount = static_cast<int>(c.sizes.size());
     s.DirPaneActive = false;
