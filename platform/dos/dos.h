@@ -19,6 +19,7 @@
 namespace platform {
 
 struct Settings;
+class NameTable;
 
 // DOS attribute bits.
 inline constexpr uint8_t kAttrReadOnly = 0x01;
@@ -48,11 +49,29 @@ struct FindData {
   DosTime time;
 };
 
+// One match of a host directory's listing, kept small: its names are those
+// of the directory's name table, entry `entry` (kDotEntry, kDotDotEntry for
+// "." and ".."), and its time is made local when it is handed out.
+struct ListedMatch {
+  static constexpr uint32_t kDotEntry = 0xFFFFFFFF;
+  static constexpr uint32_t kDotDotEntry = 0xFFFFFFFE;
+  uint32_t entry = 0;
+  uint8_t attr = 0;
+  uint64_t size = 0;
+  int64_t mtime = 0;
+};
+
 // The progress of one directory search; opaque to the callers. A search
-// may hand its matches out from the front, letting each go as it goes, so
-// that a caller keeping what it is handed never holds the list twice.
+// hands its matches out in order: whole ones (`matches`) from the front,
+// letting each go as it goes, or a host listing's (`listed`, `next` the
+// count handed out) made whole one at a time from the records and the
+// name table they share, so that a caller keeping what it is handed never
+// holds the list twice. matches.size() + listed.size() is never less than
+// the number still to come.
 struct FindState {
   std::deque<FindData> matches;
+  std::shared_ptr<const NameTable> names;
+  std::vector<ListedMatch> listed;
   size_t next = 0;
 };
 

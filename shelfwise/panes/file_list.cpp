@@ -36,7 +36,9 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
   platform::FindData found;
   platform::DosError err = dos.FindFirst(pattern, kFileListMask, search, found);
   // The entry found first, and those still to come.
-  if (err == platform::DosError::kNone) s.FileEntries.reserve(search.matches.size() + 1);
+  if (err == platform::DosError::kNone) {
+    s.FileEntries.reserve(search.matches.size() + search.listed.size() + 1);
+  }
   while (err == platform::DosError::kNone) {
     // The mask keeps directories out; a DOS that returns one anyway is not trusted.
     if ((found.attr & (platform::kAttrDirectory | platform::kAttrVolume)) == 0) {
