@@ -188,6 +188,13 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
     host_names.reserve(raw.size());
     for (const auto& e : raw) host_names.push_back(e.name);
     table = names.GetOrBuild(dir_st, stat_ns, host_names);
+    if (RunsFor(raw.size()) > 1) {
+      // What building a large table took besides the table (the copy of
+      // the names, its working lists) goes back to the system before the
+      // runs take room of their own.
+      host_names = std::vector<std::string>();
+      malloc_trim(0);
+    }
   }
 
   const bool want_dirs = (mask & kAttrDirectory) != 0;
@@ -223,6 +230,8 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
   ForEachRun(raw.size(), runs, [&](size_t r, size_t begin, size_t end) {
     AttributeStore& reader = runs > 1 ? run_attrs[r] : attrs;
     std::vector<ListedMatch>& into = found[r];
+    into.reserve(end - begin);
+    if (remember) run_known[r].reserve(end - begin);
     for (size_t k = begin; k < end; ++k) {
       const DirectoryEntry& e = raw[k];
       if (e.type == DT_DIR && !want_dirs) continue;
