@@ -61,18 +61,28 @@ struct ListedMatch {
   int64_t mtime = 0;
 };
 
+// A host listing's matches in the runs they were found in, in order.
+using ListedRuns = std::vector<std::vector<ListedMatch>>;
+
 // The progress of one directory search; opaque to the callers. A search
 // hands its matches out in order: whole ones (`matches`) from the front,
-// letting each go as it goes, or a host listing's (`listed`, `next` the
-// count handed out) made whole one at a time from the records and the
-// name table they share, so that a caller keeping what it is handed never
-// holds the list twice. matches.size() + listed.size() is never less than
-// the number still to come.
+// letting each go as it goes, or a host listing's (`listed`: run `run`,
+// its record `next`) made whole one at a time from the records and the
+// name table they share, each run let go once handed out, so that a caller
+// keeping what it is handed never holds the list twice.
 struct FindState {
   std::deque<FindData> matches;
   std::shared_ptr<const NameTable> names;
-  std::vector<ListedMatch> listed;
+  ListedRuns listed;
+  size_t run = 0;
   size_t next = 0;
+
+  // At least the number of matches still to come.
+  size_t Pending() const {
+    size_t n = matches.size();
+    for (const auto& r : listed) n += r.size();
+    return n;
+  }
 };
 
 struct DiskFigures {

@@ -149,18 +149,21 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
                        AttributeStore& attrs, std::deque<FindData>& out) {
   out.clear();
   std::shared_ptr<const NameTable> table;
-  std::vector<ListedMatch> listed;
+  ListedRuns listed;
   const DosError err =
       ListDirectory(host_dir, dir_fd, parent_st, pattern11, mask, names, attrs, table, listed);
-  for (const ListedMatch& m : listed) out.push_back(ListedFindData(*table, m));
+  for (const auto& run : listed) {
+    for (const ListedMatch& m : run) out.push_back(ListedFindData(*table, m));
+  }
   return err;
 }
 
 DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
                        std::string_view pattern11, uint8_t mask, NameCache& names,
                        AttributeStore& attrs, std::shared_ptr<const NameTable>& table,
-                       std::vector<ListedMatch>& out) {
+                       ListedRuns& out) {
   out.clear();
+  out.emplace_back();  // "." and ".."
   table.reset();
   int64_t stat_ns = RealTimeNs();
   // The caller's descriptor is read again from its start when it is open
@@ -200,10 +203,10 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
   const bool want_dirs = (mask & kAttrDirectory) != 0;
   if (parent_st != nullptr && want_dirs) {
     if (FcbMatch(pattern11, FcbName("."))) {
-      out.push_back(ListedMatch{ListedMatch::kDotEntry, kAttrDirectory, 0, dir_st.st_mtime});
+      out.front().push_back(ListedMatch{ListedMatch::kDotEntry, kAttrDirectory, 0, dir_st.st_mtime});
     }
     if (FcbMatch(pattern11, FcbName(".."))) {
-      out.push_back(
+      out.front().push_back(
           ListedMatch{ListedMatch::kDotDotEntry, kAttrDirectory, 0, parent_st->st_mtime});
     }
   }
@@ -290,13 +293,8 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
     out.clear();
     return DosError::kAccessDenied;
   }
-  size_t count = out.size();
-  for (const auto& run : found) count += run.size();
-  out.reserve(count);
-  for (auto& run : found) {
-    out.insert(out.end(), run.begin(), run.end());
-    run = std::vector<ListedMatch>();
-  }
+  // The runs are kept as they are, to be let go one by one as they are handed out.
+  for (auto& run : found) out.push_back(std::move(run));
   if (runs > 1) {
     // The runs' threads and the names read are done with: what their
     // arenas held goes back to the system rather than staying resident.

@@ -55,7 +55,7 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
 DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
                        std::string_view pattern11, uint8_t mask, NameCache& names,
                        AttributeStore& attrs, std::shared_ptr<const NameTable>& table,
-                       std::vector<ListedMatch>& out);
+                       ListedRuns& out);
 // Match `m` of a compact listing made whole.
 FindData ListedFindData(const NameTable& table, const ListedMatch& m);
 

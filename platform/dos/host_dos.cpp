@@ -332,22 +332,22 @@ DosError HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState&
 
 DosError HostDos::FindNext(FindState& state, FindData& found) {
   // Each match is made whole once, in order, from its record and the
-  // directory's name table; `next` counts them. After the last of a large
-  // directory what the records held goes back to the system, before the
-  // caller goes on with what it kept.
-  if (state.next >= state.listed.size() || !state.names) {
-    state.listed = std::vector<ListedMatch>();
-    state.names.reset();
+  // directory's name table, and each run is let go once handed out. After
+  // the last of a large directory what the records held goes back to the
+  // system, before the caller goes on with what it kept.
+  while (state.run < state.listed.size() && state.next >= state.listed[state.run].size()) {
+    state.listed[state.run] = std::vector<ListedMatch>();
+    ++state.run;
+    state.next = 0;
+  }
+  if (state.run >= state.listed.size() || !state.names) {
+    const bool large = state.listed.size() > 2;  // runs of a large directory
+    state = FindState();
+    if (large) malloc_trim(0);
     return DosError::kNoMoreFiles;
   }
-  found = ListedFindData(*state.names, state.listed[state.next]);
-  if (++state.next == state.listed.size()) {
-    const bool large = state.next >= kParallelEntries;
-    state.listed = std::vector<ListedMatch>();
-    state.names.reset();
-    state.next = 0;
-    if (large) malloc_trim(0);
-  }
+  found = ListedFindData(*state.names, state.listed[state.run][state.next]);
+  ++state.next;
   return DosError::kNone;
 }
 

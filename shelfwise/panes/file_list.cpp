@@ -37,7 +37,7 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
   platform::DosError err = dos.FindFirst(pattern, kFileListMask, search, found);
   // The entry found first, and those still to come.
   if (err == platform::DosError::kNone) {
-    s.FileEntries.reserve(search.matches.size() + search.listed.size() + 1);
+    s.FileEntries.reserve(search.Pending() + 1);
   }
   while (err == platform::DosError::kNone) {
     // The mask keeps directories out; a DOS that returns one anyway is not trusted.
