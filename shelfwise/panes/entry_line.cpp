@@ -74,15 +74,50 @@ std::array<char, 12> NameColumns(std::string_view name) {
 
 namespace {
 
-// Built in place: the list is made of one line per file of a directory.
-std::string MakeLine(std::string_view name, uint64_t size, const platform::DosTime& time,
+// Two digits of 0-99 at `at`.
+void PutTwoDigits(char* at, int v) {
+  at[0] = static_cast<char>('0' + v / 10);
+  at[1] = static_cast<char>('0' + v % 10);
+}
+
+// Built in place, the columns as SizeColumn, DateColumn, TimeColumn and
+// AttributeColumn give them: a line is made each time an entry is drawn.
+std::string MakeLine(std::string_view name, uint64_t size, const platform::DosTime& t,
                      uint8_t attr, bool show_times) {
   std::string line(42, ' ');
   const std::array<char, 12> columns = NameColumns(name);
   std::copy(columns.begin(), columns.end(), line.begin());
-  SizeColumn(size).copy(line.data() + 14, 8);
-  DateColumn(time).copy(line.data() + 25, 8);
-  (show_times ? TimeColumn(time) : AttributeColumn(attr)).copy(line.data() + 36, 6);
+  if (size <= kLargestPlain) {
+    char* at = line.data() + 21;
+    do {
+      *at-- = static_cast<char>('0' + size % 10);
+      size /= 10;
+    } while (size != 0);
+  } else {
+    SizeColumn(size).copy(line.data() + 14, 8);
+  }
+  if (t.month >= 0 && t.day >= 0) {
+    char* date = line.data() + 25;
+    PutTwoDigits(date, t.month % 100);
+    date[2] = '/';
+    PutTwoDigits(date + 3, t.day % 100);
+    date[5] = '/';
+    PutTwoDigits(date + 6, ((t.year % 100) + 100) % 100);
+  } else {
+    DateColumn(t).copy(line.data() + 25, 8);
+  }
+  if (show_times) {
+    char* time = line.data() + 36;
+    const int hour = ((t.hour % 24) + 24) % 24;
+    const int shown = hour % 12 == 0 ? 12 : hour % 12;
+    if (shown >= 10) time[0] = '1';
+    time[1] = static_cast<char>('0' + shown % 10);
+    time[2] = ':';
+    PutTwoDigits(time + 3, ((t.minute % 60) + 60) % 60);
+    time[5] = hour < 12 ? 'a' : 'p';
+  } else {
+    AttributeColumn(attr).copy(line.data() + 36, 6);
+  }
   return line;
 }
 
