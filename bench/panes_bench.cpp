@@ -86,7 +86,6 @@ std::vector<shelfwise::FileEntry> MakeEntries(int n, uint32_t seed) {
               1 + static_cast<int>(rng() % 28),    static_cast<int>(rng() % 24),
               static_cast<int>(rng() % 60),        static_cast<int>(rng() % 60)};
     shelfwise::FileEntry e;
-    e.line = shelfwise::EntryLine(f, true);
     e.name = f.name;
     e.size = f.size;
     e.time = f.time;

@@ -19,6 +19,7 @@
 namespace platform {
 
 struct Settings;
+class NameTable;
 
 // DOS attribute bits.
 inline constexpr uint8_t kAttrReadOnly = 0x01;
@@ -48,12 +49,40 @@ struct FindData {
   DosTime time;
 };
 
+// One match of a host directory's listing, kept small: its names are those
+// of the directory's name table, entry `entry` (kDotEntry, kDotDotEntry for
+// "." and ".."), and its time is made local when it is handed out.
+struct ListedMatch {
+  static constexpr uint32_t kDotEntry = 0xFFFFFFFF;
+  static constexpr uint32_t kDotDotEntry = 0xFFFFFFFE;
+  uint32_t entry = 0;
+  uint8_t attr = 0;
+  uint64_t size = 0;
+  int64_t mtime = 0;
+};
+
+// A host listing's matches in the runs they were found in, in order.
+using ListedRuns = std::vector<std::vector<ListedMatch>>;
+
 // The progress of one directory search; opaque to the callers. A search
-// may hand its matches out from the front, letting each go as it goes, so
-// that a caller keeping what it is handed never holds the list twice.
+// hands its matches out in order: whole ones (`matches`) from the front,
+// letting each go as it goes, or a host listing's (`listed`: run `run`,
+// its record `next`) made whole one at a time from the records and the
+// name table they share, each run let go once handed out, so that a caller
+// keeping what it is handed never holds the list twice.
 struct FindState {
   std::deque<FindData> matches;
+  std::shared_ptr<const NameTable> names;
+  ListedRuns listed;
+  size_t run = 0;
   size_t next = 0;
+
+  // At least the number of matches still to come.
+  size_t Pending() const {
+    size_t n = matches.size();
+    for (const auto& r : listed) n += r.size();
+    return n;
+  }
 };
 
 struct DiskFigures {

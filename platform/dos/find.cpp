@@ -18,17 +18,6 @@
 namespace platform {
 namespace {
 
-FindData MakeFindData(const std::string& dos, const std::string& host, uint8_t attr,
-                      const struct stat& st) {
-  FindData d;
-  d.name = dos;
-  d.host_name = host;
-  d.attr = attr;
-  d.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-  d.time = LocalDosTime(st.st_mtime);
-  return d;
-}
-
 }  // namespace
 
 std::string FcbPattern(std::string_view component) {
@@ -140,10 +129,42 @@ DosTime LocalDosTime(time_t t) {
   return d;
 }
 
+FindData ListedFindData(const NameTable& table, const ListedMatch& m) {
+  FindData d;
+  if (m.entry == ListedMatch::kDotEntry || m.entry == ListedMatch::kDotDotEntry) {
+    d.name = d.host_name = m.entry == ListedMatch::kDotEntry ? "." : "..";
+  } else {
+    const NameTable::Entry& e = table.entries()[m.entry];
+    d.name = e.dos;
+    d.host_name = e.host;
+  }
+  d.attr = m.attr;
+  d.size = m.size;
+  d.time = LocalDosTime(static_cast<time_t>(m.mtime));
+  return d;
+}
+
 DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
                        std::string_view pattern11, uint8_t mask, NameCache& names,
                        AttributeStore& attrs, std::deque<FindData>& out) {
   out.clear();
+  std::shared_ptr<const NameTable> table;
+  ListedRuns listed;
+  const DosError err =
+      ListDirectory(host_dir, dir_fd, parent_st, pattern11, mask, names, attrs, table, listed);
+  for (const auto& run : listed) {
+    for (const ListedMatch& m : run) out.push_back(ListedFindData(*table, m));
+  }
+  return err;
+}
+
+DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
+                       std::string_view pattern11, uint8_t mask, NameCache& names,
+                       AttributeStore& attrs, std::shared_ptr<const NameTable>& table,
+                       ListedRuns& out) {
+  out.clear();
+  out.emplace_back();  // "." and ".."
+  table.reset();
   int64_t stat_ns = RealTimeNs();
   // The caller's descriptor is read again from its start when it is open
   // for reading (lseek fails on one opened for its path only).
@@ -164,21 +185,29 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
   }
   // The names are copied for the table only when it has to be built, and
   // the copy is let go before the entries are stat'ed.
-  std::shared_ptr<const NameTable> table = names.Peek(dir_st);
+  table = names.Peek(dir_st);
   if (!table) {
     std::vector<std::string> host_names;
     host_names.reserve(raw.size());
     for (const auto& e : raw) host_names.push_back(e.name);
     table = names.GetOrBuild(dir_st, stat_ns, host_names);
+    if (RunsFor(raw.size()) > 1) {
+      // What building a large table took besides the table (the copy of
+      // the names, its working lists) goes back to the system before the
+      // runs take room of their own.
+      host_names = std::vector<std::string>();
+      malloc_trim(0);
+    }
   }
 
   const bool want_dirs = (mask & kAttrDirectory) != 0;
   if (parent_st != nullptr && want_dirs) {
     if (FcbMatch(pattern11, FcbName("."))) {
-      out.push_back(MakeFindData(".", ".", kAttrDirectory, dir_st));
+      out.front().push_back(ListedMatch{ListedMatch::kDotEntry, kAttrDirectory, 0, dir_st.st_mtime});
     }
     if (FcbMatch(pattern11, FcbName(".."))) {
-      out.push_back(MakeFindData("..", "..", kAttrDirectory, *parent_st));
+      out.front().push_back(
+          ListedMatch{ListedMatch::kDotDotEntry, kAttrDirectory, 0, parent_st->st_mtime});
     }
   }
   const bool skip_dotnames = attrs.rules().hide_dotfiles && (mask & kAttrHidden) == 0;
@@ -196,26 +225,22 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
   learnt.directory_inode = dir_st.st_ino;
   learnt.read_ns = RealTimeNs();
   std::vector<std::vector<XattrMemo::Known>> run_known(remember ? runs : 0);
-  // What a run keeps of an entry it admits, made into its FindData in order
-  // once every run is done (so that no second copy of the list is held).
-  struct Admitted {
-    uint32_t entry;
-    uint8_t attr;
-    uint64_t size;
-    time_t mtime;
-  };
-  std::vector<std::vector<Admitted>> found(runs);
+  // What a run keeps of an entry it admits, its name by its number in the
+  // table, put together in order once every run is done.
+  std::vector<std::vector<ListedMatch>> found(runs);
   std::vector<AttributeStore> run_attrs(runs > 1 ? runs : 0, attrs);
   std::vector<char> denied(runs, 0);
   ForEachRun(raw.size(), runs, [&](size_t r, size_t begin, size_t end) {
     AttributeStore& reader = runs > 1 ? run_attrs[r] : attrs;
-    std::vector<Admitted>& into = found[r];
+    std::vector<ListedMatch>& into = found[r];
+    into.reserve(end - begin);
+    if (remember) run_known[r].reserve(end - begin);
     for (size_t k = begin; k < end; ++k) {
       const DirectoryEntry& e = raw[k];
       if (e.type == DT_DIR && !want_dirs) continue;
       if (skip_dotnames && e.name[0] == '.') continue;
-      const std::string* dos = table->DosName(e.name);
-      if (dos == nullptr || !FcbMatch(pattern11, FcbName(*dos))) continue;
+      const int64_t entry = table->EntryOf(e.name);
+      if (entry < 0 || !FcbMatch(pattern11, FcbName(table->entries()[static_cast<size_t>(entry)].dos))) continue;
       struct stat st {};
       bool known_plain = e.type == DT_REG || e.type == DT_DIR;
       if (fstatat(fd, e.name.c_str(), &st, known_plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
@@ -247,9 +272,9 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
         }
       }
       if (!MaskAdmits(mask, attr)) continue;
-      into.push_back(Admitted{static_cast<uint32_t>(k), attr,
-                              S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size),
-                              st.st_mtime});
+      into.push_back(ListedMatch{static_cast<uint32_t>(entry), attr,
+                                 S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size),
+                                 st.st_mtime});
     }
   });
   for (const AttributeStore& copy : run_attrs) attrs.Learn(copy);
@@ -268,19 +293,8 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
     out.clear();
     return DosError::kAccessDenied;
   }
-  for (auto& run : found) {
-    for (const Admitted& a : run) {
-      DirectoryEntry& e = raw[a.entry];
-      FindData d;
-      d.name = *table->DosName(e.name);
-      d.host_name = std::move(e.name);
-      d.attr = a.attr;
-      d.size = a.size;
-      d.time = LocalDosTime(a.mtime);
-      out.push_back(std::move(d));
-    }
-    run = std::vector<Admitted>();
-  }
+  // The runs are kept as they are, to be let go one by one as they are handed out.
+  for (auto& run : found) out.push_back(std::move(run));
   if (runs > 1) {
     // The runs' threads and the names read are done with: what their
     // arenas held goes back to the system rather than staying resident.

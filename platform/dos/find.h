@@ -50,5 +50,13 @@ DosTime LocalDosTime(time_t t);
 DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
                        std::string_view pattern11, uint8_t mask, NameCache& names,
                        AttributeStore& attrs, std::deque<FindData>& out);
+// The same listing kept compact: the records of the matches, their names
+// in `table` (the directory's name table).
+DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
+                       std::string_view pattern11, uint8_t mask, NameCache& names,
+                       AttributeStore& attrs, std::shared_ptr<const NameTable>& table,
+                       ListedRuns& out);
+// Match `m` of a compact listing made whole.
+FindData ListedFindData(const NameTable& table, const ListedMatch& m);
 
 }  // namespace platform

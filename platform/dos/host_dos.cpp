@@ -323,7 +323,7 @@ DosError HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState&
   }
   if (DosError err =
           ListDirectory(host_dir, found_dir.fd, dir.IsRoot() ? nullptr : &found_dir.parent_st,
-                        FcbPattern(last), mask, names_, attrs_, state.matches);
+                        FcbPattern(last), mask, names_, attrs_, state.names, state.listed);
       Failed(err)) {
     return err;
   }
@@ -331,19 +331,23 @@ DosError HostDos::FindFirst(const std::string& pattern, uint8_t mask, FindState&
 }
 
 DosError HostDos::FindNext(FindState& state, FindData& found) {
-  // Each match is handed out once, from the front, and let go; `next`
-  // counts them. After the last of a large directory what the list held
-  // goes back to the system, before the caller goes on with what it kept.
-  if (state.matches.empty()) return DosError::kNoMoreFiles;
-  found = std::move(state.matches.front());
-  state.matches.pop_front();
-  // So does, every so many, the room of those handed out meanwhile.
-  constexpr size_t kGiveBackEvery = 16384;
-  if (++state.next >= kParallelEntries &&
-      (state.matches.empty() || state.next % kGiveBackEvery == 0)) {
-    if (state.matches.empty()) state.matches = std::deque<FindData>();
-    malloc_trim(0);
+  // Each match is made whole once, in order, from its record and the
+  // directory's name table, and each run is let go once handed out. After
+  // the last of a large directory what the records held goes back to the
+  // system, before the caller goes on with what it kept.
+  while (state.run < state.listed.size() && state.next >= state.listed[state.run].size()) {
+    state.listed[state.run] = std::vector<ListedMatch>();
+    ++state.run;
+    state.next = 0;
   }
+  if (state.run >= state.listed.size() || !state.names) {
+    const bool large = state.listed.size() > 2;  // runs of a large directory
+    state = FindState();
+    if (large) malloc_trim(0);
+    return DosError::kNoMoreFiles;
+  }
+  found = ListedFindData(*state.names, state.listed[state.run][state.next]);
+  ++state.next;
   return DosError::kNone;
 }
 

@@ -330,6 +330,11 @@ const std::string* NameTable::DosName(const std::string& host_name) const {
   return slot == nullptr ? nullptr : &entries_[*slot - 1].dos;
 }
 
+int64_t NameTable::EntryOf(const std::string& host_name) const {
+  const uint32_t* slot = by_host_.Find(host_name, entries_, false);
+  return slot == nullptr ? -1 : static_cast<int64_t>(*slot - 1);
+}
+
 const std::string* NameTable::HostName(const std::string& dos_name) const {
   const uint32_t* slot = by_dos_.Find(dos_name, entries_, true);
   return slot == nullptr ? nullptr : &entries_[*slot - 1].host;

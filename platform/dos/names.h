@@ -62,6 +62,8 @@ class NameTable {
 
   // The DOS name of a host name of the directory, or nullptr.
   const std::string* DosName(const std::string& host_name) const;
+  // The number of the entry of a host name (in entries()), or -1.
+  int64_t EntryOf(const std::string& host_name) const;
   // The host name that carries a DOS name (upper case, CP437), or nullptr.
   const std::string* HostName(const std::string& dos_name) const;
 

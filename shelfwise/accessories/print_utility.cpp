@@ -148,7 +148,7 @@ class Printout {
 
 void PrintFileList(ShelfState& s, Printout& out) {
   for (const FileEntry& e : ListedFiles(s)) {
-    if (!out.Text(e.line)) return;
+    if (!out.Text(EntryLine(e, s.FileLinesShowTimes))) return;
   }
 }
 

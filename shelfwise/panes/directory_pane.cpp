@@ -210,7 +210,7 @@ void DrawFileMarker(ShelfState& s) {
   }
   const FileEntry& e = s.FileEntries[entry - 1];
   kit.PutText(34, row, Colour(s, ColourRole::kFrameFg), Colour(s, ColourRole::kScreenBg),
-              "  " + e.line + " ");
+              "  " + EntryLine(e, s.FileLinesShowTimes) + " ");
   if (l.HostColumn()) {
     DrawHostName(
         kit.screen(), row, l.HostCol(), l.HostWidth(), e.host_name,

@@ -59,21 +59,77 @@ std::string AttributeColumn(uint8_t attr) {
   return text;
 }
 
-std::string EntryLine(const platform::FindData& found, bool show_times) {
-  // Built in place: the list is made of one line per file of a directory.
-  std::string line(42, ' ');
-  const std::string_view name = found.name;
+std::array<char, 12> NameColumns(std::string_view name) {
+  std::array<char, 12> columns;
+  columns.fill(' ');
   const size_t dot = name.rfind('.');
   const std::string_view base = name.substr(0, std::min(dot, name.size()));
-  base.substr(0, 8).copy(line.data(), 8);
+  base.substr(0, 8).copy(columns.data(), 8);
   if (dot != std::string_view::npos && dot + 1 < name.size()) {
-    line[8] = '.';
-    name.substr(dot + 1, 3).copy(line.data() + 9, 3);
+    columns[8] = '.';
+    name.substr(dot + 1, 3).copy(columns.data() + 9, 3);
   }
-  SizeColumn(found.size).copy(line.data() + 14, 8);
-  DateColumn(found.time).copy(line.data() + 25, 8);
-  (show_times ? TimeColumn(found.time) : AttributeColumn(found.attr)).copy(line.data() + 36, 6);
+  return columns;
+}
+
+namespace {
+
+// Two digits of 0-99 at `at`.
+void PutTwoDigits(char* at, int v) {
+  at[0] = static_cast<char>('0' + v / 10);
+  at[1] = static_cast<char>('0' + v % 10);
+}
+
+// Built in place, the columns as SizeColumn, DateColumn, TimeColumn and
+// AttributeColumn give them: a line is made each time an entry is drawn.
+std::string MakeLine(std::string_view name, uint64_t size, const platform::DosTime& t,
+                     uint8_t attr, bool show_times) {
+  std::string line(42, ' ');
+  const std::array<char, 12> columns = NameColumns(name);
+  std::copy(columns.begin(), columns.end(), line.begin());
+  if (size <= kLargestPlain) {
+    char* at = line.data() + 21;
+    do {
+      *at-- = static_cast<char>('0' + size % 10);
+      size /= 10;
+    } while (size != 0);
+  } else {
+    SizeColumn(size).copy(line.data() + 14, 8);
+  }
+  if (t.month >= 0 && t.day >= 0) {
+    char* date = line.data() + 25;
+    PutTwoDigits(date, t.month % 100);
+    date[2] = '/';
+    PutTwoDigits(date + 3, t.day % 100);
+    date[5] = '/';
+    PutTwoDigits(date + 6, ((t.year % 100) + 100) % 100);
+  } else {
+    DateColumn(t).copy(line.data() + 25, 8);
+  }
+  if (show_times) {
+    char* time = line.data() + 36;
+    const int hour = ((t.hour % 24) + 24) % 24;
+    const int shown = hour % 12 == 0 ? 12 : hour % 12;
+    if (shown >= 10) time[0] = '1';
+    time[1] = static_cast<char>('0' + shown % 10);
+    time[2] = ':';
+    PutTwoDigits(time + 3, ((t.minute % 60) + 60) % 60);
+    time[5] = hour < 12 ? 'a' : 'p';
+  } else {
+    AttributeColumn(attr).copy(line.data() + 36, 6);
+  }
   return line;
+}
+
+}  // namespace
+
+std::string EntryLine(const platform::FindData& found, bool show_times) {
+  return MakeLine(found.name, found.size, found.time, found.attr, show_times);
+}
+
+std::string EntryLine(const FileEntry& entry, bool show_times) {
+  if (entry.name.empty()) return std::string(kNoFilesFound);
+  return MakeLine(entry.name, entry.size, entry.time, entry.attr, show_times);
 }
 
 }  // namespace shelfwise

@@ -14,11 +14,8 @@ namespace {
 
 constexpr size_t kNameColumns = 12;
 
-FileEntry EmptyListEntry() {
-  FileEntry e;
-  e.line = std::string(kNoFilesFound);
-  return e;
-}
+// The empty list's entry: no name, drawn as "No Files Found".
+FileEntry EmptyListEntry() { return FileEntry{}; }
 
 }  // namespace
 
@@ -39,12 +36,13 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
   platform::FindData found;
   platform::DosError err = dos.FindFirst(pattern, kFileListMask, search, found);
   // The entry found first, and those still to come.
-  if (err == platform::DosError::kNone) s.FileEntries.reserve(search.matches.size() + 1);
+  if (err == platform::DosError::kNone) {
+    s.FileEntries.reserve(search.Pending() + 1);
+  }
   while (err == platform::DosError::kNone) {
     // The mask keeps directories out; a DOS that returns one anyway is not trusted.
     if ((found.attr & (platform::kAttrDirectory | platform::kAttrVolume)) == 0) {
       FileEntry e;
-      e.line = EntryLine(found, s.ShowTimes);
       e.name = std::move(found.name);
       e.host_name = std::move(found.host_name);
       e.size = found.size;
@@ -70,10 +68,8 @@ void ReadFileList(ShelfState& s, const std::string& pattern, bool reset) {
     SortFileList(s);
   }
   s.FileCount = static_cast<int>(s.FileEntries.size());
-  s.FileLongestLine = 0;
-  for (const FileEntry& e : s.FileEntries) {
-    s.FileLongestLine = std::max(s.FileLongestLine, static_cast<int>(e.line.size()));
-  }
+  s.FileLinesShowTimes = s.ShowTimes;
+  s.FileLongestLine = static_cast<int>(EntryLine(s.FileEntries.front(), s.ShowTimes).size());
   RecountTags(s);
   if (reset) s.FilePane.PaneCurrent = s.FilePane.PaneRemembered = s.FilePane.PaneTop = 1;
 }
@@ -117,7 +113,7 @@ void RefreshFileList(ShelfState& s) {
 }
 
 bool FileListEmpty(const ShelfState& s) {
-  return s.FileEntries.empty() || s.FileEntries[0].line == kNoFilesFound;
+  return s.FileEntries.empty() || s.FileEntries[0].name.empty();
 }
 
 std::string EntryFileName(const ShelfState& s, int i) {
@@ -125,7 +121,8 @@ std::string EntryFileName(const ShelfState& s, int i) {
   const FileEntry& e = s.FileEntries[i - 1];
   if (!e.name.empty()) return e.name;
   std::string name;
-  for (char c : std::string_view(e.line).substr(0, kNameColumns)) {
+  const std::string line = EntryLine(e, s.FileLinesShowTimes);
+  for (char c : std::string_view(line).substr(0, kNameColumns)) {
     if (c != ' ') name += c;
   }
   return name;

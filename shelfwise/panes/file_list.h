@@ -3,6 +3,7 @@
 // heading, and reading the list again with positions and tags kept.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ std::string AttributeColumn(uint8_t attr);
 // The 42-character line of a found file: name, extension, size, date, and
 // the time (show_times) or the attribute letters.
 std::string EntryLine(const platform::FindData& found, bool show_times);
+// The line of a listed entry, made from its record when it is drawn; the
+// empty list's entry (no name) is "No Files Found".
+std::string EntryLine(const FileEntry& entry, bool show_times);
+// The name and extension columns of a line (positions 1 to 12) for a DOS
+// name: the base padded to 8, then "." and the extension padded to 3, or 4
+// blanks where there is no extension.
+std::array<char, 12> NameColumns(std::string_view dos_name);
 
 // Reads the list of a full pattern (directory + filter) into FileEntries,
 // sorted unless the order is "unsorted"; with reset the file pane's

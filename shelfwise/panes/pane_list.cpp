@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screenkit/shelf/kit.h"
+#include "shelfwise/panes/file_list.h"
 #include "shelfwise/panes/tree_lines.h"
 #include "shelfwise/services/host_name.h"
 #include "shelfwise/state/layout.h"
@@ -208,7 +209,9 @@ int FileItems::Count() const {
 }
 int FileItems::Longest() const { return s_.FileLongestLine; }
 std::string_view FileItems::Text(int i) const {
-  return i >= 1 && i <= Count() ? std::string_view(s_.FileEntries[i - 1].line) : "";
+  if (i < 1 || i > Count()) return "";
+  line_ = EntryLine(s_.FileEntries[i - 1], s_.FileLinesShowTimes);
+  return line_;
 }
 std::string_view FileItems::HostName(int i) const {
   return i >= 1 && i <= Count() ? std::string_view(s_.FileEntries[i - 1].host_name) : "";

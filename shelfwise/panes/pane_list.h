@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "shelfwise/state/state.h"
@@ -20,7 +21,8 @@ class PaneItems {
   virtual int Count() const = 0;
   // The length of the longest text (the bar is three wider).
   virtual int Longest() const = 0;
-  // Item i, 1-based; an empty text outside 1 to Count.
+  // Item i, 1-based; an empty text outside 1 to Count. It may be made when
+  // asked for, and is valid until the next item is asked for.
   virtual std::string_view Text(int i) const = 0;
   // Its name on the host (UTF-8), for a list with a host-name column.
   virtual std::string_view HostName(int /*i*/) const { return ""; }
@@ -49,6 +51,9 @@ class FileItems final : public PaneItems {
 
  private:
   const ShelfState& s_;
+  // The line of the entry asked for last: lines are made as they are drawn,
+  // and a text stays valid until the next one is asked for.
+  mutable std::string line_;
 };
 
 // What RunPaneList does.

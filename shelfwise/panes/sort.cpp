@@ -2,6 +2,7 @@
 #include "shelfwise/panes/sort.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -16,83 +17,68 @@ namespace {
 
 namespace key = screenkit::key;
 
-// An entry's sort key as three numbers compared in turn, so that sorting
-// moves small records and compares integers: the texts of the line are
-// packed big-endian (bytes unsigned), which keeps their character order.
-struct SortItem {
-  uint64_t k1 = 0, k2 = 0, k3 = 0;
+// An entry's sort key as numbers compared in turn, so that sorting moves
+// small records and compares integers: the texts of the line are packed
+// big-endian (bytes unsigned), which keeps their character order. A key of
+// 12 bytes or less (name, date) takes a 16-byte item, a longer one 24.
+struct NarrowItem {
+  uint64_t k1 = 0;
+  uint32_t k2 = 0;
   uint32_t index = 0;  // position in the search order, for equal keys
+  auto Key() const { return std::tie(k1, k2); }
+};
+struct WideItem {
+  uint64_t k1 = 0;
+  uint64_t k2 = 0;
+  uint32_t k3 = 0;
+  uint32_t index = 0;
+  auto Key() const { return std::tie(k1, k2, k3); }
 };
 
-uint64_t Pack(std::string_view text) {
+// Bytes [from, from + count) of the name columns, big-endian.
+uint64_t Pack(const std::array<char, 12>& columns, size_t from, size_t count) {
   uint64_t v = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    v = (v << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-  }
+  for (size_t i = from; i < from + count; ++i) v = (v << 8) | static_cast<unsigned char>(columns[i]);
   return v;
 }
 
-// The name and extension columns of a line (positions 1 to 12) as two numbers.
-void PackName(const FileEntry& e, uint64_t& hi, uint64_t& lo) {
-  const std::string_view name = std::string_view(e.line).substr(0, 12);
-  hi = Pack(name.substr(0, std::min<size_t>(8, name.size())));
-  lo = Pack(name.size() > 8 ? name.substr(8) : std::string_view());
+NarrowItem NameKey(const FileEntry& e) {
+  const std::array<char, 12> c = NameColumns(e.name);
+  return NarrowItem{Pack(c, 0, 8), static_cast<uint32_t>(Pack(c, 8, 4)), 0};
 }
 
-SortItem KeyOf(SortKey order, const FileEntry& e, uint32_t index) {
-  SortItem item;
-  item.index = index;
-  switch (order) {
-    case SortKey::kName:
-      PackName(e, item.k1, item.k2);
-      break;
-    case SortKey::kExtension: {
-      // The extension columns (positions 10 to 12), then the name.
-      const std::string_view line(e.line);
-      item.k1 = Pack(line.size() > 9 ? line.substr(9, 3) : std::string_view());
-      PackName(e, item.k2, item.k3);
-      break;
-    }
-    case SortKey::kSize:
-      item.k1 = e.size;
-      PackName(e, item.k2, item.k3);
-      break;
-    case SortKey::kDate: {
-      const platform::DosTime& t = e.time;
-      auto field = [](int v, int bits) {
-        return static_cast<uint64_t>(std::clamp(v, 0, (1 << bits) - 1));
-      };
-      item.k1 = field(t.year, 16) << 40 | field(t.month, 8) << 32 | field(t.day, 8) << 24 |
-                field(t.hour, 8) << 16 | field(t.minute, 8) << 8 | field(t.second, 8);
-      break;
-    }
-    case SortKey::kUnsorted:
-      break;
-  }
-  return item;
+NarrowItem DateKey(const FileEntry& e) {
+  const EntryTime& t = e.time;
+  const uint64_t year = static_cast<uint64_t>(std::clamp(t.year, 0, 0xFFFF));
+  return NarrowItem{year << 40 | uint64_t{t.month} << 32 | uint64_t{t.day} << 24 |
+                        uint64_t{t.hour} << 16 | uint64_t{t.minute} << 8 | t.second,
+                    0, 0};
 }
 
-constexpr std::string_view kOrderBar = "_(N)ame_ _(E)xt_ _(S)ize_ _(D)ate_ _(U)nsorted_";
-constexpr std::string_view kDirectionBar = "_(A)scending_ _(D)esending__";
+// The extension columns (positions 10 to 12), then the name.
+WideItem ExtensionKey(const FileEntry& e) {
+  const std::array<char, 12> c = NameColumns(e.name);
+  return WideItem{Pack(c, 9, 3) << 40 | Pack(c, 0, 5), Pack(c, 5, 7), 0, 0};
+}
 
-uint8_t Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k; }
+WideItem SizeKey(const FileEntry& e) {
+  const std::array<char, 12> c = NameColumns(e.name);
+  return WideItem{e.size, Pack(c, 0, 8), static_cast<uint32_t>(Pack(c, 8, 4)), 0};
+}
 
-}  // namespace
-
-void SortFileList(ShelfState& s) {
-  const SortKey order = s.SortOrder;
-  if (order == SortKey::kUnsorted) return;
-  std::vector<FileEntry>& entries = s.FileEntries;
-  std::vector<SortItem> items;
+// Sorts the entries by the keys `key_of` makes. Equal keys keep the search
+// order in either direction, as a stable sort does.
+template <typename Item, typename KeyOf>
+void SortEntries(std::vector<FileEntry>& entries, bool descending, KeyOf key_of) {
+  std::vector<Item> items;
   items.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
-    items.push_back(KeyOf(order, entries[i], static_cast<uint32_t>(i)));
+    items.push_back(key_of(entries[i]));
+    items.back().index = static_cast<uint32_t>(i);
   }
-  // Equal keys keep the search order in either direction, as a stable sort does.
-  const bool descending = s.SortDescending;
-  std::sort(items.begin(), items.end(), [descending](const SortItem& a, const SortItem& b) {
-    const auto ka = std::tie(a.k1, a.k2, a.k3);
-    const auto kb = std::tie(b.k1, b.k2, b.k3);
+  std::sort(items.begin(), items.end(), [descending](const Item& a, const Item& b) {
+    const auto ka = a.Key();
+    const auto kb = b.Key();
     if (ka != kb) return descending ? kb < ka : ka < kb;
     return a.index < b.index;
   });
@@ -113,6 +99,34 @@ void SortFileList(ShelfState& s) {
       to = next;
     }
     entries[to] = std::move(held);
+  }
+}
+
+constexpr std::string_view kOrderBar = "_(N)ame_ _(E)xt_ _(S)ize_ _(D)ate_ _(U)nsorted_";
+constexpr std::string_view kDirectionBar = "_(A)scending_ _(D)esending__";
+
+uint8_t Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k; }
+
+}  // namespace
+
+void SortFileList(ShelfState& s) {
+  std::vector<FileEntry>& entries = s.FileEntries;
+  const bool descending = s.SortDescending;
+  switch (s.SortOrder) {
+    case SortKey::kName:
+      SortEntries<NarrowItem>(entries, descending, NameKey);
+      break;
+    case SortKey::kExtension:
+      SortEntries<WideItem>(entries, descending, ExtensionKey);
+      break;
+    case SortKey::kSize:
+      SortEntries<WideItem>(entries, descending, SizeKey);
+      break;
+    case SortKey::kDate:
+      SortEntries<NarrowItem>(entries, descending, DateKey);
+      break;
+    case SortKey::kUnsorted:
+      break;
   }
 }
 

@@ -11,14 +11,39 @@
 
 namespace shelfwise {
 
-// One file of the file list: its display line beside the record it was made
-// from, so that sorting, sums and names use the real values.
+// A file's modification time as the file list keeps it: the fields of a
+// DosTime in a third of its room (a list may hold a hundred thousand).
+struct EntryTime {
+  int32_t year = 1980;
+  uint8_t month = 1;
+  uint8_t day = 1;
+  uint8_t hour = 0;
+  uint8_t minute = 0;
+  uint8_t second = 0;
+
+  EntryTime() = default;
+  // The fields of a host time are all in range (month 1-12, second 0-60).
+  EntryTime(const platform::DosTime& t)  // NOLINT(google-explicit-constructor)
+      : year(t.year),
+        month(static_cast<uint8_t>(t.month)),
+        day(static_cast<uint8_t>(t.day)),
+        hour(static_cast<uint8_t>(t.hour)),
+        minute(static_cast<uint8_t>(t.minute)),
+        second(static_cast<uint8_t>(t.second)) {}
+  operator platform::DosTime() const {  // NOLINT(google-explicit-constructor)
+    return platform::DosTime{year, month, day, hour, minute, second};
+  }
+};
+
+// One file of the file list: the record of what was found, from which its
+// display line is made when it is drawn (EntryLine), and by which it is
+// sorted, summed and named. The empty list is one entry without a name,
+// drawn as "No Files Found".
 struct FileEntry {
-  std::string line;       // 42 characters; "No Files Found" for the empty list
   std::string name;       // the DOS name ("README.TXT"); empty for the empty list
   std::string host_name;  // the name on the host
   uint64_t size = 0;
-  platform::DosTime time;
+  EntryTime time;
   uint8_t attr = 0;
 };
 

@@ -136,6 +136,9 @@ struct ShelfState {
   int FileCount = 0;
   uint64_t ListedBytes = 0;
   int FileLongestLine = 0;
+  // The last column of the listed entries' lines: times (ShowTimes when the
+  // list was read), else attribute letters.
+  bool FileLinesShowTimes = true;
   bool ShowTimes = true;  // the last column shows times, else attribute letters
   // The two panes' positions, each its own whichever has the focus: the
   // directory pane's highlight is the tree's current entry, which the file

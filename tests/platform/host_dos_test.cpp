@@ -12,6 +12,7 @@
 #include <climits>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/name_cache.h"
 #include "support/ordinary_user.h"
 #include "support/scratch_dir.h"
 
@@ -240,6 +241,56 @@ TEST_F(HostDosTest, FindFirstAndNext) {
   EXPECT_EQ(found.host_name, "README.TXT");
   EXPECT_EQ(found.size, 6u);
   EXPECT_EQ(found.attr, kAttrArchive);
+  EXPECT_EQ(dos_->FindNext(state, found), DosError::kNoMoreFiles);
+  EXPECT_EQ(dos_->FindNext(state, found), DosError::kNoMoreFiles);
+}
+
+// A directory large enough to be read in runs on several threads is handed
+// out whole and in the host's order, run after run: "." and ".." first,
+// every file once with its own DOS name, size and time, and nothing after
+// the last however often it is asked.
+TEST_F(HostDosTest, ALargeDirectoryIsHandedOutWholeRunAfterRun) {
+  constexpr int kFiles = 3 * 4096 + 5;
+  tree_.Dir("c/big");
+  for (int i = 0; i < kFiles; ++i) {
+    tree_.File("c/big/" + std::string(i % 2 ? "f" : "Long name ") + std::to_string(i) + ".dat",
+               std::string(static_cast<size_t>(i % 7), 'x'));
+  }
+  std::vector<std::string> expected = {".", ".."};
+  {
+    std::vector<std::string> host;
+    ASSERT_EQ(ReadDirectoryNames(tree_.Path("c/big"), host), 0);
+    expected.insert(expected.end(), host.begin(), host.end());
+  }
+  FindState state;
+  FindData found;
+  std::vector<std::string> handed;
+  std::vector<std::string> dos_names;
+  DosError err = dos_->FindFirst("C:\\BIG\\*.*", kAttrDirectory, state, found);
+  while (err == DosError::kNone) {
+    handed.push_back(found.host_name);
+    dos_names.push_back(found.name);
+    if (found.host_name != "." && found.host_name != "..") {
+      const size_t digits = found.host_name.find_first_of("0123456789");
+      const int i = std::stoi(found.host_name.substr(digits));
+      ASSERT_EQ(found.size, static_cast<uint64_t>(i % 7)) << found.host_name;
+      ASSERT_EQ(found.attr, kAttrArchive) << found.host_name;
+      ASSERT_GE(found.time.year, 2020) << found.host_name;
+      // A short name is its own DOS name; a long one its alias.
+      if (i % 2 != 0) {
+        ASSERT_EQ(found.name, "F" + std::to_string(i) + ".DAT");
+      } else {
+        ASSERT_EQ(found.name.substr(0, 3), "LON") << found.host_name;
+        ASSERT_NE(found.name.find('~'), std::string::npos) << found.host_name;
+        ASSERT_EQ(found.name.substr(found.name.size() - 4), ".DAT") << found.host_name;
+      }
+    }
+    err = dos_->FindNext(state, found);
+  }
+  EXPECT_EQ(err, DosError::kNoMoreFiles);
+  EXPECT_EQ(handed, expected);
+  std::sort(dos_names.begin(), dos_names.end());
+  EXPECT_EQ(std::adjacent_find(dos_names.begin(), dos_names.end()), dos_names.end());
   EXPECT_EQ(dos_->FindNext(state, found), DosError::kNoMoreFiles);
   EXPECT_EQ(dos_->FindNext(state, found), DosError::kNoMoreFiles);
 }

@@ -55,6 +55,38 @@ TEST(EntryLine, ColumnsOfTheLine) {
     const std::string line = EntryLine(c.found, c.show_times);
     EXPECT_EQ(line, c.line) << c.found.name;
     EXPECT_EQ(line.size(), 42u) << c.found.name;
+    // The listed entry keeps the record alone; the line it is drawn with is the same.
+    FileEntry e;
+    e.name = c.found.name;
+    e.size = c.found.size;
+    e.time = c.found.time;
+    e.attr = c.found.attr;
+    EXPECT_EQ(EntryLine(e, c.show_times), c.line) << c.found.name;
+  }
+  EXPECT_EQ(EntryLine(FileEntry{}, true), kNoFilesFound);
+}
+
+// The line is the column texts put side by side, for every size, date and
+// time, those out of their range included.
+TEST(EntryLine, IsItsColumnsSideBySide) {
+  const uint64_t sizes[] = {0, 9, 10, 12345678, 99'999'999, 100'000'000, uint64_t{5} << 40};
+  const platform::DosTime times[] = {
+      {1980, 1, 1, 0, 0, 0},    {1999, 12, 31, 23, 59, 59}, {2000, 2, 29, 12, 0, 0},
+      {2026, 10, 9, 9, 5, 0},   {2107, 7, 4, 11, 30, 0},     {2026, 0, 0, 24, 60, 0},
+      {2026, 13, 32, -1, -1, 0}, {-5, -1, -3, 10, 10, 0},    {12345, 100, 199, 47, 125, 0},
+  };
+  for (const uint64_t size : sizes) {
+    for (const platform::DosTime& t : times) {
+      for (const bool show_times : {true, false}) {
+        const platform::FindData f = Found("NAME.EXT", size, t, platform::kAttrHidden);
+        const std::string want = std::string("NAME    .EXT  ") + SizeColumn(size) + "   " +
+                                 DateColumn(t) + "   " +
+                                 (show_times ? TimeColumn(t) : AttributeColumn(f.attr));
+        EXPECT_EQ(EntryLine(f, show_times), want)
+            << size << " " << t.year << "-" << t.month << "-" << t.day << " " << t.hour << ":"
+            << t.minute;
+      }
+    }
   }
 }
 
@@ -86,15 +118,12 @@ TEST(SummaryLine, NumberOfFilesInTheSingularAndPlural) {
     for (const uint64_t size : c.sizes) {
       FileEntry e;
       e.name = "F" + std::to_string(s.FileEntries.size() + 1) + ".TXT";
-      e.line = e.name;
       e.size = size;
       s.FileEntries.push_back(e);
       s.ListedBytes += size;
     }
     if (c.sizes.empty()) {
-      FileEntry e;
-      e.line = std::string(kNoFilesFound);
-      s.FileEntries.push_back(e);
+      s.FileEntries.push_back(FileEntry{});  // "No Files Found"
     }
     s.FileCount = static_cast<int>(c.sizes.size());
     s.DirPaneActive = false;

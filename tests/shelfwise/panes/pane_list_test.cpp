@@ -23,12 +23,15 @@ struct PaneListTest : ServicesFixture {
   // A file list of n entries named F0001 and on, in the file pane.
   void Fill(int n) {
     state.FileEntries.clear();
+    lines.clear();
     for (int i = 1; i <= n; ++i) {
       char line[64];
       std::snprintf(line, sizeof line, "F%04d   .TXT  %8d   01/02/03    4:05a", i, i);
+      lines.push_back(line);
       FileEntry e;
-      e.line = line;
       e.name = std::string(line, 5) + ".TXT";
+      e.size = static_cast<uint64_t>(i);
+      e.time = platform::DosTime{2003, 1, 2, 4, 5, 0};
       state.FileEntries.push_back(e);
     }
     state.FileCount = n;
@@ -37,6 +40,7 @@ struct PaneListTest : ServicesFixture {
   }
   void Run(PaneMode mode) { RunPaneList(state, state.FilePane, FileItems(state), mode); }
   const Screen& screen() const { return kit.screen(); }
+  std::vector<std::string> lines;  // the lines the entries are drawn with
 };
 
 TEST_F(PaneListTest, KeysMoveTheHighlightAndTheTop) {
@@ -160,7 +164,7 @@ TEST_F(PaneListTest, DrawsItemsMarksBarAndArrows) {
   Run(PaneMode::kDrawHighlight);
   const Screen& s = screen();
   // Item 15 on row 10: mark, blank, text, one blank to the bar's width of 45.
-  EXPECT_EQ(s.RowText(10, 34, 78), "  " + state.FileEntries[14].line + " ");
+  EXPECT_EQ(s.RowText(10, 34, 78), "  " + lines[14] + " ");
   EXPECT_EQ(s.AttrAt(34, 10), kItem);
   EXPECT_EQ(s.Char(34, 11), kTagMark);
   EXPECT_EQ(s.AttrAt(34, 12), kHigh);
@@ -185,8 +189,7 @@ TEST_F(PaneListTest, DrawsItemsMarksBarAndArrows) {
 }
 
 TEST_F(PaneListTest, ShortListDrawsOnlyItsRowsWithANarrowerBar) {
-  state.FileEntries = {FileEntry{}};
-  state.FileEntries[0].line = "No Files Found";
+  state.FileEntries = {FileEntry{}};  // drawn as "No Files Found"
   state.FileCount = 1;
   state.FileLongestLine = 14;
   SetUpFilePane(state);

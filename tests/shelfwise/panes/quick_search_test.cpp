@@ -73,7 +73,6 @@ TEST_F(TreeSearchTest, FilePaneMatchesTheFileName) {
   for (const char* name : {"AUTOEXEC.BAT", "CONFIG.SYS", "COMMAND.COM"}) {
     FileEntry e;
     e.name = name;
-    e.line = std::string(name) + std::string(30, ' ');
     state.FileEntries.push_back(e);
   }
   state.FileCount = 3;

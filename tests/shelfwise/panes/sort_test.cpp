@@ -34,8 +34,7 @@ struct SortTest : ServicesFixture {
       d.size = f.size;
       d.time = f.time;
       FileEntry e;
-      e.line = EntryLine(d, true);
-      e.name = d.name;
+        e.name = d.name;
       e.size = d.size;
       e.time = d.time;
       state.FileEntries.push_back(e);
@@ -86,7 +85,6 @@ TEST_F(SortTest, SizesBeyondTheColumnSortByTheirBytes) {
     d.name = "F" + std::to_string(state.FileEntries.size()) + ".BIN";
     d.size = size;
     FileEntry e;
-    e.line = EntryLine(d, true);
     e.name = d.name;
     e.size = size;
     state.FileEntries.push_back(e);
@@ -113,18 +111,18 @@ TEST_F(SortTest, ManyEntriesAsAStableSortOfTheColumns) {
     d.size = sizes[rng() % 4];
     d.time = {1990 + static_cast<int>(rng() % 3), 1, 1, static_cast<int>(rng() % 2), 0, 0};
     FileEntry e;
-    e.line = EntryLine(d, true);
     e.name = d.name;
     e.host_name = std::to_string(i);  // which entry it is
     e.size = d.size;
     e.time = d.time;
     searched.push_back(e);
   }
-  auto name = [](const FileEntry& e) { return e.line.substr(0, 12); };
+  auto line = [](const FileEntry& e) { return EntryLine(e, true); };
+  auto name = [&](const FileEntry& e) { return line(e).substr(0, 12); };
   auto before = [&](SortKey order, const FileEntry& a, const FileEntry& b) {
     switch (order) {
       case SortKey::kExtension:
-        return std::tuple(a.line.substr(9, 3), name(a)) < std::tuple(b.line.substr(9, 3), name(b));
+        return std::tuple(line(a).substr(9, 3), name(a)) < std::tuple(line(b).substr(9, 3), name(b));
       case SortKey::kSize:
         return std::tuple(a.size, name(a)) < std::tuple(b.size, name(b));
       case SortKey::kDate:
@@ -151,7 +149,7 @@ TEST_F(SortTest, ManyEntriesAsAStableSortOfTheColumns) {
       ASSERT_EQ(state.FileEntries.size(), expected.size());
       for (size_t k = 0; k < expected.size(); ++k) {
         ASSERT_EQ(state.FileEntries[k].host_name, expected[k].host_name) << "at " << k;
-        ASSERT_EQ(state.FileEntries[k].line, expected[k].line) << "at " << k;
+        ASSERT_EQ(line(state.FileEntries[k]), line(expected[k])) << "at " << k;
       }
     }
   }

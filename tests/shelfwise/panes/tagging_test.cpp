@@ -33,7 +33,6 @@ struct TagMenuTest : fakes::ServicesFixture {
     for (int i = 1; i <= n; ++i) {
       FileEntry e;
       e.name = "F" + std::to_string(i) + ".TXT";
-      e.line = e.name + std::string(30, ' ');
       e.size = static_cast<uint64_t>(i) * 1000;
       state.FileEntries.push_back(e);
     }
@@ -87,8 +86,7 @@ TEST_F(TagMenuTest, ChoicesOfTheMenu) {
 }
 
 TEST_F(TagMenuTest, NothingToTagInAnEmptyList) {
-  state.FileEntries = {FileEntry{}};
-  state.FileEntries[0].line = "No Files Found";
+  state.FileEntries = {FileEntry{}};  // drawn as "No Files Found"
   state.FileCount = 1;
   console.Type("a");
   TagMenu(state);
