@@ -7,8 +7,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/term/term_type.h"
 #include "platform/command_line.h"
+#include "platform/term/term_type.h"
 #include "screenkit/core/screen.h"
 #include "screenkit/core/terminal_console.h"
 

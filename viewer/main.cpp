@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -47,8 +47,9 @@ constexpr platform::Usage kUsage{
         "\n"
         "A growing file: Ctrl+PgDn and End reach its current end; F follows the\n"
         "end as the file grows until a key is pressed.\n",
-    .environment = "  NO_COLOR           set and not empty: the monochrome screen\n"
-                   "  TMPDIR             where standard input is spooled (default /tmp)\n",
+    .environment =
+        "  NO_COLOR           set and not empty: the monochrome screen\n"
+        "  TMPDIR             where standard input is spooled (default /tmp)\n",
 };
 
 // Standard input is shown when it is named (- or /dev/stdin), or when no

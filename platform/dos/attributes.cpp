@@ -5,9 +5,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -193,8 +193,7 @@ std::shared_ptr<const XattrMemo> AttributeStore::MemoOf(const struct stat& dir_s
 }
 
 bool AttributeStore::FromMemo(const XattrMemo& memo, const std::string& host_name,
-                              const struct stat& st, uint8_t& attr,
-                              XattrMemo::Known* found) const {
+                              const struct stat& st, uint8_t& attr, XattrMemo::Known* found) const {
   if (!S_ISREG(st.st_mode) || st.st_dev != memo.device) return false;
   const int64_t changed_ns =
       static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;

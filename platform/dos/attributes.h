@@ -112,7 +112,7 @@ class AttributeStore {
 
   AttributeRules rules_;
   std::vector<std::shared_ptr<const XattrMemo>> memos_;  // the latest first
-  std::unordered_set<uint64_t> no_xattr_devices_;  // file systems that refused user xattrs
+  std::unordered_set<uint64_t> no_xattr_devices_;        // file systems that refused user xattrs
   bool xattr_at_ = true;  // the host reads xattrs relative to a directory descriptor
 };
 

@@ -16,9 +16,7 @@
 #include "platform/dos/parallel.h"
 
 namespace platform {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string FcbPattern(std::string_view component) {
   std::string out(11, ' ');
@@ -114,8 +112,8 @@ DosTime LocalDosTime(time_t t) {
     localtime_r(&start, &kept.tm);
     const time_t end = start + kQuarter - 1;
     localtime_r(&end, &last);
-    kept.steady = last.tm_gmtoff == kept.tm.tm_gmtoff && kept.tm.tm_sec == 0 &&
-                  kept.tm.tm_min % 15 == 0;
+    kept.steady =
+        last.tm_gmtoff == kept.tm.tm_gmtoff && kept.tm.tm_sec == 0 && kept.tm.tm_min % 15 == 0;
   }
   if (!kept.steady) {
     struct tm tm {};
@@ -203,7 +201,8 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
   const bool want_dirs = (mask & kAttrDirectory) != 0;
   if (parent_st != nullptr && want_dirs) {
     if (FcbMatch(pattern11, FcbName("."))) {
-      out.front().push_back(ListedMatch{ListedMatch::kDotEntry, kAttrDirectory, 0, dir_st.st_mtime});
+      out.front().push_back(
+          ListedMatch{ListedMatch::kDotEntry, kAttrDirectory, 0, dir_st.st_mtime});
     }
     if (FcbMatch(pattern11, FcbName(".."))) {
       out.front().push_back(
@@ -240,7 +239,9 @@ DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct sta
       if (e.type == DT_DIR && !want_dirs) continue;
       if (skip_dotnames && e.name[0] == '.') continue;
       const int64_t entry = table->EntryOf(e.name);
-      if (entry < 0 || !FcbMatch(pattern11, FcbName(table->entries()[static_cast<size_t>(entry)].dos))) continue;
+      if (entry < 0 ||
+          !FcbMatch(pattern11, FcbName(table->entries()[static_cast<size_t>(entry)].dos)))
+        continue;
       struct stat st {};
       bool known_plain = e.type == DT_REG || e.type == DT_DIR;
       if (fstatat(fd, e.name.c_str(), &st, known_plain ? AT_SYMLINK_NOFOLLOW : 0) != 0) {

@@ -1,8 +1,8 @@
 #include "platform/dos/host_dos.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <linux/fs.h>
+#include <malloc.h>
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -16,8 +16,8 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/find.h"
 #include "platform/dos/name_cache.h"
-#include "platform/dos/parallel.h"
 #include "platform/dos/names.h"
+#include "platform/dos/parallel.h"
 #include "platform/dos/path.h"
 
 namespace platform {
@@ -81,7 +81,8 @@ bool PlainDosNameOwner(int dir_fd, const std::string& dos, std::string& owner) {
     for (size_t bits = 1; bits < (size_t{1} << k); ++bits) {
       for (size_t j = 0; j < k; ++j) {
         const bool small = (bits >> (k - 1 - j)) & 1;
-        spelling[letters[j]] = static_cast<char>(small ? dos[letters[j]] - 'A' + 'a' : dos[letters[j]]);
+        spelling[letters[j]] =
+            static_cast<char>(small ? dos[letters[j]] - 'A' + 'a' : dos[letters[j]]);
       }
       if (fstatat(dir_fd, spelling.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         owner = spelling;

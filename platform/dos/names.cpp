@@ -207,9 +207,7 @@ class AliasNumbers {
     }
   }
 
-  void Take(const BasisName& basis, unsigned n) {
-    Mark(GroupKey(Prefix(basis, n), basis.ext), n);
-  }
+  void Take(const BasisName& basis, unsigned n) { Mark(GroupKey(Prefix(basis, n), basis.ext), n); }
 
  private:
   using Chain = std::unordered_map<unsigned, unsigned>;

@@ -34,7 +34,8 @@ void ForEachRun(size_t count, size_t runs, Run&& run) {
   std::vector<std::thread> threads;
   threads.reserve(runs - 1);
   for (size_t r = 1; r < runs; ++r) {
-    threads.emplace_back([&run, r, runs, count] { run(r, count * r / runs, count * (r + 1) / runs); });
+    threads.emplace_back(
+        [&run, r, runs, count] { run(r, count * r / runs, count * (r + 1) / runs); });
   }
   run(size_t{0}, size_t{0}, count / runs);
   for (std::thread& t : threads) t.join();

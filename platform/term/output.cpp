@@ -127,8 +127,7 @@ char32_t TermOutput::ShownGlyph(const TermFrame& frame, int i) const {
   const bool row_end = i % frame.cols == frame.cols - 1;
   if (cell.glyph == kTermWideTail) {
     const TermCell& before = frame.cells[static_cast<size_t>(i - (row_start ? 0 : 1))];
-    const bool drawn_with_head = !row_start && before.glyph != 0 &&
-                                 before.glyph != kTermWideTail &&
+    const bool drawn_with_head = !row_start && before.glyph != 0 && before.glyph != kTermWideTail &&
                                  wcwidth(static_cast<wchar_t>(before.glyph)) == 2;
     return drawn_with_head ? 0 : U' ';
   }
@@ -230,7 +229,8 @@ void TermOutput::Draw(const TermFrame& frame) {
       // drawn (a wide character's pair made or broken).
       const bool near_glyph = cell.glyph != 0 || shown_[static_cast<size_t>(i)].glyph != 0;
       if (all || changed(i) ||
-          (near_glyph && ((col > 0 && changed(i - 1)) || (col + 1 < frame.cols && changed(i + 1))))) {
+          (near_glyph &&
+           ((col > 0 && changed(i - 1)) || (col + 1 < frame.cols && changed(i + 1))))) {
         const char32_t glyph = ShownGlyph(frame, i);
         if (glyph != 0) PutCell(col, row, cell, glyph, frame.blink);
       }

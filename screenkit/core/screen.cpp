@@ -24,8 +24,8 @@ TextPiece PieceAt(std::string_view text, size_t at) {
   piece.byte = bytes[0];
   char32_t cp = 0;
   size_t length = 1;
-  if (bytes[0] < 0x80 ||
-      platform::DecodeUtf8Sequence(bytes, text.size() - at, cp, length) != platform::Utf8Sequence::kChar) {
+  if (bytes[0] < 0x80 || platform::DecodeUtf8Sequence(bytes, text.size() - at, cp, length) !=
+                             platform::Utf8Sequence::kChar) {
     return piece;
   }
   const int cells = ::wcwidth(static_cast<wchar_t>(cp));
@@ -167,8 +167,8 @@ std::string Screen::ShownText(int row, int col1, int col2) const {
       s += platform::Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
       continue;
     }
-    const bool head_before = c > col1 && Get(c - 1, row).glyph != 0 &&
-                             Get(c - 1, row).glyph != kWideTail;
+    const bool head_before =
+        c > col1 && Get(c - 1, row).glyph != 0 && Get(c - 1, row).glyph != kWideTail;
     if (cell.glyph == kWideTail) {
       // The second half of a character already written; alone, a blank.
       if (!head_before) s += ' ';

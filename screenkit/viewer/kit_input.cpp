@@ -1,9 +1,9 @@
 // The key reader of the viewer's kit and its mouse layer.
+#include <algorithm>
+
 #include "screenkit/viewer/commands.h"
 #include "screenkit/viewer/keys.h"
 #include "screenkit/viewer/kit.h"
-
-#include <algorithm>
 
 namespace screenkit {
 

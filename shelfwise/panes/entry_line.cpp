@@ -82,8 +82,8 @@ void PutTwoDigits(char* at, int v) {
 
 // Built in place, the columns as SizeColumn, DateColumn, TimeColumn and
 // AttributeColumn give them: a line is made each time an entry is drawn.
-std::string MakeLine(std::string_view name, uint64_t size, const platform::DosTime& t,
-                     uint8_t attr, bool show_times) {
+std::string MakeLine(std::string_view name, uint64_t size, const platform::DosTime& t, uint8_t attr,
+                     bool show_times) {
   std::string line(42, ' ');
   const std::array<char, 12> columns = NameColumns(name);
   std::copy(columns.begin(), columns.end(), line.begin());

@@ -38,7 +38,8 @@ struct WideItem {
 // Bytes [from, from + count) of the name columns, big-endian.
 uint64_t Pack(const std::array<char, 12>& columns, size_t from, size_t count) {
   uint64_t v = 0;
-  for (size_t i = from; i < from + count; ++i) v = (v << 8) | static_cast<unsigned char>(columns[i]);
+  for (size_t i = from; i < from + count; ++i)
+    v = (v << 8) | static_cast<unsigned char>(columns[i]);
   return v;
 }
 

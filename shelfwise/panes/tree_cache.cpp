@@ -359,11 +359,10 @@ TreeCacheRead ReadTreeCache(platform::Dos& dos, const std::string& cache_path,
   if (Failed(dos.Open(cache_path, platform::OpenMode::kRead, handle))) {
     return TreeCacheRead::kNotOpened;
   }
-  const TreeCacheRead result = ReadCacheBytes(
-      [&](char* buffer, size_t size, size_t& done) {
-        return !Failed(dos.Read(handle, buffer, size, done));
-      },
-      tree);
+  const TreeCacheRead result =
+      ReadCacheBytes([&](char* buffer, size_t size,
+                         size_t& done) { return !Failed(dos.Read(handle, buffer, size, done)); },
+                     tree);
   (void)dos.Close(handle);  // read only: what was read is all there is to judge
   return result;
 }

@@ -3,12 +3,11 @@
 // bytes: glyph cells hold code points, a wide character's second cell
 // follows its first, ASCII text is the CP437 row; the filter gives the same
 // text however the bytes are cut, and never more bytes than it was given.
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include <clocale>
 
 #include "fuzz_check.h"
 #include "viewer/engine/pager_filter.h"

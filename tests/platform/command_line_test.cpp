@@ -39,8 +39,10 @@ TEST(CommandLine, OptionsEndAtDoubleDashAndNamesPassAsTyped) {
       {{"-V"}, A::kVersion, {}, ""},
       {{"file", "-V", "--help"}, A::kVersion, {"file"}, ""},
       {{"--", "-h", "-V"}, A::kRun, {"-h", "-V"}, ""},
-      {{"-", "-x", "", "-H", "-v", "-help", "-hV"}, A::kRun,
-       {"-", "-x", "", "-H", "-v", "-help", "-hV"}, ""},
+      {{"-", "-x", "", "-H", "-v", "-help", "-hV"},
+       A::kRun,
+       {"-", "-x", "", "-H", "-v", "-help", "-hV"},
+       ""},
       {{"--bogus"}, A::kUnknownOption, {}, "--bogus"},
       {{"--helpme"}, A::kUnknownOption, {}, "--helpme"},
       {{"--help=x"}, A::kUnknownOption, {}, "--help=x"},
@@ -90,8 +92,8 @@ TEST(CommandLine, AnswersGoToTheRightStreamWithTheRightExitCode) {
   // The usage names the program and its arguments, says what it is, and
   // lists its own variables and every setting of the environment.
   EXPECT_EQ(help.rfind("Usage: viewer [FILE]\nShows a file.\n", 0), 0u) << help;
-  for (const char* text : {"-h, --help", "-V, --version", "PAGER_LINES", "DOS_DRIVES", "DOS_PRINTER",
-                           "COMSPEC", "DOS_HIDE_DOTFILES", "DOS_SCREEN"}) {
+  for (const char* text : {"-h, --help", "-V, --version", "PAGER_LINES", "DOS_DRIVES",
+                           "DOS_PRINTER", "COMSPEC", "DOS_HIDE_DOTFILES", "DOS_SCREEN"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(help.back(), '\n');

@@ -276,8 +276,8 @@ std::map<std::string, std::string> PlainNumbering(std::vector<std::string> hosts
 TEST(NameTableTest, BasesCutToOnePrefixAreNumberedAsThePlainRuleSays) {
   std::vector<std::string> hosts;
   for (int i = 0; i < 4000; ++i) hosts.push_back("Report " + std::to_string(i) + ".txt");
-  for (int i = 0; i < 300; ++i) hosts.push_back("report" + std::to_string(i % 7) + "x " +
-                                                std::to_string(i) + ".TXT");
+  for (int i = 0; i < 300; ++i)
+    hosts.push_back("report" + std::to_string(i % 7) + "x " + std::to_string(i) + ".TXT");
   for (const char* real : {"REPO~123.TXT", "REP~1000.TXT", "REPORT~1.TXT", "REPORT1~1.TXT",
                            "REPOR~15.TXT", "R~100000.TXT", "report~2.txt", "REPO~0123.TXT"}) {
     hosts.push_back(real);

@@ -181,7 +181,10 @@ TEST_F(ConsoleOnPty, GlyphCellsReachTheTerminalAsTheirCharacters) {
   ASSERT_TRUE(pty.WaitFor("Q"));
   pty.Settle();
   std::string out = pty.TakeOutput();
-  EXPECT_TRUE(Has(out, "\xe6\x97\xa5" "e\xcc\x81\xe2\x82\xac")) << ::testing::PrintToString(out);
+  EXPECT_TRUE(Has(out,
+                  "\xe6\x97\xa5"
+                  "e\xcc\x81\xe2\x82\xac"))
+      << ::testing::PrintToString(out);
 
   // The second half written over: the first shows its CP437 byte, not half
   // of a character the terminal would then draw across the next cell.

@@ -52,7 +52,8 @@ TEST(GrowingFile, CtrlPgDnReachesTheEndAddedSinceTheOpen) {
   const Screen& after = f.console.snaps().at(1);
   EXPECT_EQ(RowField(before), "Row: 81");
   EXPECT_EQ(RowField(after), "Row: 131");
-  for (int row = 3; row <= 22; ++row) EXPECT_EQ(Interior(after, row), "Line " + std::to_string(128 + row));
+  for (int row = 3; row <= 22; ++row)
+    EXPECT_EQ(Interior(after, row), "Line " + std::to_string(128 + row));
   EXPECT_EQ(Interior(after, 23), "");
   EXPECT_GE(SliderRow(after), SliderRow(before));
 }
@@ -60,7 +61,8 @@ TEST(GrowingFile, CtrlPgDnReachesTheEndAddedSinceTheOpen) {
 TEST(GrowingFile, EndReachesALongLineAddedSinceTheOpen) {
   ProgramFixture f;
   const std::string path = f.Put("LOG.TXT", "short\r\n");
-  f.console.Call([&](const Screen&) {
+  f.console
+      .Call([&](const Screen&) {
         std::ofstream out(path, std::ios::app | std::ios::binary);
         out << std::string(200, 'w') << "\r\n";
       })

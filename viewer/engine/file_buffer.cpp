@@ -229,7 +229,8 @@ ViewerStatus FileBuffer::CountUtf8LineCells(int64_t byte_limit, int64_t cell_lim
   int64_t left = byte_limit;
   for (;;) {
     const int64_t at = reader_.cur_pos();
-    const size_t ask = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(bytes.size())));
+    const size_t ask =
+        static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(bytes.size())));
     size_t got = 0;
     if (ask > 0) {
       const ViewerStatus rc = reader_.CopyBytes(bytes.data(), ask, true, got);
@@ -239,8 +240,8 @@ ViewerStatus FileBuffer::CountUtf8LineCells(int64_t byte_limit, int64_t cell_lim
         got > 0 && ((bytes[got - 1] & char_mask()) == kCr || (bytes[got - 1] & char_mask()) == kLf);
     const bool goes_on = got == ask && !line_end && left > static_cast<int64_t>(got);
     bool more = false;
-    const size_t used =
-        CountUtf8Cells(bytes.data(), got, goes_on, char_mask(), expand_tabs(), cell_limit, cells, more);
+    const size_t used = CountUtf8Cells(bytes.data(), got, goes_on, char_mask(), expand_tabs(),
+                                       cell_limit, cells, more);
     reader_.MoveTo(at + static_cast<int64_t>(used));
     left -= static_cast<int64_t>(used);
     // Another chunk only when this one ended inside the line with bytes

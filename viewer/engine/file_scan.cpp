@@ -112,10 +112,10 @@ ViewerStatus FileScanner::CountEnds(int64_t from, int64_t to, bool line_start_at
   for (int64_t pos = std::max<int64_t>(from, 0); pos < to;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(kLineSpan, to - pos));
     const bool last = pos + static_cast<int64_t>(n) == to;
-    ViewerStatus rc = ScanLineSpan(pos, n, last && line_start_at_to,
-                                   [&count, mask, n](const uint8_t* p, uint8_t next) {
-      count += static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask, next));
-    });
+    ViewerStatus rc = ScanLineSpan(
+        pos, n, last && line_start_at_to, [&count, mask, n](const uint8_t* p, uint8_t next) {
+          count += static_cast<int64_t>(lumapage::CountLineEnds(p, n, mask, next));
+        });
     if (rc != kOk) return rc;
     rc = reader_.Charge(n);
     if (rc != kOk) return rc;

@@ -32,8 +32,8 @@ class PagerFilter {
   std::string escape_;   // an ESC [ ... not yet ended
   std::string pending_;  // a UTF-8 sequence not yet whole
   size_t pending_need_ = 0;
-  std::string held_;     // the last character, which a BS may strike over
-  std::string struck_;   // the character a BS struck, waiting for the one over it
+  std::string held_;    // the last character, which a BS may strike over
+  std::string struck_;  // the character a BS struck, waiting for the one over it
   bool after_bs_ = false;
 };
 

@@ -66,8 +66,8 @@ bool SpoolSource::Append(const std::string& bytes) {
   size_t done = 0;
   const uint64_t at = size_.load();
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(file_fd_, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(at + done));
+    const ssize_t n =
+        ::pwrite(file_fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);

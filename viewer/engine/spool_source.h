@@ -50,8 +50,13 @@ class SpoolSource final : public PageSource {
 
  private:
   SpoolSource(int in_fd, int file_fd, int wake_read, int wake_write, bool filter, uint64_t ahead)
-      : in_fd_(in_fd), file_fd_(file_fd), wake_read_(wake_read), wake_write_(wake_write),
-        filtering_(filter), ahead_(ahead), wanted_(ahead) {}
+      : in_fd_(in_fd),
+        file_fd_(file_fd),
+        wake_read_(wake_read),
+        wake_write_(wake_write),
+        filtering_(filter),
+        ahead_(ahead),
+        wanted_(ahead) {}
   // The bytes of the wake pipe: the reader is to stop, or may read further.
   static constexpr char kStop = 1;
   static constexpr char kFurther = 2;

@@ -52,8 +52,8 @@ ViewerStatus FileBrowser::DrawUtf8Line(int row, int marker, uint8_t attr) {
   screenkit::Screen& screen = kit_.screen();
   for (int i = 0; i < buffer_.width(); ++i) {
     const RowGlyph& glyph = glyphs[static_cast<size_t>(i)];
-    screen.Put(x1() + i, row, screenkit::Cell{cells[static_cast<size_t>(i)], attr, glyph.cp,
-                                              glyph.mark});
+    screen.Put(x1() + i, row,
+               screenkit::Cell{cells[static_cast<size_t>(i)], attr, glyph.cp, glyph.mark});
   }
   if (marker >= 0) {
     // The digit covers the row's first cell; a wide character there goes

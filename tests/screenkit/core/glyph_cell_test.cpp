@@ -65,13 +65,17 @@ TEST_F(PutUtf8, TextsInTheirCellsCutWithAnEllipsis) {
   const std::vector<Case> cases = {
       {"ASCII, blanks after", "report.txt", 12, "report.txt  ", "report.txt  ", 10},
       {"CP437's own characters", "caf\u00E9", 5, "caf\u00E9 ", "caf\x82 ", 4},
-      {"outside CP437", "\u0141\u00F3d\u017A", 4, "\u0141\u00F3d\u017A", "?\xA2" "d?", 4},
+      {"outside CP437", "\u0141\u00F3d\u017A", 4, "\u0141\u00F3d\u017A",
+       "?\xA2"
+       "d?",
+       4},
       {"wide characters", "\u65E5\u672C.txt", 8, "\u65E5\u672C.txt", "? ? .txt", 8},
       {"a mark over its letter", "re\u0301sume\u0301", 6, "re\u0301sume\u0301", "resume", 6},
       {"cut, the ellipsis last", "Quarterly report 7.txt", 10, "Quarterly\u2026", "Quarterly~", 10},
       {"a wide character does not straddle the cut", "ab\u65E5\u672C", 4, "ab \u2026", "ab ~", 4},
       {"exactly as wide as the room: no cut", "\u65E5\u672C", 4, "\u65E5\u672C", "? ? ", 4},
-      {"a byte of no character as its glyph", "bad\xFF\xC3(", 6, "bad\u00A0\u251C(", "bad\xFF\xC3(", 6},
+      {"a byte of no character as its glyph", "bad\xFF\xC3(", 6, "bad\u00A0\u251C(", "bad\xFF\xC3(",
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "support/utf8_ctype.h"
 #include "shelfwise/host_shelf_harness.h"
 #include "shelfwise/services/host_name.h"
 #include "shelfwise/state/layout.h"
+#include "support/utf8_ctype.h"
 
 namespace shelfwise::testing {
 namespace {

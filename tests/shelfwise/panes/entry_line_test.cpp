@@ -71,8 +71,8 @@ TEST(EntryLine, ColumnsOfTheLine) {
 TEST(EntryLine, IsItsColumnsSideBySide) {
   const uint64_t sizes[] = {0, 9, 10, 12345678, 99'999'999, 100'000'000, uint64_t{5} << 40};
   const platform::DosTime times[] = {
-      {1980, 1, 1, 0, 0, 0},    {1999, 12, 31, 23, 59, 59}, {2000, 2, 29, 12, 0, 0},
-      {2026, 10, 9, 9, 5, 0},   {2107, 7, 4, 11, 30, 0},     {2026, 0, 0, 24, 60, 0},
+      {1980, 1, 1, 0, 0, 0},     {1999, 12, 31, 23, 59, 59}, {2000, 2, 29, 12, 0, 0},
+      {2026, 10, 9, 9, 5, 0},    {2107, 7, 4, 11, 30, 0},    {2026, 0, 0, 24, 60, 0},
       {2026, 13, 32, -1, -1, 0}, {-5, -1, -3, 10, 10, 0},    {12345, 100, 199, 47, 125, 0},
   };
   for (const uint64_t size : sizes) {
@@ -82,9 +82,8 @@ TEST(EntryLine, IsItsColumnsSideBySide) {
         const std::string want = std::string("NAME    .EXT  ") + SizeColumn(size) + "   " +
                                  DateColumn(t) + "   " +
                                  (show_times ? TimeColumn(t) : AttributeColumn(f.attr));
-        EXPECT_EQ(EntryLine(f, show_times), want)
-            << size << " " << t.year << "-" << t.month << "-" << t.day << " " << t.hour << ":"
-            << t.minute;
+        EXPECT_EQ(EntryLine(f, show_times), want) << size << " " << t.year << "-" << t.month << "-"
+                                                  << t.day << " " << t.hour << ":" << t.minute;
       }
     }
   }

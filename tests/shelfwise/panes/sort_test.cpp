@@ -34,7 +34,7 @@ struct SortTest : ServicesFixture {
       d.size = f.size;
       d.time = f.time;
       FileEntry e;
-        e.name = d.name;
+      e.name = d.name;
       e.size = d.size;
       e.time = d.time;
       state.FileEntries.push_back(e);
@@ -122,7 +122,8 @@ TEST_F(SortTest, ManyEntriesAsAStableSortOfTheColumns) {
   auto before = [&](SortKey order, const FileEntry& a, const FileEntry& b) {
     switch (order) {
       case SortKey::kExtension:
-        return std::tuple(line(a).substr(9, 3), name(a)) < std::tuple(line(b).substr(9, 3), name(b));
+        return std::tuple(line(a).substr(9, 3), name(a)) <
+               std::tuple(line(b).substr(9, 3), name(b));
       case SortKey::kSize:
         return std::tuple(a.size, name(a)) < std::tuple(b.size, name(b));
       case SortKey::kDate:

@@ -34,8 +34,7 @@ TEST(HostName, DrawsEachCharacterInItsCellsAndCutsWhereTheRoomEnds) {
       {"a four-byte character", "a\xF0\x9F\x98\x80z", 4, "a\xF0\x9F\x98\x80z"},
       {"a malformed byte as its glyph", "a\xFFz", 3, "a\u00A0z"},
       {"control characters as their glyphs", "a\tb\x7F", 4, "a\u25CBb\u2302"},
-      {"a wide character that does not fit", "\xE6\x97\xA5\xE6\x9C\xAC\xE6\x97\xA5", 2,
-       " \u2026"},
+      {"a wide character that does not fit", "\xE6\x97\xA5\xE6\x9C\xAC\xE6\x97\xA5", 2, " \u2026"},
       {"room of one", "abc", 1, "\u2026"},
   };
   for (const Case& c : cases) {

@@ -23,9 +23,9 @@ int64_t FreshTotal(const std::string& text, uint16_t options) {
 
 TEST(FileGrowth, TheLineTotalCarriedOnEqualsAWholeCountAtEveryCut) {
   const std::vector<std::string> texts = {
-      "one\r\ntwo\rthree\nfour\r\n\r\n\n\rfive",
-      "\n\n\r\r\n",
-      "ab\x8D" "cd\x8A\r\nx",  // 8Dh and 8Ah end lines while high bits are stripped
+      "one\r\ntwo\rthree\nfour\r\n\r\n\n\rfive", "\n\n\r\r\n",
+      "ab\x8D"
+      "cd\x8A\r\nx",  // 8Dh and 8Ah end lines while high bits are stripped
   };
   for (const std::string& text : texts) {
     for (uint16_t options : {uint16_t{0}, kOptionStripHighBit}) {

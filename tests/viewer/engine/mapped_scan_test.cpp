@@ -259,27 +259,28 @@ TEST(MappedScan, EveryPassEndsWhateverEndsIt) {
       {"forward search with a hit",
        [](EngineFixture& f) {
          ScanHit hit;
-         return FileScanner(f.cursor()).Forward(MakeSearchPattern("needle", false, 0xFF), 0, true,
-                                                hit);
+         return FileScanner(f.cursor())
+             .Forward(MakeSearchPattern("needle", false, 0xFF), 0, true, hit);
        }},
       {"forward search without one",
        [](EngineFixture& f) {
          ScanHit hit;
-         return FileScanner(f.cursor()).Forward(MakeSearchPattern("absent", false, 0xFF), 0, true,
-                                                hit);
+         return FileScanner(f.cursor())
+             .Forward(MakeSearchPattern("absent", false, 0xFF), 0, true, hit);
        }},
       {"backward search",
        [](EngineFixture& f) {
          ScanHit hit;
-         return FileScanner(f.cursor()).Backward(MakeSearchPattern("absent", false, 0xFF),
-                                                 f.buffer.last_pos() + 1, true, hit);
+         return FileScanner(f.cursor())
+             .Backward(MakeSearchPattern("absent", false, 0xFF), f.buffer.last_pos() + 1, true,
+                       hit);
        }},
       {"line jump",
        [](EngineFixture& f) {
          int64_t found = -1;
          int64_t count = 0;
-         return FileScanner(f.cursor()).FindLineEnd(0, f.buffer.last_pos() + 1, 1 << 30, false,
-                                                    found, count);
+         return FileScanner(f.cursor())
+             .FindLineEnd(0, f.buffer.last_pos() + 1, 1 << 30, false, found, count);
        }},
       {"a long line walked",
        [](EngineFixture& f) {

@@ -62,22 +62,41 @@ TEST_F(Utf8Rows, BytesBecomeCharactersInTheirCells) {
       {"more marks than the bytes first asked for", "a" + marks + "Z", 0, "a\u0301Z", "aZ"},
       {"ASCII", "plain text", 0, "plain text", "plain text"},
       {"two-byte, in CP437", "Caf\xC3\xA9", 0, "Caf\u00E9", "Caf\x82"},
-      {"two-byte, outside CP437", "\xC5\x81\xC3\xB3" "dz", 0, "\u0141\u00F3dz", "?\xA2" "dz"},
+      {"two-byte, outside CP437",
+       "\xC5\x81\xC3\xB3"
+       "dz",
+       0, "\u0141\u00F3dz",
+       "?\xA2"
+       "dz"},
       {"three-byte", "a \xE2\x80\x94 \xE2\x82\xAC", 0, "a \u2014 \u20AC", "a ? ?"},
       {"four-byte, wide", "\xF0\x9F\x98\x80x", 0, "\U0001F600x", "? x"},
-      {"wide characters", "a\xE6\x97\xA5\xE6\x9C\xAC" "b", 0, "a\u65E5\u672Cb", "a? ? b"},
+      {"wide characters",
+       "a\xE6\x97\xA5\xE6\x9C\xAC"
+       "b",
+       0, "a\u65E5\u672Cb", "a? ? b"},
       {"combining mark on the letter before", "e\xCC\x81x", 0, "e\u0301x", "ex"},
       {"combining mark at the line start: nothing to bear it", "\xCC\x81x", 0, "x", "x"},
       {"tab after a wide character", "\xE6\x97\xA5\tb", 0, "\u65E5      b", "?       b"},
-      {"stray continuation byte", "a\x80" "b", 0, "a\u00C7b", "a\x80" "b"},
+      {"stray continuation byte",
+       "a\x80"
+       "b",
+       0, "a\u00C7b",
+       "a\x80"
+       "b"},
       {"lead byte without its continuation", "\xC3(", 0, "\u251C(", "\xC3("},
       {"overlong form", "\xC0\xAF", 0, "\u2514\u00BB", "\xC0\xAF"},
       {"surrogate", "\xED\xA0\x80", 0, "\u03C6\u00E1\u00C7", "\xED\xA0\x80"},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0, "\u2320\u00C9\u00C7\u00C7", "\xF4\x90\x80\x80"},
       {"cut by the end of the file", "ab\xE6\x97", 0, "ab\u00B5\u00F9", "ab\xE6\x97"},
       {"1Ah still a blank", "x\x1Ay", 0, "x y", "x y"},
-      {"scrolled into a wide character", "\xE6\x97\xA5\xE6\x9C\xAC" "b", 1, " \u672Cb", " ? b"},
-      {"scrolled past a wide character", "\xE6\x97\xA5\xE6\x9C\xAC" "b", 2, "\u672Cb", "? b"},
+      {"scrolled into a wide character",
+       "\xE6\x97\xA5\xE6\x9C\xAC"
+       "b",
+       1, " \u672Cb", " ? b"},
+      {"scrolled past a wide character",
+       "\xE6\x97\xA5\xE6\x9C\xAC"
+       "b",
+       2, "\u672Cb", "? b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
