@@ -2,11 +2,11 @@
 // back as text, and what a plain write leaves of them.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
 #include "screenkit/core/screen.h"
+#include "support/utf8_ctype.h"
 
 namespace screenkit {
 namespace {
@@ -42,15 +42,10 @@ TEST(GlyphCell, ShownTextReadsGlyphsBackAndAPlainWriteClearsThem) {
 // PutUtf8 lays a host text out with the widths of a UTF-8 locale.
 class PutUtf8 : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* found = std::setlocale(LC_CTYPE, nullptr);
-    kept_ = found != nullptr ? found : "C";
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, kept_.c_str()); }
+  void SetUp() override { ASSERT_TRUE(utf8_.ok()); }
 
  private:
-  std::string kept_;
+  test_support::Utf8Ctype utf8_;
 };
 
 TEST_F(PutUtf8, TextsInTheirCellsCutWithAnEllipsis) {

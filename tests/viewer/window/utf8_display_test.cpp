@@ -3,10 +3,10 @@
 // marker's digit).
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
+#include "support/utf8_ctype.h"
 #include "viewer/window/key_table.h"
 #include "viewer_harness.h"
 
@@ -20,12 +20,7 @@ using testing::Trimmed;
 // console sets them; the locale found is put back afterwards.
 class Utf8Rows : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* found = std::setlocale(LC_CTYPE, nullptr);
-    kept_ = found != nullptr ? found : "C";
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, kept_.c_str()); }
+  void SetUp() override { ASSERT_TRUE(utf8_.ok()); }
 
   // A browser over `text` in UTF-8 mode, drawn.
   static void Utf8Mode(BrowserFixture& f) { ASSERT_EQ(Run(f, CmdUtf8), kOk); }
@@ -40,7 +35,7 @@ class Utf8Rows : public ::testing::Test {
   }
 
  private:
-  std::string kept_;
+  test_support::Utf8Ctype utf8_;
 };
 
 TEST_F(Utf8Rows, BytesBecomeCharactersInTheirCells) {
