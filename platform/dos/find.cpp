@@ -144,20 +144,6 @@ FindData ListedFindData(const NameTable& table, const ListedMatch& m) {
 
 DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
                        std::string_view pattern11, uint8_t mask, NameCache& names,
-                       AttributeStore& attrs, std::deque<FindData>& out) {
-  out.clear();
-  std::shared_ptr<const NameTable> table;
-  ListedRuns listed;
-  const DosError err =
-      ListDirectory(host_dir, dir_fd, parent_st, pattern11, mask, names, attrs, table, listed);
-  for (const auto& run : listed) {
-    for (const ListedMatch& m : run) out.push_back(ListedFindData(*table, m));
-  }
-  return err;
-}
-
-DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
-                       std::string_view pattern11, uint8_t mask, NameCache& names,
                        AttributeStore& attrs, std::shared_ptr<const NameTable>& table,
                        ListedRuns& out) {
   out.clear();

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,19 +38,15 @@ DosTime LocalDosTime(time_t t);
 
 // The entries of a host directory that match `pattern11` and `mask`, in the
 // host's order. `dir_fd` is the directory already open (read from its start
-// when open for reading, else used to open it), or -1 to open it by name. A directory that is not a
-// drive root lists "." and
-// ".." first; `parent_st` is then the status of its parent, nullptr for a
-// root.
+// when open for reading, else used to open it), or -1 to open it by name. A
+// directory that is not a drive root lists "." and ".." first; `parent_st`
+// is then the status of its parent, nullptr for a root.
 // A link to a file is listed as that file; links to directories, dangling
 // links and special files are not listed. A mask of exactly 08h asks for the
 // volume label only, which no drive has. Returns 0 (the list may be empty),
 // 3 when the directory cannot be found, or the DOS error of opening it.
-DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
-                       std::string_view pattern11, uint8_t mask, NameCache& names,
-                       AttributeStore& attrs, std::deque<FindData>& out);
-// The same listing kept compact: the records of the matches, their names
-// in `table` (the directory's name table).
+// The listing is kept compact: the records of the matches, their names in
+// `table` (the directory's name table).
 DosError ListDirectory(const std::string& host_dir, int dir_fd, const struct stat* parent_st,
                        std::string_view pattern11, uint8_t mask, NameCache& names,
                        AttributeStore& attrs, std::shared_ptr<const NameTable>& table,

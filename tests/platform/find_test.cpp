@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <deque>
-#include <iterator>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/name_cache.h"
@@ -87,14 +85,18 @@ class ListDirectoryTest : public ::testing::Test {
  protected:
   std::vector<FindData> List(const std::string& rel, const char* pattern, uint8_t mask,
                              bool is_root = false, DosError* error = nullptr) {
-    std::deque<FindData> out;
     struct stat parent {};
     stat((tree_.Path(rel) + "/..").c_str(), &parent);
+    std::shared_ptr<const NameTable> table;
+    ListedRuns listed;
     DosError err = ListDirectory(tree_.Path(rel), -1, is_root ? nullptr : &parent,
-                                 FcbPattern(pattern), mask, names_, attrs_, out);
+                                 FcbPattern(pattern), mask, names_, attrs_, table, listed);
     if (error != nullptr) *error = err;
-    return std::vector<FindData>(std::make_move_iterator(out.begin()),
-                                 std::make_move_iterator(out.end()));
+    std::vector<FindData> out;
+    for (const auto& run : listed) {
+      for (const ListedMatch& m : run) out.push_back(ListedFindData(*table, m));
+    }
+    return out;
   }
   static std::vector<std::string> Names(const std::vector<FindData>& found) {
     std::vector<std::string> out;

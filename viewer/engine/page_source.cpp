@@ -15,12 +15,15 @@
 
 namespace lumapage {
 
-namespace {
-
-// The host error in errno, as the DOS layer reports it.
 ViewerStatus HostError() { return FromDos(platform::DosErrorFromErrno(errno)); }
 
-}  // namespace
+ViewerStatus HostFileIdentity(int fd, uint64_t& device, uint64_t& inode) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return HostError();
+  device = static_cast<uint64_t>(st.st_dev);
+  inode = static_cast<uint64_t>(st.st_ino);
+  return kOk;
+}
 
 ViewerStatus PageSource::Scan(uint64_t offset, size_t n, uint8_t* scratch, BulkUse use) {
   size_t done = 0;
@@ -90,11 +93,7 @@ ViewerStatus HostFileSource::Size(uint64_t& size) {
 }
 
 ViewerStatus HostFileSource::Identity(uint64_t& device, uint64_t& inode) {
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) return HostError();
-  device = static_cast<uint64_t>(st.st_dev);
-  inode = static_cast<uint64_t>(st.st_ino);
-  return kOk;
+  return HostFileIdentity(fd_, device, inode);
 }
 
 ViewerStatus HeldFileSource::ReadAll(int fd, uint64_t limit, std::unique_ptr<PageSource>& out) {

@@ -33,6 +33,11 @@ BulkUse UseOf(F& f) {
       &f};
 }
 
+// What a source on a host file answers: the host error in errno, as the
+// DOS layer reports it, and the device and inode of an open file.
+ViewerStatus HostError();
+ViewerStatus HostFileIdentity(int fd, uint64_t& device, uint64_t& inode);
+
 class PageSource {
  public:
   virtual ~PageSource() = default;

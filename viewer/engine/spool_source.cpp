@@ -17,8 +17,6 @@ namespace lumapage {
 
 namespace {
 
-ViewerStatus HostError() { return FromDos(platform::DosErrorFromErrno(errno)); }
-
 // A file in `directory` that no name leads to: O_TMPFILE where the file
 // system has it, else a file made and unlinked at once.
 int UnnamedFile(const std::string& directory) {
@@ -159,11 +157,7 @@ ViewerStatus SpoolSource::Size(uint64_t& size) {
 }
 
 ViewerStatus SpoolSource::Identity(uint64_t& device, uint64_t& inode) {
-  struct stat st;
-  if (::fstat(file_fd_, &st) != 0) return HostError();
-  device = static_cast<uint64_t>(st.st_dev);
-  inode = static_cast<uint64_t>(st.st_ino);
-  return kOk;
+  return HostFileIdentity(file_fd_, device, inode);
 }
 
 }  // namespace lumapage
